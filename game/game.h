@@ -1,0 +1,42 @@
+// The game's state, owned by main for the whole run, and the steps of a
+// frame that work on it.
+#pragma once
+#include <cstdint>
+
+#include "common/records.h"
+#include "platform/pc.h"
+
+struct Player {
+    double x, y;        // plan position
+    double speed;       // plan units a frame, -1.0 to 1.0
+    double heading;     // degrees, [0, 360); 0 faces +y, 90 faces +x
+    double turn_rate;   // degrees a frame, -6.0 to 6.0; positive turns right
+};
+
+constexpr int max_textures = 10;
+constexpr int max_walls = 200;
+constexpr int hoverpad_frames = 5;
+
+struct Game {
+    Texture sprite_frames[hoverpad_frames];
+    Wall walls[max_walls];
+    Texture textures[max_textures];
+    Player player;
+    Camera camera;
+    double depth_row[320];
+    std::int16_t quit;
+};
+
+// The BIOS tick word, 0000:046C.
+extern const pc_far_word_ptr clock_ptr;
+
+// Colour cube, clear, track, hoverpad frames; 0 when the track did not load
+// (its message is on the screen).
+std::int16_t start_up_loading(Game* game);
+// Gives back every pixel block the start-up loading took.
+void release_loaded_blocks(Game* game);
+
+// Friction, keys (the quit test first), probes, move, turn.
+void motion_step(Game* game);
+// Camera, the 320 wall columns and depth_row, then the hoverpad.
+void view_step(Game* game);

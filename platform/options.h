@@ -1,0 +1,24 @@
+// The command line. Every option changes the host around the game, never
+// the game: without options the game runs in a window in the current
+// directory, as it always did.
+#pragma once
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool timedemo = false;        // headless, uncapped, prints a summary
+    unsigned long long frames = 0;   // 0: no limit
+    std::string keys, record, dump, trace, dir;
+    int scale = 0;                // 0: a size that fits the desktop
+    bool fullscreen = false;
+    bool integer_scale = false;   // only whole multiples of 320x240
+    bool square_pixels = false;   // 320x200 as 1:1 pixels instead of 4:3
+    bool devices = false;         // the drawing and device demonstration
+    bool help = false, version = false;
+};
+
+// Parses argv; false with a one-line message on a wrong option or value.
+bool parse_options(int argc, char** argv, Options& options, std::string& error);
+
+// The usage text, every option on a line of its own.
+const char* usage_text();

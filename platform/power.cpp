@@ -1,0 +1,99 @@
+#include "platform/power.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/host_headless.h"
+#include "platform/host_sdl.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/outputs.h"
+
+#ifndef HOVERPAD_VERSION
+#define HOVERPAD_VERSION "0"
+#endif
+
+namespace {
+
+std::unique_ptr<Outputs> outputs;
+
+int command_line_error(const std::string& message) {
+    std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
+    return 2;
+}
+
+int run_error(const std::string& message) {
+    std::fprintf(stderr, "hoverpad: %s\n", message.c_str());
+    return 2;
+}
+
+bool presses_esc(const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& k : keys)
+        if (k.byte == 0x01) return true;
+    return false;
+}
+
+}  // namespace
+
+int pc_power_on(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) return command_line_error(error);
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("hoverpad %s\n", HOVERPAD_VERSION);
+        return 0;
+    }
+
+    std::vector<KeyEvent> keys;
+    if (!options.keys.empty() && !read_key_script(options.keys, keys, error)) return run_error(error);
+    if (options.headless && options.frames == 0 && !presses_esc(keys))
+        return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
+
+    auto out = std::make_unique<Outputs>();
+    if (!options.dump.empty() && !out->dump_to(options.dump, error)) return run_error(error);
+    if (!options.trace.empty() && !out->trace_to(options.trace, error)) return run_error(error);
+    if (!options.record.empty() && !out->record_to(options.record, error)) return run_error(error);
+
+    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0)
+        return run_error(options.dir + ": " + std::strerror(errno));
+
+    std::unique_ptr<Host> host;
+    if (options.headless) {
+        host = std::make_unique<HeadlessHost>(std::move(keys), options.frames, options.timedemo);
+    } else {
+        host = make_sdl_host(options, std::move(keys), error);
+        if (!host) {
+            std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    machine_reset(std::move(host));
+    outputs = std::move(out);
+    machine().outputs = outputs.get();
+    return -1;
+}
+
+int pc_power_off(int status) {
+    std::fflush(stdout);
+    Machine& m = machine();
+    status = machine_host().finish(status, machine_screen());
+    std::string error;
+    if (outputs && !outputs->close(error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    m.outputs = nullptr;
+    outputs.reset();
+    m.host.reset();
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,11 @@
+// Switching the emulated PC on and off around the game: the command line
+// chooses the host and its options; the game's own code never sees it.
+#pragma once
+
+// Returns -1 when the game should run, else the exit status to end with
+// (after --help or --version, or a bad command line).
+int pc_power_on(int argc, char** argv);
+
+// The game is over with this exit status: the host finishes (a window left
+// in the graphics mode keeps its picture until a key), files are closed.
+int pc_power_off(int status);
