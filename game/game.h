@@ -30,6 +30,11 @@ struct Game {
 // The BIOS tick word, 0000:046C.
 extern const pc_far_word_ptr clock_ptr;
 
+// The whole run, as the program did it at the DOS prompt: mode 13h, start-up
+// loading, keyboard, the frame loop until Esc, shut-down. Returns 0 when the
+// track did not load, else the word of the final mode switch.
+std::int16_t game_main(Game* game);
+
 // Colour cube, clear, track, hoverpad frames; 0 when the track did not load
 // (its message is on the screen).
 std::int16_t start_up_loading(Game* game);
