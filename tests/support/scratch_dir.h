@@ -1,0 +1,37 @@
+// A fresh directory for one test, made current for its lifetime; the
+// previous current directory is restored afterwards.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        previous_ = std::filesystem::current_path();
+        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                ("hoverpad-" + std::to_string(getpid()) + "-" + t->test_suite_name() + "-" + t->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchDir() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes a file in the directory.
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+private:
+    std::filesystem::path previous_, path_;
+};
