@@ -1,0 +1,81 @@
+#include "assets/pcx.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "display/palette.h"
+#include "display/video.h"
+#include "platform/pc.h"
+
+namespace {
+
+// One byte of the stream; the end of the file reads as 255, as the decoder
+// has always taken it.
+std::uint8_t next_byte(std::FILE* fp) {
+    int c = std::fgetc(fp);
+    return c == EOF ? 255 : static_cast<std::uint8_t>(c);
+}
+
+Colour next_colour(std::FILE* fp) {
+    Colour c;
+    c.red = static_cast<std::uint8_t>(next_byte(fp) >> 2);
+    c.green = static_cast<std::uint8_t>(next_byte(fp) >> 2);
+    c.blue = static_cast<std::uint8_t>(next_byte(fp) >> 2);
+    return c;
+}
+
+}  // namespace
+
+std::int16_t PCX_LoadandShow(const char* filename, std::int16_t mode) {
+    std::FILE* fp = std::fopen(filename, "rb");
+    // A directory opens on Linux but holds no bytes: it cannot be opened as a picture.
+    struct stat st;
+    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(fp);
+        fp = nullptr;
+    }
+    if (!fp) {
+        pc_printf("Couldn't open %s", filename);
+        return 0;
+    }
+    // The palette seek must land inside the file and the header be there.
+    if (st.st_size < pcx_header_size + pcx_palette_size) {
+        std::fclose(fp);
+        pc_printf("%s is too short for a picture", filename);
+        return 0;
+    }
+
+    std::uint8_t remap[256];
+    if (mode == 2) {
+        std::fseek(fp, -pcx_palette_size, SEEK_END);
+        for (int i = 0; i < 256; ++i) remap[i] = closest_colour(next_colour(fp));
+        std::fseek(fp, 0, SEEK_SET);
+    }
+
+    for (long i = 0; i < pcx_header_size; ++i) next_byte(fp);
+
+    unsigned pos = 0;
+    while (pos < frame_size) {
+        std::uint8_t b = next_byte(fp);
+        if (b >= 192) {
+            int count = b - 192;
+            std::uint8_t v = next_byte(fp);
+            if (mode == 2) v = remap[v];
+            for (; count > 0 && pos < frame_size; --count) double_buffer[pos++] = v;
+        } else {
+            double_buffer[pos++] = mode == 2 ? remap[b] : b;
+        }
+    }
+
+    if (mode == 1) {
+        std::fseek(fp, -pcx_palette_size, SEEK_END);
+        for (int i = 0; i < 256; ++i) {
+            Colour c = next_colour(fp);
+            Set_Palette_Register(static_cast<std::int16_t>(i), &c);
+        }
+    }
+
+    std::fclose(fp);
+    return 1;
+}

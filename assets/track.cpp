@@ -1,0 +1,175 @@
+#include "assets/track.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/far_heap.h"
+#include "assets/pcx.h"
+#include "display/video.h"
+#include "platform/pc.h"
+
+std::int16_t num_textures, num_walls;
+
+namespace {
+
+bool is_separator(char c) { return c == ' ' || c == '\n'; }
+
+// The track file and its line buffer. The buffer starts empty, so an empty
+// file reads as a count of 0. line_number counts the file's own lines: the
+// pieces of a long line share its number, a missing line gets the next one.
+struct Reader {
+    std::FILE* fp;
+    const char* name;
+    char line[track_line_size] = "";
+    long line_number = 0;
+    bool at_line_start = true;
+
+    void read_line() {
+        if (std::fgets(line, sizeof line, fp)) {
+            if (at_line_start) ++line_number;
+            std::size_t n = std::strlen(line);
+            at_line_start = n > 0 && line[n - 1] == '\n';
+        } else {
+            // End of the file: the buffer keeps what it held.
+            ++line_number;
+            at_line_start = true;
+        }
+    }
+};
+
+// strtol, held in 16 bits: out of range saturates rather than wraps, so a
+// count of 65539 is not taken for 3.
+std::int16_t to_int16(const char* text) {
+    long v = std::strtol(text, nullptr, 10);
+    if (v > INT16_MAX) return INT16_MAX;
+    if (v < INT16_MIN) return INT16_MIN;
+    return static_cast<std::int16_t>(v);
+}
+
+std::int16_t next_int(char* line) {
+    char word[track_line_size];
+    nextword(line, word);
+    return to_int16(word);
+}
+
+}  // namespace
+
+void nextword(char* line, char* word) {
+    std::size_t skip = 0;
+    while (is_separator(line[skip])) ++skip;
+    std::memmove(line, line + skip, std::strlen(line + skip) + 1);
+    std::size_t n = 0;
+    while (line[n] != '\0' && !is_separator(line[n])) {
+        word[n] = line[n];
+        ++n;
+    }
+    word[n] = '\0';
+    std::memmove(line, line + n, std::strlen(line + n) + 1);
+}
+
+std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
+    std::FILE* fp = std::fopen(filename, "r");
+    // A directory opens on Linux, but there is no track in it.
+    struct stat st;
+    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(fp);
+        fp = nullptr;
+    }
+    if (!fp) {
+        pc_printf("Couldn't open %s", filename);
+        return 0;
+    }
+    Reader in{fp, filename};
+    auto fail = [&in]() -> std::int16_t {
+        std::fclose(in.fp);
+        return 0;
+    };
+
+    pc_gotoxy(1, 1);
+    pc_printf("Loading textures ");
+
+    in.read_line();
+    num_textures = to_int16(in.line);
+    if (num_textures > track_texture_slots) {
+        pc_printf("%s:%ld: %d textures, at most %d fit\n", filename, in.line_number, num_textures,
+                  track_texture_slots);
+        return fail();
+    }
+    for (int i = 0; i < num_textures; ++i) {
+        in.read_line();
+        char name[track_line_size];
+        nextword(in.line, name);
+        std::int16_t xa = next_int(in.line), ya = next_int(in.line);
+        std::int16_t xb = next_int(in.line), yb = next_int(in.line);
+        std::int16_t given[4] = {xa, ya, xb, yb};
+        if (xa > xb) { std::int16_t t = xa; xa = xb; xb = t; }
+        if (ya > yb) { std::int16_t t = ya; ya = yb; yb = t; }
+        if (xa < 0 || ya < 0 || xb >= screen_width || yb >= screen_height) {
+            pc_printf("%s:%ld: rectangle %d %d %d %d is not inside 320x200\n", filename, in.line_number,
+                      given[0], given[1], given[2], given[3]);
+            return fail();
+        }
+
+        PCX_LoadandShow(name, 2);
+
+        Texture& tex = textures[i];
+        tex.width = static_cast<std::int16_t>(xb - xa + 1);
+        tex.height = static_cast<std::int16_t>(yb - ya + 1);
+        unsigned long size = static_cast<unsigned long>(tex.width) * static_cast<unsigned long>(tex.height);
+        tex.pixels = static_cast<std::uint8_t*>(farmalloc(size));
+        if (!tex.pixels) {
+            pc_printf("Out of memory! Only %lu bytes left\n", farcoreleft());
+            return fail();
+        }
+        for (int r = 0; r < tex.height; ++r)
+            for (int c = 0; c < tex.width; ++c)
+                tex.pixels[r * tex.width + c] = double_buffer[(ya + r) * screen_width + xa + c];
+        pc_printf(".");
+    }
+
+    in.read_line();
+    num_walls = to_int16(in.line);
+    if (num_walls > track_wall_slots) {
+        pc_printf("%s:%ld: %d walls, at most %d fit\n", filename, in.line_number, num_walls,
+                  track_wall_slots);
+        return fail();
+    }
+    for (int i = 0; i < num_walls; ++i) {
+        in.read_line();
+        double end[4];
+        for (double& e : end) {
+            char word[track_line_size];
+            nextword(in.line, word);
+            e = std::strtod(word, nullptr);
+            if (!std::isfinite(e)) {
+                pc_printf("%s:%ld: wall end %s is not a finite number\n", filename, in.line_number, word);
+                return fail();
+            }
+        }
+        std::int16_t t = next_int(in.line);
+        if (t < 1 || t > num_textures) {
+            pc_printf("%s:%ld: texture number %d is not between 1 and %d\n", filename, in.line_number, t,
+                      num_textures);
+            return fail();
+        }
+        Wall& w = walls[i];
+        w.x1 = end[0];
+        w.y1 = end[1];
+        w.x2 = end[2];
+        w.y2 = end[3];
+        w.tex = &textures[t - 1];
+        double dx = w.x2 - w.x1;
+        double dy = w.y2 - w.y1;
+        if (dx != 0.0) {
+            w.slope = dy / dx;
+            w.intercept = w.y1 - w.slope * w.x1;
+        }
+    }
+
+    std::fclose(fp);
+    return 1;
+}
