@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Prints what a test needs to know of a PNG: width, height, bit depth,
+colour type, palette length, and the palette index of chosen pixels.
+usage: png_info.py FILE [X,Y ...]"""
+import struct
+import sys
+import zlib
+
+
+def read(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise SystemExit(f'{path}: not a PNG')
+    pos, chunks = 8, []
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        chunks.append((kind, data[pos + 8:pos + 8 + length]))
+        pos += 12 + length
+    ihdr = dict(chunks)[b'IHDR']
+    width, height, depth, colour = struct.unpack('>IIBB', ihdr[:10])
+    palette = dict(chunks).get(b'PLTE', b'')
+    raw = zlib.decompress(b''.join(c for k, c in chunks if k == b'IDAT'))
+    rows, prev, stride = [], bytearray(width), width
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 1] if x else 0
+            b, c = prev[x], prev[x - 1] if x else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, depth, colour, palette, rows
+
+
+if __name__ == '__main__':
+    w, h, depth, colour, palette, rows = read(sys.argv[1])
+    out = [f'{w}x{h} depth {depth} colour {colour} palette {len(palette) // 3}']
+    for spec in sys.argv[2:]:
+        x, y = map(int, spec.split(','))
+        i = rows[y][x]
+        out.append(f'{x},{y}={i}:{palette[3 * i]},{palette[3 * i + 1]},{palette[3 * i + 2]}')
+    print(' '.join(out))
