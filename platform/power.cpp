@@ -1,5 +1,6 @@
 #include "platform/power.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,22 @@ int command_line_error(const std::string& message) {
 int run_error(const std::string& message) {
     std::fprintf(stderr, "hoverpad: %s\n", message.c_str());
     return 2;
+}
+
+// <prefix>/share/hoverpad beside the installed <prefix>/bin/hoverpad, when
+// there is no track here and one there; else "".
+std::string installed_content_dir() {
+    struct stat st;
+    if (stat("track", &st) == 0) return "";
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    exe[n] = '\0';
+    std::string bin_dir(exe);
+    bin_dir.erase(bin_dir.find_last_of('/') == std::string::npos ? 0 : bin_dir.find_last_of('/'));
+    std::string share = bin_dir + "/../share/hoverpad";
+    if (stat((share + "/track").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return share;
 }
 
 bool presses_esc(const std::vector<KeyEvent>& keys) {
@@ -63,8 +80,6 @@ int pc_power_on(int argc, char** argv) {
     if (!options.trace.empty() && !out->trace_to(options.trace, error)) return run_error(error);
     if (!options.record.empty() && !out->record_to(options.record, error)) return run_error(error);
 
-    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0)
-        return run_error(options.dir + ": " + std::strerror(errno));
 
     std::unique_ptr<Host> host;
     if (options.headless) {
@@ -76,6 +91,12 @@ int pc_power_on(int argc, char** argv) {
             return 1;
         }
     }
+    // The game reads its files from the current directory: the one given, or
+    // for an installed game started where there is no track, its own share/.
+    std::string dir = options.dir.empty() ? installed_content_dir() : options.dir;
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno));
+
     machine_reset(std::move(host));
     outputs = std::move(out);
     machine().outputs = outputs.get();
