@@ -1,6 +1,69 @@
+#include <cmath>
+
 #include "game/game.h"
 #include "input/keyboard.h"
+#include "render/intersect.h"
+
+extern std::int16_t num_walls;
 
 void motion_step(Game* game) {
+    Player* p = &game->player;
+
+    if (p->speed > 0.03) p->speed -= 0.03;
+    else if (p->speed < -0.03) p->speed += 0.03;
+    else p->speed = 0.0;
+
+    if (p->turn_rate > 0.5) p->turn_rate -= 0.5;
+    else if (p->turn_rate < -0.5) p->turn_rate += 0.5;
+    else p->turn_rate = 0.0;
+
     if (key_table[key_esc] == 1) game->quit = 1;
+    if (key_table[key_up] == 1) p->speed += 0.08;
+    if (key_table[key_down] == 1) p->speed -= 0.08;
+    if (key_table[key_left] == 1) p->turn_rate -= 0.9;
+    if (key_table[key_right] == 1) p->turn_rate += 0.9;
+
+    if (p->speed > 1.0) p->speed = 1.0;
+    else if (p->speed < -1.0) p->speed = -1.0;
+
+    double h = p->heading * 0.017453;
+    if (p->speed != 0.0) {
+        // Three rays along the direction of travel, from the centre and 0.8
+        // to either side; the step is cut to keep 1.6 clear of the nearest.
+        double dx = std::sin(h) * p->speed;
+        double dy = std::cos(h) * p->speed;
+        double nearest = 100000.0;
+        double r = (p->heading + 90.0) * 0.017453;
+        double l = (p->heading + 270.0) * 0.017453;
+        const double origins[3][2] = {
+            {p->x, p->y},
+            {p->x + 0.8 * std::sin(r), p->y + 0.8 * std::cos(r)},
+            {p->x + 0.8 * std::sin(l), p->y + 0.8 * std::cos(l)},
+        };
+        Point scratch = {0.0, 0.0};
+        for (const auto& o : origins) {
+            for (int j = 0; j < num_walls; ++j) {
+                double d = check_intersect(o[0], o[1], dx, dy, &game->walls[j], &scratch);
+                if (d > -1.0 && d < nearest) nearest = d;
+            }
+        }
+        double free_distance = std::sqrt(nearest);
+        if (std::fabs(p->speed) + 1.6 > free_distance) {
+            if (free_distance < 1.6) p->speed = 0.0;
+            else if (p->speed < 0) p->speed = -(free_distance - 1.6);
+            else p->speed = free_distance - 1.6;
+        }
+    }
+
+    p->x += std::sin(h) * p->speed;
+    p->y += std::cos(h) * p->speed;
+
+    if (p->turn_rate > 6.0) p->turn_rate = 6.0;
+    else if (p->turn_rate < -6.0) p->turn_rate = -6.0;
+
+    if (p->speed < 0) p->heading -= p->turn_rate;
+    else p->heading += p->turn_rate;
+
+    if (p->heading < 0) p->heading += 360.0;
+    else if (p->heading >= 360.0) p->heading -= 360.0;
 }

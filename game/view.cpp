@@ -1,3 +1,83 @@
-#include "game/game.h"
+#include <cmath>
 
-void view_step(Game*) {}
+#include "game/game.h"
+#include "game/view.h"
+#include "render/intersect.h"
+#include "render/sprite.h"
+#include "render/to_int16.h"
+#include "render/wall_strip.h"
+
+extern std::int16_t num_walls;
+
+RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) {
+    RayHit best = {1000000.0, -1, {0.0, 0.0}};
+    Point scratch = {0.0, 0.0};
+    for (int j = 0; j < num_walls; ++j) {
+        // check_intersect only reads the wall.
+        double d = check_intersect(x, y, dx, dy, const_cast<Wall*>(&game->walls[j]), &scratch);
+        if (d > 1.1 && d < best.nearest) {
+            best.nearest = d;
+            best.wall = j;
+            best.hit = scratch;
+        }
+    }
+    return best;
+}
+
+double along_wall_repeat(double s) {
+    // Below 2^53 every multiple of 3.0 under s is a double, so each
+    // subtraction is exact and the loop ends on the exact remainder, which is
+    // what fmod gives. From 2^53 + 3 up to 2^55 the subtractions round
+    // (ties to even) onto multiples of 4 until they land on 2^53 itself;
+    // from there they are exact again, and 2^53 leaves 2^53 mod 3 = 2.
+    // 2^53 + 2 goes straight to 2^53 - 1, which leaves 1. Beyond 2^55 a
+    // subtraction of 3.0 rounds back to s and the loop would never end.
+    const double two53 = 9007199254740992.0;
+    if (!(s >= 3.0)) return s;
+    if (s < two53) return std::fmod(s, 3.0);
+    if (s == two53 + 2.0) return 1.0;
+    if (s <= 4.0 * two53) return 2.0;
+    if (std::isinf(s)) return 0.0;
+    return std::fmod(s, 3.0);
+}
+
+std::int16_t texture_column(std::int16_t width, double s) {
+    return to_int16(width * along_wall_repeat(s) / 3.0);
+}
+
+std::int16_t hoverpad_frame(double turn_rate) {
+    std::int16_t k = to_int16(5.0 * turn_rate / 12.0 + 2.0);
+    if (k < 0) k = 0;
+    if (k > 4) k = 4;
+    return k;
+}
+
+void view_step(Game* game) {
+    Camera* camera = &game->camera;
+    const Player* player = &game->player;
+    camera->heading = player->heading;
+    double h = camera->heading * 0.017453;
+    camera->x = player->x - 3.0 * std::sin(h);
+    camera->y = player->y - 3.0 * std::cos(h);
+
+    for (int i = -160; i <= 159; ++i) {
+        int c = i + 160;
+        double a = i * 0.2 + camera->heading;
+        double dx = std::sin(a * 0.017453);
+        double dy = std::cos(a * 0.017453);
+        RayHit ray = nearest_wall(game, camera->x, camera->y, dx, dy);
+        double D = std::sqrt(ray.nearest) * std::cos(i * 0.2 * 0.017453);
+        game->depth_row[c] = D;
+        if (ray.wall < 0) continue;
+        if (D >= 1000.0 || D <= 1.0) continue;
+        std::int16_t half_height = to_int16(300.0 / D);
+        Wall* wall = &game->walls[ray.wall];
+        double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
+        std::int16_t tex_column = texture_column(wall->tex->width, s);
+        vertical_texture(static_cast<std::int16_t>(c), half_height, wall, tex_column);
+    }
+
+    std::int16_t k = hoverpad_frame(player->turn_rate);
+    draw_scaled_texmap(&game->sprite_frames[k], camera, player->x, player->y, 130.0, 4.0,
+                       game->depth_row);
+}
