@@ -100,7 +100,7 @@ int pc_power_on(int argc, char** argv) {
     machine_reset(std::move(host));
     outputs = std::move(out);
     machine().outputs = outputs.get();
-    return -1;
+    return options.devices ? pc_run_devices_demo : pc_run_game;
 }
 
 int pc_power_off(int status) {

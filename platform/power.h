@@ -2,8 +2,10 @@
 // chooses the host and its options; the game's own code never sees it.
 #pragma once
 
-// Returns -1 when the game should run, else the exit status to end with
-// (after --help or --version, or a bad command line).
+// Returns pc_run_game or pc_run_devices_demo when something should run, else
+// the exit status to end with (after --help or --version, or a bad command line).
+constexpr int pc_run_game = -1;
+constexpr int pc_run_devices_demo = -2;
 int pc_power_on(int argc, char** argv);
 
 // The game is over with this exit status: the host finishes (a window left
