@@ -10,6 +10,7 @@
 namespace {
 
 int allocations_left = -1;   // -1: no limit set
+long blocks_in_use = 0;
 
 constexpr unsigned long long ceiling_32 = 0xFFFFFFFFull;
 
@@ -56,10 +57,15 @@ unsigned long long headroom(rlim_t limit, unsigned long long used) {
 void* farmalloc(unsigned long n) {
     if (allocations_left == 0) return nullptr;
     if (allocations_left > 0) --allocations_left;
-    return std::malloc(n ? n : 1);   // a block of its own even for 0 bytes
+    void* block = std::malloc(n ? n : 1);   // a block of its own even for 0 bytes
+    if (block) ++blocks_in_use;
+    return block;
 }
 
-void farfree(void* block) { std::free(block); }
+void farfree(void* block) {
+    if (block) --blocks_in_use;
+    std::free(block);
+}
 
 // The least of: memory the system can still give without swapping, and the
 // room left under the process's address-space and data limits.
@@ -88,3 +94,5 @@ unsigned long farcoreleft() {
 void far_heap_fail_after(int n) { allocations_left = n < 0 ? 0 : n; }
 
 void far_heap_reset() { allocations_left = -1; }
+
+long far_heap_blocks_in_use() { return blocks_in_use; }

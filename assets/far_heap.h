@@ -15,3 +15,5 @@ unsigned long farcoreleft();
 // far_heap_reset lets every allocation through again.
 void far_heap_fail_after(int n);
 void far_heap_reset();
+// Blocks handed out and not yet given back.
+long far_heap_blocks_in_use();

@@ -41,19 +41,19 @@ struct Reader {
     }
 };
 
-// strtol, held in 16 bits: out of range saturates rather than wraps, so a
-// count of 65539 is not taken for 3.
-std::int16_t to_int16(const char* text) {
-    long v = std::strtol(text, nullptr, 10);
+// Integers are read as strtol reads them and held in 16 bits: out of range
+// saturates rather than wraps, so a count of 65539 is not taken for 3. The
+// messages quote the value as read.
+std::int16_t to_int16(long v) {
     if (v > INT16_MAX) return INT16_MAX;
     if (v < INT16_MIN) return INT16_MIN;
     return static_cast<std::int16_t>(v);
 }
 
-std::int16_t next_int(char* line) {
+long next_long(char* line) {
     char word[track_line_size];
     nextword(line, word);
-    return to_int16(word);
+    return std::strtol(word, nullptr, 10);
 }
 
 }  // namespace
@@ -93,9 +93,10 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
     pc_printf("Loading textures ");
 
     in.read_line();
-    num_textures = to_int16(in.line);
+    long textures_read = std::strtol(in.line, nullptr, 10);
+    num_textures = to_int16(textures_read);
     if (num_textures > track_texture_slots) {
-        pc_printf("%s:%ld: %d textures, at most %d fit\n", filename, in.line_number, num_textures,
+        pc_printf("%s:%ld: %ld textures, at most %d fit\n", filename, in.line_number, textures_read,
                   track_texture_slots);
         return fail();
     }
@@ -103,13 +104,15 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
         in.read_line();
         char name[track_line_size];
         nextword(in.line, name);
-        std::int16_t xa = next_int(in.line), ya = next_int(in.line);
-        std::int16_t xb = next_int(in.line), yb = next_int(in.line);
-        std::int16_t given[4] = {xa, ya, xb, yb};
+        long given[4];
+        for (long& g : given) g = next_long(in.line);
+        std::int16_t xa = to_int16(given[0]), ya = to_int16(given[1]);
+        std::int16_t xb = to_int16(given[2]), yb = to_int16(given[3]);
         if (xa > xb) { std::int16_t t = xa; xa = xb; xb = t; }
         if (ya > yb) { std::int16_t t = ya; ya = yb; yb = t; }
+        // Only a rectangle inside the frame can be cut out of it.
         if (xa < 0 || ya < 0 || xb >= screen_width || yb >= screen_height) {
-            pc_printf("%s:%ld: rectangle %d %d %d %d is not inside 320x200\n", filename, in.line_number,
+            pc_printf("%s:%ld: rectangle %ld %ld %ld %ld is not inside 320x200\n", filename, in.line_number,
                       given[0], given[1], given[2], given[3]);
             return fail();
         }
@@ -132,9 +135,10 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
     }
 
     in.read_line();
-    num_walls = to_int16(in.line);
+    long walls_read = std::strtol(in.line, nullptr, 10);
+    num_walls = to_int16(walls_read);
     if (num_walls > track_wall_slots) {
-        pc_printf("%s:%ld: %d walls, at most %d fit\n", filename, in.line_number, num_walls,
+        pc_printf("%s:%ld: %ld walls, at most %d fit\n", filename, in.line_number, walls_read,
                   track_wall_slots);
         return fail();
     }
@@ -145,15 +149,17 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
             char word[track_line_size];
             nextword(in.line, word);
             e = std::strtod(word, nullptr);
+            // inf and nan convert too; no wall can stand on them.
             if (!std::isfinite(e)) {
                 pc_printf("%s:%ld: wall end %s is not a finite number\n", filename, in.line_number, word);
                 return fail();
             }
         }
-        std::int16_t t = next_int(in.line);
+        long t_read = next_long(in.line);
+        std::int16_t t = to_int16(t_read);
         if (t < 1 || t > num_textures) {
-            pc_printf("%s:%ld: texture number %d is not between 1 and %d\n", filename, in.line_number, t,
-                      num_textures);
+            pc_printf("%s:%ld: texture number %ld is not between 1 and %d\n", filename, in.line_number,
+                      t_read, num_textures);
             return fail();
         }
         Wall& w = walls[i];
