@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "display/video.h"
@@ -49,6 +50,10 @@ void expect_other_columns_blank(const GuardedFrame& frame, int column) {
 struct StripCase {
     int half_height, texture_height;
 };
+
+std::ostream& operator<<(std::ostream& os, const StripCase& c) {
+    return os << "half height " << c.half_height << ", " << c.texture_height << " rows";
+}
 
 class VerticalTexture : public testing::TestWithParam<StripCase> {};
 
