@@ -18,6 +18,11 @@
 
 namespace {
 
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "make_content: %s\n", what.c_str());
+    std::exit(1);
+}
+
 // ---------------------------------------------------------------------------
 // Fixed-point trigonometry: angles in millidegrees, results scaled by 2^30.
 
@@ -183,7 +188,7 @@ void stone_tile(Picture& p, int ox, int oy) {
     // Four courses of blocks of uneven width; each course sums to 64 and wraps.
     const int widths[4][4] = {{24, 16, 24, 0}, {16, 32, 16, 0}, {32, 16, 16, 0}, {20, 24, 20, 0}};
     const int start[4] = {0, 10, 4, 14};
-    const std::uint8_t greys[4] = {rgb(3, 3, 3), rgb(2, 2, 2), rgb(3, 3, 2), rgb(2, 2, 3)};
+    const std::uint8_t greys[4] = {rgb(3, 3, 3), rgb(2, 2, 2), rgb(4, 4, 4), rgb(2, 2, 3)};
     for (int y = 0; y < tile; ++y)
         for (int x = 0; x < tile; ++x) {
             int course = y / 16, cy = y % 16;
@@ -298,43 +303,58 @@ void chevron_tile(Picture& p, int ox, int oy) {
 }
 
 // ---------------------------------------------------------------------------
-// The hoverpad, from behind, as filled shapes in model space (1/16 pixel
-// units, v pointing down, origin on the board's top centre), leaned by a
-// rotation about that origin.
+// The hoverpad, from behind: a rider on a board over a thruster glow, drawn as
+// filled shapes in model space (1/16 pixel units, v pointing down, origin on
+// the board's deck centre) and leaned by a rotation about that origin. The
+// drawn sprite's top sits on the horizon, so the craft fills the frame down to
+// the glow at the bottom rows.
 
 constexpr int sub = 16;
+constexpr int frame_w = 45, frame_h = 65;
+
+// Parts, back to front. A part's pixels next to a part in front of it turn
+// dark, which draws the contours.
+enum Part { none, glow, rear_face, nozzle, deck, boot, leg, torso, arm, glove, helmet };
 
 struct Layered {
     std::uint8_t colour = black;
-    int part = 0;  // 0 = empty; higher parts lie in front of lower ones
+    int part = none;
 };
 
-// Inside test and shade for an ellipse; 'q' is 0 at the centre and 256 at the edge.
+// Inside test for an ellipse; 'q' is 0 at the centre and 256 at the edge,
+// 'light' about -350..350, positive toward the upper left.
 bool in_ellipse(int u, int v, int cx, int cy, int rx, int ry, int* q, int* light) {
     std::int64_t du = u - cx, dv = v - cy;
+    if (du < -rx || du > rx || dv < -ry || dv > ry) return false;
     std::int64_t lhs = du * du * ry * ry + dv * dv * rx * rx, rhs = std::int64_t(rx) * rx * ry * ry;
     if (lhs > rhs) return false;
     *q = int(lhs * 256 / rhs);
-    // light from the upper left: positive toward it, -256..256
     *light = int((-du * 256 * 5) / (rx * 8) + (-dv * 256 * 6) / (ry * 8));
     return true;
 }
 
-// Squared distance (in sub units) from (u, v) to the segment a-b, with the
-// signed sideways offset (left of a->b negative) for shading.
-std::int64_t seg_dist2(int u, int v, int ax, int ay, int bx, int by, std::int64_t* across) {
-    std::int64_t ex = bx - ax, ey = by - ay, pu = u - ax, pv = v - ay;
-    std::int64_t len2 = ex * ex + ey * ey, t = pu * ex + pv * ey;
-    std::int64_t qx, qy;
-    if (t <= 0) {
-        qx = pu, qy = pv;
-    } else if (t >= len2) {
-        qx = u - bx, qy = v - by;
-    } else {
-        qx = pu - ex * t / len2, qy = pv - ey * t / len2;
+// Inside test for a limb: a chain of two segments a-b-c of radius r. 'edge' is
+// set near the rim, 'light' from the horizontal offset to the nearer segment.
+bool in_limb(int u, int v, const int (&pts)[6], int r, bool* edge, int* light) {
+    std::int64_t best = -1, across = 0;
+    for (int s = 0; s < 2; ++s) {
+        std::int64_t ax = pts[2 * s], ay = pts[2 * s + 1], bx = pts[2 * s + 2], by = pts[2 * s + 3];
+        std::int64_t ex = bx - ax, ey = by - ay, pu = u - ax, pv = v - ay;
+        std::int64_t len2 = ex * ex + ey * ey, t = pu * ex + pv * ey;
+        std::int64_t qx = pu, qy = pv;
+        if (t >= len2) {
+            qx = u - bx, qy = v - by;
+        } else if (t > 0) {
+            qx = pu - ex * t / len2, qy = pv - ey * t / len2;
+        }
+        std::int64_t d = qx * qx + qy * qy;
+        if (best < 0 || d < best) best = d, across = qx;
     }
-    *across = qx;  // horizontal offset decides the lit side
-    return qx * qx + qy * qy;
+    std::int64_t rr = std::int64_t(r) * r;
+    if (best > rr) return false;
+    *edge = best > std::int64_t(r - sub) * (r - sub);
+    *light = int(-across * 256 / r);
+    return true;
 }
 
 struct Ramp {
@@ -342,144 +362,122 @@ struct Ramp {
 };
 
 std::uint8_t ramp_pick(const Ramp& r, int light) {
-    if (light > 150) return r.c[3];
+    if (light > 170) return r.c[3];
     if (light > 20) return r.c[2];
-    if (light > -140) return r.c[1];
+    if (light > -150) return r.c[1];
     return r.c[0];
 }
 
-void put(Layered& px, int part, std::uint8_t c) {
-    px.part = part;
-    px.colour = c;
-}
-
 Layered hoverpad_model(int u, int v) {
-    Layered out;
-    int q = 0, light = 0;
     const Ramp suit = {{rgb(0, 0, 1), rgb(0, 1, 2), rgb(1, 2, 3), rgb(2, 3, 4)}};
     const Ramp jacket = {{rgb(2, 0, 0), rgb(4, 0, 0), rgb(5, 1, 0), rgb(5, 3, 2)}};
-    const Ramp helmet = {{rgb(2, 2, 3), rgb(3, 3, 4), rgb(4, 4, 5), rgb(5, 5, 5)}};
-    const Ramp boots = {{rgb(1, 1, 1), rgb(1, 1, 2), rgb(2, 2, 3), rgb(3, 3, 4)}};
-    const Ramp deck = {{rgb(3, 1, 0), rgb(4, 2, 0), rgb(5, 3, 0), rgb(5, 4, 2)}};
+    const Ramp shell = {{rgb(2, 2, 3), rgb(3, 3, 4), rgb(4, 4, 5), rgb(5, 5, 5)}};
+    const Ramp rubber = {{rgb(1, 1, 1), rgb(1, 1, 2), rgb(2, 2, 3), rgb(3, 3, 4)}};
+    const Ramp board = {{rgb(2, 1, 0), rgb(4, 2, 0), rgb(5, 3, 0), rgb(5, 4, 2)}};
+    Layered out;
+    auto put = [&out](int part, std::uint8_t c) {
+        out.part = part;
+        out.colour = c;
+    };
+    int q = 0, light = 0;
+    bool edge = false;
 
-    // 1: the thruster glow under the board
-    if (in_ellipse(u, v, 0, 7 * sub, 18 * sub, 5 * sub, &q, &light)) {
+    // The glow under the board: white core, cyan, then blue with a flicker.
+    if (in_ellipse(u, v, 0, sub * 19 / 2, 17 * sub, 4 * sub, &q, &light)) {
         std::uint8_t c = q < 40 ? rgb(5, 5, 5) : q < 100 ? rgb(3, 5, 5) : q < 170 ? rgb(0, 4, 5) : rgb(0, 2, 4);
         if (q >= 170 && (hash3(std::uint32_t(u / sub + 64), std::uint32_t(v / sub + 64), 9) & 3) == 0) c = rgb(0, 3, 5);
-        put(out, 1, c);
+        put(glow, c);
     }
-    // 2: the board, a rounded slab |u/20|^4 + |v'/3.5|^4 <= 1: top deck above
-    // v = 0.5, rear face below
-    {
-        std::int64_t du = u, dv = v - sub * 3 / 4, rx = 20 * sub, ry = sub * 7 / 2;
-        if (du >= -rx && du <= rx && dv >= -ry && dv <= ry) {
-            std::int64_t a = du * du * ry * ry, b = dv * dv * rx * rx, r = rx * rx * ry * ry;
-            if (a * a + b * b <= r * r) {
-                std::uint8_t c;
-                if (v < sub / 2) {
-                    c = deck.c[2];
-                    if (u < -12 * sub || v < -sub * 3 / 2) c = deck.c[3];
-                    if (u > 14 * sub) c = deck.c[1];
-                    if (u > -2 * sub && u < 2 * sub) c = rgb(5, 5, 4);  // racing stripe
-                } else if (v < sub) {
-                    c = rgb(1, 0, 0);  // the edge between deck and rear face
-                } else {
-                    c = u < -14 * sub ? deck.c[1] : deck.c[0];
-                }
-                put(out, 2, c);
+    // The board: an elliptic deck seen from above and behind, extruded 3 pixels
+    // down into its rear face, which carries two glowing nozzles.
+    const int deck_rx = 20 * sub, deck_ry = 4 * sub, thick = 3 * sub;
+    int dq = 0;
+    bool on_deck = in_ellipse(u, v, 0, 0, deck_rx, deck_ry, &dq, &light);
+    if (!on_deck && v > 0) {
+        for (int drop = sub / 2; drop <= thick; drop += sub / 2)
+            if (in_ellipse(u, v - drop, 0, 0, deck_rx, deck_ry, &q, &light)) {
+                put(rear_face, u < -15 * sub ? board.c[1] : (v > thick + sub ? rgb(1, 0, 0) : board.c[0]));
+                break;
             }
-        }
+        for (int side = -1; side <= 1; side += 2)
+            if (in_ellipse(u, v, side * 10 * sub, sub * 11 / 2, sub * 5 / 2, sub * 3 / 2, &q, &light) && out.part == rear_face)
+                put(nozzle, q < 80 ? rgb(5, 5, 4) : q < 170 ? rgb(5, 4, 1) : rgb(5, 2, 0));
     }
-    // 3: thruster nozzles on the rear face
-    for (int side = -1; side <= 1; side += 2) {
-        if (in_ellipse(u, v, side * 9 * sub, sub * 5 / 2, sub * 5 / 2, sub * 3 / 2, &q, &light)) {
-            std::uint8_t c = q < 90 ? rgb(5, 5, 3) : q < 180 ? rgb(5, 3, 0) : rgb(2, 2, 2);
-            put(out, 3, c);
-        }
+    if (on_deck) {
+        int lit = -u * 256 / deck_rx;  // brighter to the left
+        std::uint8_t c = dq > 190 ? board.c[3] : ramp_pick(board, lit + 60);
+        int au = u < 0 ? -u : u;
+        if (au < 2 * sub && dq <= 190) c = rgb(5, 5, 4);   // racing stripe
+        if (au > 5 * sub && au < 6 * sub && dq <= 190) c = board.c[0];
+        put(deck, c);
     }
-    // 4: boots on the deck
-    for (int side = -1; side <= 1; side += 2) {
+    // Boots on the deck.
+    for (int side = -1; side <= 1; side += 2)
         if (in_ellipse(u, v, side * 6 * sub, -2 * sub, sub * 7 / 2, 2 * sub, &q, &light))
-            put(out, 4, q > 200 ? boots.c[0] : ramp_pick(boots, light));
-    }
-    // 5: legs, bent at the knee
+            put(boot, q > 200 ? rubber.c[0] : ramp_pick(rubber, light));
+    // Legs, knees bent and a little apart.
     for (int side = -1; side <= 1; side += 2) {
-        std::int64_t across = 0, r = 3 * sub;
-        std::int64_t d1 = seg_dist2(u, v, side * 6 * sub, -3 * sub, side * 8 * sub, -12 * sub, &across);
-        std::int64_t a2 = 0;
-        std::int64_t d2 = seg_dist2(u, v, side * 8 * sub, -12 * sub, side * 4 * sub, -21 * sub, &a2);
-        if (d2 < d1) d1 = d2, across = a2;
-        if (d1 <= r * r) {
-            int l = int(-across * 256 / r);
-            put(out, 5, d1 > (r - sub) * (r - sub) ? suit.c[0] : ramp_pick(suit, l));
-        }
+        const int pts[6] = {side * 6 * sub, -3 * sub, side * 8 * sub, -12 * sub, side * 4 * sub, -21 * sub};
+        if (in_limb(u, v, pts, 3 * sub, &edge, &light)) put(leg, edge ? suit.c[0] : ramp_pick(suit, light));
     }
-    // 6: torso in a red racing jacket with white stripes
-    if (in_ellipse(u, v, 0, -27 * sub, 8 * sub, 9 * sub, &q, &light)) {
+    // The torso in a red racing jacket with two white stripes, a dark belt.
+    if (in_ellipse(u, v, 0, -28 * sub, 8 * sub, 9 * sub, &q, &light)) {
         std::uint8_t c = q > 200 ? jacket.c[0] : ramp_pick(jacket, light);
         int au = u < 0 ? -u : u;
         if (au > 2 * sub && au < 4 * sub && q <= 200) c = light > -60 ? rgb(5, 5, 5) : rgb(4, 4, 4);
-        if (v > -21 * sub) c = suit.c[1];  // belt line
-        put(out, 6, c);
+        if (v > -21 * sub) c = suit.c[1];
+        put(torso, c);
     }
-    // 7: arms held out for balance
+    // Arms held out and down for balance, gloves at the ends.
     for (int side = -1; side <= 1; side += 2) {
-        std::int64_t across = 0, r = sub * 9 / 4;
-        std::int64_t d1 = seg_dist2(u, v, side * 7 * sub, -32 * sub, side * 13 * sub, -26 * sub, &across);
-        std::int64_t a2 = 0;
-        std::int64_t d2 = seg_dist2(u, v, side * 13 * sub, -26 * sub, side * 17 * sub, -19 * sub, &a2);
-        if (d2 < d1) d1 = d2, across = a2;
-        if (d1 <= r * r) {
-            int l = int(-across * 256 / r) + 60;
-            put(out, 7, d1 > (r - sub) * (r - sub) ? jacket.c[0] : ramp_pick(jacket, l));
-        }
-        if (in_ellipse(u, v, side * 17 * sub, -18 * sub, sub * 5 / 2, sub * 5 / 2, &q, &light))
-            put(out, 8, ramp_pick(boots, light));
+        const int pts[6] = {side * 7 * sub, -33 * sub, side * 12 * sub, -27 * sub, side * 13 * sub, -19 * sub};
+        if (in_limb(u, v, pts, sub * 9 / 4, &edge, &light))
+            put(arm, edge ? jacket.c[0] : ramp_pick(jacket, light + 60));
+        if (in_ellipse(u, v, side * 13 * sub, -17 * sub, sub * 5 / 2, sub * 5 / 2, &q, &light))
+            put(glove, q > 200 ? rubber.c[0] : ramp_pick(rubber, light));
     }
-    // 9: helmet, white with a red stripe over the crown
-    if (in_ellipse(u, v, 0, -40 * sub, sub * 11 / 2, 6 * sub, &q, &light)) {
-        std::uint8_t c = q > 210 ? helmet.c[0] : ramp_pick(helmet, light);
+    // The helmet, white with a red stripe over the crown.
+    if (in_ellipse(u, v, 0, -41 * sub, sub * 11 / 2, 6 * sub, &q, &light)) {
+        std::uint8_t c = q > 210 ? shell.c[0] : ramp_pick(shell, light);
         if (u > -sub * 3 / 2 && u < sub * 3 / 2 && q <= 210) c = light > 0 ? rgb(5, 1, 0) : rgb(4, 0, 0);
-        put(out, 9, c);
+        put(helmet, c);
     }
     return out;
 }
 
 void hoverpad_frame(Picture& p, int frame) {
-    constexpr int fw = 45, fh = 65;
-    constexpr int pivot_x = fw * sub / 2, pivot_y = 52 * sub;
-    const std::int64_t lean = std::int64_t(frame - 2) * 10000;  // millidegrees, positive to the right
+    constexpr int pivot_x = frame_w * sub / 2, pivot_y = 47 * sub;
+    const std::int64_t lean = std::int64_t(frame - 2) * 7000;  // millidegrees, positive to the right
     const std::int64_t c = cos_q30(lean), s = sin_q30(lean);
-    Layered cell[fh][fw];
-    for (int y = 0; y < fh; ++y)
-        for (int x = 0; x < fw; ++x) {
+    Layered cell[frame_h][frame_w];
+    for (int y = 0; y < frame_h; ++y)
+        for (int x = 0; x < frame_w; ++x) {
             std::int64_t sx = x * sub + sub / 2 - pivot_x, sy = y * sub + sub / 2 - pivot_y;
             // screen = R * model, so model = R^T * screen
             int u = int(mul_q30(sx, c) + mul_q30(sy, s));
             int v = int(mul_q30(sy, c) - mul_q30(sx, s));
             cell[y][x] = hoverpad_model(u, v);
         }
-    // Contours: a pixel of a rear part next to a front part (or next to empty
-    // space) turns dark, which outlines every part; the glow stays soft.
-    for (int y = 0; y < fh; ++y)
-        for (int x = 0; x < fw; ++x) {
+    const int nx[4] = {-1, 1, 0, 0}, ny[4] = {0, 0, -1, 1};
+    for (int y = 0; y < frame_h; ++y)
+        for (int x = 0; x < frame_w; ++x) {
             const Layered& here = cell[y][x];
-            std::uint8_t c = here.colour;
-            if (here.part == 0) {
-                bool edge = false;
-                const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-                for (int k = 0; k < 4; ++k)
-                    if (nx[k] >= 0 && nx[k] < fw && ny[k] >= 0 && ny[k] < fh && cell[ny[k]][nx[k]].part > 1) edge = true;
-                c = edge ? rgb(0, 0, 1) : black;
-            } else if (here.part > 1) {
-                const int nx[2] = {x + 1, x}, ny[2] = {y, y + 1};
-                for (int k = 0; k < 2; ++k)
-                    if (nx[k] < fw && ny[k] < fh) {
-                        int other = cell[ny[k]][nx[k]].part;
-                        if (other > here.part + 1 && here.part != 3 && other != 3) c = rgb(0, 0, 1);
-                    }
+            std::uint8_t colour = here.colour;
+            for (int k = 0; k < 4; ++k) {
+                int ax = x + nx[k], ay = y + ny[k];
+                if (ax < 0 || ax >= frame_w || ay < 0 || ay >= frame_h) continue;
+                int other = cell[ay][ax].part;
+                // the silhouette gets a dark navy outline, except around the glow
+                if (here.part == none && other > glow) colour = rgb(0, 0, 1);
+                if (here.part > glow && here.part != nozzle && other > here.part && other != nozzle)
+                    colour = rgb(0, 0, 1);
             }
-            p.set(frame * fw + x, y, c);
+            // Colour 0 is transparent once loaded: pure black is kept for the
+            // background, and nothing may reach the frame's side columns, or it
+            // would run into the next frame.
+            if (colour != black && (x == 0 || x == frame_w - 1)) fail("a hoverpad frame touches its side edge");
+            if (here.part != none && colour == black) fail("an opaque hoverpad pixel is black");
+            p.set(frame * frame_w + x, y, colour);
         }
 }
 
@@ -594,11 +592,6 @@ std::string decimal(std::int64_t h) {
         if (f % 10 != 0) s += char('0' + f % 10);
     }
     return s;
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "make_content: %s\n", what.c_str());
-    std::exit(1);
 }
 
 std::vector<Wall> build_walls(std::int64_t* centre_length) {
