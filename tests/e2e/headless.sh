@@ -35,8 +35,7 @@ status=$?
 [[ $status -eq 0 ]] || fail "--keys exited with $status"
 [[ $(wc -l < keys-trace.txt) -eq 5 ]] || fail "key script run traced $(wc -l < keys-trace.txt) frames, not 5"
 line1=$(sed -n 1p keys-trace.txt)
-[[ $line1 == "1 0 1 0.080000000000000002 0 0" || $(echo "$line1" | cut -d' ' -f4) == "0" ]] \
-  || fail "frame 1 with Up held: $line1"
+[[ $line1 == "1 0 1.0800000000000001 0.080000000000000002 0 0" ]] || fail "frame 1 with Up held: $line1"
 
 # The same run twice gives the same trace and the same pictures.
 "$bin" --headless --keys keys.txt --trace again.txt --dump again > /dev/null
