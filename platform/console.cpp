@@ -55,9 +55,18 @@ void pc_printf(const char* format, ...) {
     std::fwrite(text.data(), 1, static_cast<std::size_t>(length), stdout);
     std::fflush(stdout);
     Machine& m = machine();
+    m.console_line_open = text[length - 1] != '\n';
     if (m.mode != 0x13) return;
     for (int i = 0; i < length; ++i) draw_char(m, static_cast<unsigned char>(text[i]));
     machine_host().show(machine_screen(), false);
+}
+
+void machine_end_console_line() {
+    Machine& m = machine();
+    if (!m.console_line_open) return;
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    m.console_line_open = false;
 }
 
 void pc_gotoxy(int column, int row) {

@@ -46,6 +46,7 @@ struct Machine {
 
     // Text console cursor, counted from 1 (40 x 25 cells in mode 13h)
     int cursor_column = 1, cursor_row = 1;
+    bool console_line_open = false;   // the last text written did not end its line
 
     unsigned long long frames_shown = 0;
 
@@ -64,6 +65,9 @@ void machine_key_byte(std::uint8_t byte);
 
 // A service point: let the host look outside and deliver waiting bytes.
 void machine_service();
+
+// Ends the console's line on standard output if text was left open on it.
+void machine_end_console_line();
 
 // What the adapter shows now.
 Screen machine_screen();

@@ -104,7 +104,7 @@ int pc_power_on(int argc, char** argv) {
 }
 
 int pc_power_off(int status) {
-    std::fflush(stdout);
+    machine_end_console_line();   // a message left open, like "Couldn't open track"
     Machine& m = machine();
     status = machine_host().finish(status, machine_screen());
     std::string error;

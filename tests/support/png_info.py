@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Prints what a test needs to know of a PNG: width, height, bit depth,
-colour type, palette length, and the palette index of chosen pixels.
-usage: png_info.py FILE [X,Y ...]"""
+colour type, palette length, and the palette index of chosen pixels; or,
+with --digest, a SHA-256 of its palette and pixel indices (the picture,
+whatever the compressor made of it).
+usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE"""
+import hashlib
 import struct
 import sys
 import zlib
@@ -39,6 +42,10 @@ def read(path):
 
 
 if __name__ == '__main__':
+    if sys.argv[1] == '--digest':
+        w, h, depth, colour, palette, rows = read(sys.argv[2])
+        print(hashlib.sha256(palette + b''.join(bytes(r) for r in rows)).hexdigest())
+        sys.exit(0)
     w, h, depth, colour, palette, rows = read(sys.argv[1])
     out = [f'{w}x{h} depth {depth} colour {colour} palette {len(palette) // 3}']
     for spec in sys.argv[2:]:
