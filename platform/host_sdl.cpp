@@ -89,6 +89,7 @@ private:
     SDL_JoystickID device_id_ = -1;
 
     long long mickeys_x_ = 0, mickeys_y_ = 0;
+    int line_broken_column_ = 0, line_broken_row_ = 0;   // console cursor when we ended its line
 
     // The tick: whole periods of the current divisor since it was set, on
     // top of the ticks counted before.
@@ -134,7 +135,11 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, picture_width, options_.square_pixels ? 200 : 240);
     if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // A renderer named in SDL_RENDER_DRIVER is taken as it is, software included.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && *named) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -234,6 +239,14 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
         if (path.empty()) {
             std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         } else {
+            // The console may have left its line open ("Couldn't open track").
+            const Machine& m = machine();
+            if (m.mode == 0x13 && m.cursor_column != 1 &&
+                (m.cursor_column != line_broken_column_ || m.cursor_row != line_broken_row_)) {
+                std::fputs("\n", stdout);
+                line_broken_column_ = m.cursor_column;
+                line_broken_row_ = m.cursor_row;
+            }
             std::fputs(("screenshot: " + path + "\n").c_str(), stdout);
             std::fflush(stdout);
         }
