@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# The window host end to end: the real binary in a virtual X server, driven
+# by real key events (xdotool). Esc ends the run, closing the window ends it,
+# the arrows arrive with their E0 prefix, and F12 writes an 8-bit indexed PNG
+# that the game never hears of. With the default content (data/ in the
+# source tree) the game runs; without a track the load fails, the window
+# keeps its message until a key is pressed, and the status is 1.
+#
+# usage: window.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
+set -uo pipefail
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+src=$2 scratch=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+command -v xdotool >/dev/null || fail "xdotool is needed (apt-get install xdotool)"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+game_pid=
+xvfb_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# An X server of our own: tests run side by side, and windows on one shared
+# server without a window manager take the keyboard focus from each other.
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
+  [[ -s "$scratch/display" ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+elif [[ -z "${DISPLAY:-}" ]]; then
+  fail "no DISPLAY and no Xvfb (apt-get install xvfb)"
+fi
+
+# The sanitizer build: what the X and GL libraries keep until exit is theirs.
+cat >"$scratch/lsan.supp" <<'EOF'
+leak:libSDL2
+leak:libX11
+leak:libxcb
+leak:libGLX
+leak:libGL.so
+leak:libEGL
+leak:libLLVM
+leak:swrast_dri
+leak:libdbus
+leak:libgallium
+EOF
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/lsan.supp:print_suppressions=0"
+
+# Where the game runs: a copy of the default content, or an empty directory.
+run_dir=$scratch/run
+if [[ -f "$src/data/track" ]]; then
+  have_track=1
+else
+  have_track=0
+fi
+fresh_run_dir() {
+  rm -rf "$run_dir"
+  mkdir -p "$run_dir"
+  if [[ $have_track == 1 ]]; then cp -R "$src/data/." "$run_dir/"; fi
+}
+
+start_game() {   # arguments for hoverpad; runs in $run_dir
+  (cd "$run_dir" && exec "$bin" "$@" >"$run_dir/out.txt" 2>"$run_dir/err.txt") &
+  game_pid=$!
+}
+
+window=
+find_window() {
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^hoverpad$' 2>/dev/null | head -n1)
+    [[ -n "$window" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "hoverpad ended before its window appeared: $(cat "$run_dir/err.txt")"
+    sleep 0.1
+  done
+  [[ -n "$window" ]] || fail "no window titled hoverpad within 10 s"
+  timeout 5 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+}
+
+running() { kill -0 "$game_pid" 2>/dev/null; }
+
+status=
+wait_game() {   # seconds
+  for _ in $(seq $(($1 * 10))); do running || break; sleep 0.1; done
+  if running; then
+    kill -9 "$game_pid"
+    wait "$game_pid" 2>/dev/null
+    game_pid=
+    fail "hoverpad still running after $1 s; stdout: $(cat "$run_dir/out.txt")"
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=
+}
+
+# Repeats an action until the game has ended: a key pressed while the track
+# still loads reaches the firmware's handler, not the game's.
+until_ended() {   # command...
+  for _ in $(seq 20); do
+    running || return 0
+    "$@"
+    sleep 0.5
+  done
+}
+
+press() { timeout 5 xdotool key --clearmodifiers "$@" >/dev/null 2>&1; }
+
+# WM_DELETE_WINDOW, as a window manager sends it when the close button is clicked.
+close_window() {
+  timeout 5 python3 - "$window" <<'EOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+win = int(sys.argv[1])
+e = Event()
+e.xclient.type = 33   # ClientMessage
+e.xclient.window = win
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+}
+
+# The status a run must end with: 0, or 1 when the track did not load.
+expected_status() {
+  if grep -q "Couldn't open" "$run_dir/out.txt"; then echo 1; else echo 0; fi
+}
+
+# 8-bit indexed PNG: the IHDR chunk's bit depth 8 and colour type 3.
+check_indexed_png() {
+  local f=$1
+  [[ -f "$f" ]] || fail "$f was not written"
+  [[ "$(od -An -c -j12 -N4 "$f" | tr -d ' ')" == "IHDR" ]] || fail "$f: no IHDR chunk"
+  local w h depth type
+  w=$(od -An -tu1 -j16 -N4 "$f" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
+  h=$(od -An -tu1 -j20 -N4 "$f" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
+  depth=$(od -An -tu1 -j24 -N1 "$f" | tr -d ' ')
+  type=$(od -An -tu1 -j25 -N1 "$f" | tr -d ' ')
+  [[ "$w x $h" == "320 x 200" ]] || fail "$f is $w x $h, not 320 x 200"
+  [[ "$depth" == 8 && "$type" == 3 ]] || fail "$f: bit depth $depth, colour type $type (want 8, 3)"
+}
+
+# The keyboard bytes the game received, as --record wrote them.
+recorded_bytes() { grep -v '^#' "$run_dir/demo.txt" | cut -d' ' -f2- | tr ' ' '\n' | grep -v '^$'; }
+
+echo "== Esc ends the run; the cursor keys arrive with E0"
+fresh_run_dir
+start_game --record demo.txt
+find_window
+if [[ $have_track == 1 ]]; then
+  sleep 1
+  timeout 5 xdotool keydown Up >/dev/null 2>&1
+  sleep 0.3
+  timeout 5 xdotool keyup Up >/dev/null 2>&1
+  sleep 0.2
+fi
+until_ended press Escape
+wait_game 10
+want=$(expected_status)
+[[ $status == "$want" ]] || fail "Esc: exit status $status, want $want; stdout: $(cat "$run_dir/out.txt")"
+if [[ $want == 0 ]]; then
+  recorded_bytes | grep -qx 01 || fail "the game never received Esc (01): $(cat "$run_dir/demo.txt")"
+fi
+if [[ $have_track == 1 ]]; then
+  grep -Eq '(^| )e0 48( |$)' "$run_dir/demo.txt" || fail "no E0 48 for cursor up: $(cat "$run_dir/demo.txt")"
+  grep -Eq '(^| )e0 c8( |$)' "$run_dir/demo.txt" || fail "no E0 C8 for cursor up's release: $(cat "$run_dir/demo.txt")"
+fi
+
+echo "== F12 takes a screenshot the game never sees"
+fresh_run_dir
+start_game --record demo.txt
+find_window
+for _ in $(seq 20); do
+  [[ -f "$run_dir/hoverpad-0001.png" ]] && break
+  running || break
+  press F12
+  sleep 0.5
+done
+[[ -f "$run_dir/hoverpad-0001.png" ]] || fail "F12 wrote no hoverpad-0001.png; stderr: $(cat "$run_dir/err.txt")"
+until_ended press Escape
+wait_game 10
+check_indexed_png "$run_dir/hoverpad-0001.png"
+grep -q "screenshot: hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screenshot: hoverpad-0001.png' on stdout: $(cat "$run_dir/out.txt")"
+if recorded_bytes | grep -Eqx '58|d8'; then fail "F12's bytes reached the game: $(cat "$run_dir/demo.txt")"; fi
+want=$(expected_status)
+[[ $status == "$want" ]] || fail "F12 run: exit status $status, want $want"
+
+echo "== a failed load keeps its message until a key is pressed"
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+start_game
+find_window
+sleep 1
+if grep -q "Couldn't open track" "$run_dir/out.txt"; then
+  running || fail "the window did not wait after 'Couldn't open track'"
+  sleep 1
+  running || fail "the window did not wait after 'Couldn't open track'"
+fi
+until_ended press space
+wait_game 10
+want=$(expected_status)
+[[ $status == "$want" ]] || fail "no track: exit status $status, want $want; stdout: $(cat "$run_dir/out.txt")"
+
+if command -v python3 >/dev/null; then
+  echo "== closing the window ends the run"
+  fresh_run_dir
+  start_game --record demo.txt
+  find_window
+  until_ended close_window
+  wait_game 10
+  want=$(expected_status)
+  [[ $status == "$want" ]] || fail "close: exit status $status, want $want; stdout: $(cat "$run_dir/out.txt")"
+  if [[ $want == 0 ]]; then
+    recorded_bytes | grep -qx 01 || fail "closing did not deliver Esc (01): $(cat "$run_dir/demo.txt")"
+  fi
+else
+  echo "== closing the window: skipped, no python3 to send WM_DELETE_WINDOW"
+fi
+
+echo "window tests passed"
