@@ -1,0 +1,91 @@
+// Every input the fuzzers ever found a fault with, kept in
+// tests/assets/regressions/<target>/, replayed through the fuzz targets' own
+// code (fuzz/harness.h); the seed corpora (fuzz/corpus/<target>/) go through
+// it as well. Under the sanitizer build a crash, bad access, undefined
+// behaviour or leak is reported as the fuzzer reported it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Input {
+    std::string target;   // pcx or track
+    fs::path path;
+};
+
+std::vector<Input> inputs() {
+    std::vector<Input> all;
+    for (const char* target : {"pcx", "track"}) {
+        for (const fs::path& dir : {fs::path(HOVERPAD_SOURCE_DIR) / "tests/assets/regressions" / target,
+                                    fs::path(HOVERPAD_SOURCE_DIR) / "fuzz/corpus" / target}) {
+            std::error_code none;
+            std::vector<fs::path> files;
+            for (const auto& e : fs::directory_iterator(dir, none))
+                if (e.is_regular_file()) files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (const fs::path& f : files) all.push_back({target, f});
+        }
+    }
+    return all;
+}
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FuzzInput : public testing::TestWithParam<Input> {};
+
+TEST_P(FuzzInput, LoadsWithoutAFault) {
+    ScratchDir dir;
+    const std::string data = bytes_of(GetParam().path);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    testing::internal::CaptureStdout();   // the loaders' messages
+    std::string broken = GetParam().target == "pcx"
+                             ? fuzz_harness::run_pcx_input(bytes, data.size(), "picture.pcx")
+                             : fuzz_harness::run_track_input(bytes, data.size());
+    testing::internal::GetCapturedStdout();
+    far_heap_reset();
+    EXPECT_EQ(broken, "") << GetParam().path;
+}
+
+std::string test_name(const testing::TestParamInfo<Input>& info) {
+    const std::string where = info.param.path.parent_path().parent_path().filename() == "regressions"
+                                  ? "regression"
+                                  : "seed";
+    std::string name = info.param.target + "_" + where + "_" + info.param.path.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, FuzzInput, testing::ValuesIn(inputs()), test_name);
+
+// The split of a track input into its files, as the harness documents it.
+TEST(FuzzHarness, SplitsATrackInputAtTheSeparators) {
+    const std::string data = "1\na.pcx 0 0 1 1\n0\n@@PCX@@first@@PCX@@second@@PCX@@still second";
+    auto in = fuzz_harness::split_track_input(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    EXPECT_EQ(in.track, "1\na.pcx 0 0 1 1\n0\n");
+    ASSERT_EQ(in.pictures.size(), 2u);
+    EXPECT_EQ(in.pictures[0], "first");
+    EXPECT_EQ(in.pictures[1], "second@@PCX@@still second");
+
+    const std::string alone = "0\n0\n";
+    in = fuzz_harness::split_track_input(reinterpret_cast<const std::uint8_t*>(alone.data()), alone.size());
+    EXPECT_EQ(in.track, alone);
+    EXPECT_TRUE(in.pictures.empty());
+}
+
+}  // namespace
