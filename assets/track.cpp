@@ -29,9 +29,14 @@ struct Reader {
     bool at_line_start = true;
 
     void read_line() {
+        long before = std::ftell(fp);
         if (std::fgets(line, sizeof line, fp)) {
             if (at_line_start) ++line_number;
-            std::size_t n = std::strlen(line);
+            // The bytes read, not strlen: a NUL in the line must not hide
+            // its line feed, or every later line would be counted one short.
+            long after = std::ftell(fp);
+            std::size_t n = before >= 0 && after > before ? static_cast<std::size_t>(after - before)
+                                                          : std::strlen(line);
             at_line_start = n > 0 && line[n - 1] == '\n';
         } else {
             // End of the file: the buffer keeps what it held.
