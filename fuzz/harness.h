@@ -6,9 +6,9 @@
 // promises, or a one-line description of the broken one. Crashes, bad
 // memory accesses, undefined behaviour and leaks are the sanitizers' to report.
 //
-// PCX input: byte 0 picks the mode (0 -> 1, 1 -> 2, 2 -> another value, by
-// its value mod 3), bit 7 of it asks for the colour cube in the registers
-// first; the rest is the file.
+// PCX input: byte 0 picks the mode by its value mod 3: 0 gives mode 1, 1
+// gives mode 2, 2 gives another mode (the byte less 2: 0, 3, 6, ...); bit 7
+// of it asks for the colour cube in the registers first. The rest is the file.
 //
 // Track input: the track text, then up to two pictures, each after the
 // separator "@@PCX@@": the first is written as "a.pcx", the second as
@@ -51,7 +51,7 @@ inline std::int16_t pcx_mode(std::uint8_t first) {
     switch (first % 3) {
     case 0: return 1;
     case 1: return 2;
-    default: return static_cast<std::int16_t>(first & 0x7F);   // 2, 5, ...: never 1 or 2
+    default: return static_cast<std::int16_t>(first - 2);   // 0, 3, 6, ...: never 1 or 2
     }
 }
 

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 SEPARATOR = b"@@PCX@@"
-MODE_1, MODE_2_CUBE, MODE_OTHER = b"\x00", b"\x81", b"\x02"
+MODE_1, MODE_2_CUBE, MODE_OTHER = b"\x00", b"\x82", b"\x02"   # see fuzz/harness.h
 
 
 def header(width=320, height=200):

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -72,6 +73,14 @@ std::string test_name(const testing::TestParamInfo<Input>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayed, FuzzInput, testing::ValuesIn(inputs()), test_name);
+
+// The mode byte of a PCX input reaches all three kinds of mode.
+TEST(FuzzHarness, TheFirstByteOfAPcxInputPicksTheMode) {
+    const std::pair<std::uint8_t, std::int16_t> cases[] = {
+        {0x00, 1}, {0x01, 2}, {0x02, 0}, {0x05, 3}, {0x80, 126}, {0x81, 1}, {0x82, 2}, {0xFF, 1},
+    };
+    for (const auto& [first, mode] : cases) EXPECT_EQ(fuzz_harness::pcx_mode(first), mode) << int(first);
+}
 
 // The split of a track input into its files, as the harness documents it.
 TEST(FuzzHarness, SplitsATrackInputAtTheSeparators) {
