@@ -18,6 +18,26 @@ namespace {
 constexpr int picture_width = 320, picture_height = 200;
 constexpr std::uint64_t timer_input_hz = 1193182;
 
+// Only drivers that show a picture, unless SDL_VIDEODRIVER names one: SDL
+// would otherwise fall back to drawing nowhere, and a window nobody sees
+// could wait for a key forever. Wayland is left out where it cannot
+// connect, so libwayland has nothing to complain about on stderr.
+bool choose_video_drivers() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    bool wayland_possible = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !wayland_possible) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    if (list.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+    return true;
+}
+
 class SdlHost : public Host {
 public:
     SdlHost(const Options& options, std::vector<KeyEvent> keys)
@@ -110,6 +130,10 @@ SdlHost::~SdlHost() {
 bool SdlHost::open(std::string& error) {
     // Nothing may hold up the tick, a wait for the display's refresh included.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (!choose_video_drivers()) {
+        error = "cannot open a window: SDL has no video driver that shows one";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
