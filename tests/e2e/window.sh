@@ -235,4 +235,36 @@ else
   echo "== closing the window: skipped, no python3 to send WM_DELETE_WINDOW"
 fi
 
+if [[ $have_track == 1 ]]; then
+  echo "== a demo driven in the window replays headless to the same frames and trace"
+  fresh_run_dir
+  start_game --record demo.txt --trace window-trace.txt --dump window-frames
+  find_window
+  sleep 0.5
+  for key in Up Up Left Right Up Down; do
+    timeout 5 xdotool keydown "$key" >/dev/null 2>&1
+    sleep 0.4
+    timeout 5 xdotool keyup "$key" >/dev/null 2>&1
+  done
+  until_ended press Escape
+  wait_game 10
+  [[ $status == 0 ]] || fail "window drive: exit status $status"
+  (cd "$run_dir" && "$bin" --headless --keys demo.txt --trace replay-trace.txt --dump replay-frames \
+     >/dev/null) || fail "headless replay failed"
+  [[ $(wc -l < "$run_dir/window-trace.txt") -gt 10 ]] || fail "the window drive was too short to prove much"
+  cmp -s "$run_dir/window-trace.txt" "$run_dir/replay-trace.txt" \
+    || fail "the replayed trace differs: $(diff "$run_dir/window-trace.txt" "$run_dir/replay-trace.txt" | head -3)"
+  diff -r "$run_dir/window-frames" "$run_dir/replay-frames" >/dev/null || fail "the replayed frames differ"
+fi
+
+echo "== --devices draws and shows the devices until Esc"
+fresh_run_dir
+start_game --devices
+find_window
+sleep 0.5
+until_ended press Escape
+wait_game 10
+[[ $status == 0 ]] || fail "--devices: exit status $status; stderr: $(cat "$run_dir/err.txt")"
+grep -q "Esc ends" "$run_dir/out.txt" || fail "--devices showed no text: $(head -c 200 "$run_dir/out.txt")"
+
 echo "window tests passed"
