@@ -1,12 +1,18 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/view.h"
 #include "input/keyboard.h"
 #include "render/intersect.h"
 
 extern std::int16_t num_walls;
 
-void motion_step(Game* game) {
+namespace {
+
+// The step for one way of finding the nearest wall a probe meets: probe
+// (x, y, dx, dy, nearest) gives the new nearest squared distance.
+template <class Probe>
+void motion_with(Game* game, Probe probe) {
     Player* p = &game->player;
 
     if (p->speed > 0.03) p->speed -= 0.03;
@@ -40,13 +46,7 @@ void motion_step(Game* game) {
             {p->x + 0.8 * std::sin(r), p->y + 0.8 * std::cos(r)},
             {p->x + 0.8 * std::sin(l), p->y + 0.8 * std::cos(l)},
         };
-        Point scratch = {0.0, 0.0};
-        for (const auto& o : origins) {
-            for (int j = 0; j < num_walls; ++j) {
-                double d = check_intersect(o[0], o[1], dx, dy, &game->walls[j], &scratch);
-                if (d > -1.0 && d < nearest) nearest = d;
-            }
-        }
+        for (const auto& o : origins) nearest = probe(o[0], o[1], dx, dy, nearest);
         double free_distance = std::sqrt(nearest);
         if (std::fabs(p->speed) + 1.6 > free_distance) {
             if (free_distance < 1.6) p->speed = 0.0;
@@ -66,4 +66,27 @@ void motion_step(Game* game) {
 
     if (p->heading < 0) p->heading += 360.0;
     else if (p->heading >= 360.0) p->heading -= 360.0;
+}
+
+}  // namespace
+
+void motion_step_reference(Game* game) {
+    motion_with(game, [game](double x, double y, double dx, double dy, double nearest) {
+        Point scratch = {0.0, 0.0};
+        for (int j = 0; j < num_walls; ++j) {
+            double d = check_intersect(x, y, dx, dy, &game->walls[j], &scratch);
+            if (d > -1.0 && d < nearest) nearest = d;
+        }
+        return nearest;
+    });
+}
+
+// The batch is made only when the walls are first needed in a frame: a
+// frame at rest casts no probe.
+void motion_step(Game* game) {
+    const WallBatch* batch = nullptr;
+    motion_with(game, [game, &batch](double x, double y, double dx, double dy, double nearest) {
+        if (!batch) batch = game_wall_batch(game);
+        return nearest_in_batch(batch, x, y, dx, dy, -1.0, nearest).nearest;
+    });
 }

@@ -24,6 +24,19 @@ RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) 
     return best;
 }
 
+RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
+    BatchHit found = nearest_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0);
+    RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
+    if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
+    return best;
+}
+
+const WallBatch* game_wall_batch(const Game* game) {
+    static WallBatch batch{};
+    refresh_wall_batch(&batch, game->walls, num_walls);
+    return &batch;
+}
+
 double along_wall_repeat(double s) {
     // Below 2^53 every multiple of 3.0 under s is a double, so each
     // subtraction is exact and the loop ends on the exact remainder, which is
@@ -34,7 +47,15 @@ double along_wall_repeat(double s) {
     // subtraction of 3.0 rounds back to s and the loop would never end.
     const double two53 = 9007199254740992.0;
     if (!(s >= 3.0)) return s;
-    if (s < two53) return std::fmod(s, 3.0);
+    if (s < two53) {
+        // fmod(s, 3.0) without the call: q is floor(s / 3) or one more, 3q
+        // is exact, and s - 3q is exact too, 3q lying within a factor of 2
+        // of s.
+        double q = static_cast<double>(static_cast<std::int64_t>(s / 3.0));
+        double r = s - 3.0 * q;
+        if (r < 0.0) r = s - 3.0 * (q - 1.0);
+        return r;
+    }
     if (s == two53 + 2.0) return 1.0;
     if (s <= 4.0 * two53) return 2.0;
     if (std::isinf(s)) return 0.0;
@@ -52,7 +73,12 @@ std::int16_t hoverpad_frame(double turn_rate) {
     return k;
 }
 
-void view_step(Game* game) {
+namespace {
+
+// The step for one way of finding each column's nearest wall and one way
+// of finding the cosine of each column's angle from the view axis.
+template <class Search, class Cosine>
+void view_with(Game* game, Search nearest, Cosine column_cosine) {
     Camera* camera = &game->camera;
     const Player* player = &game->player;
     camera->heading = player->heading;
@@ -65,8 +91,8 @@ void view_step(Game* game) {
         double a = i * 0.2 + camera->heading;
         double dx = std::sin(a * 0.017453);
         double dy = std::cos(a * 0.017453);
-        RayHit ray = nearest_wall(game, camera->x, camera->y, dx, dy);
-        double D = std::sqrt(ray.nearest) * std::cos(i * 0.2 * 0.017453);
+        RayHit ray = nearest(camera->x, camera->y, dx, dy);
+        double D = std::sqrt(ray.nearest) * column_cosine(i);
         game->depth_row[c] = D;
         if (ray.wall < 0) continue;
         if (D >= 1000.0 || D <= 1.0) continue;
@@ -80,4 +106,28 @@ void view_step(Game* game) {
     std::int16_t k = hoverpad_frame(player->turn_rate);
     draw_scaled_texmap(&game->sprite_frames[k], camera, player->x, player->y, 130.0, 4.0,
                        game->depth_row);
+}
+
+double column_cosine(int i) { return std::cos(i * 0.2 * 0.017453); }
+
+}  // namespace
+
+void view_step_reference(Game* game) {
+    view_with(
+        game, [game](double x, double y, double dx, double dy) { return nearest_wall(game, x, y, dx, dy); },
+        column_cosine);
+}
+
+// The column cosines never change: worked out once, by the same call.
+void view_step(Game* game) {
+    static const struct Cosines {
+        double of[320];
+        Cosines() {
+            for (int i = -160; i <= 159; ++i) of[i + 160] = column_cosine(i);
+        }
+    } cosines;
+    const WallBatch* batch = game_wall_batch(game);
+    view_with(
+        game, [batch](double x, double y, double dx, double dy) { return nearest_wall_fast(batch, x, y, dx, dy); },
+        [](int i) { return cosines.of[i + 160]; });
 }

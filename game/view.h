@@ -1,10 +1,13 @@
 // The view step's parts that others measure against: the nearest-wall
 // search of one ray and the reduction of a distance along a wall to one
-// texture repeat. view_step itself is declared in game/game.h.
+// texture repeat. view_step and motion_step themselves are declared in
+// game/game.h; they search through a WallBatch (render/intersect.h), and
+// the plain wall-by-wall steps below are what they are held to, bit for bit.
 #pragma once
 #include <cstdint>
 
 #include "game/game.h"
+#include "render/intersect.h"
 
 // The chosen wall of one ray: nearest is the squared distance (1000000.0
 // when no wall was chosen), wall its index or -1, hit where the ray met it.
@@ -16,6 +19,19 @@ struct RayHit {
     Point hit;
 };
 RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy);
+
+// The same search through a batch of the same walls: the same result, bit
+// for bit, the hit being check_intersect's for the chosen wall.
+RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy);
+
+// The batch of game's walls 0 to num_walls - 1, made again only when they
+// changed since the last call; shared by the view step and the probes.
+const WallBatch* game_wall_batch(const Game* game);
+
+// The view step and the motion step with every ray tested wall by wall with
+// check_intersect: the definition, kept for the tests and the benchmarks.
+void view_step_reference(Game* game);
+void motion_step_reference(Game* game);
 
 // s brought into [0, 3.0) as subtracting 3.0 while s >= 3.0 would leave it,
 // without the loop. NaN stays NaN; an s for which that loop never ends
