@@ -1,0 +1,391 @@
+// The batched ray search against the loop it replaces: for every kernel the
+// processor can run, the same nearest squared distance (bit for bit), the
+// same wall, and the hit point check_intersect leaves, on random walls and
+// rays and on the cases where a slip would show: the 0.001 band, upright
+// walls, walls of one point, rays on a wall's line, rays through end
+// points, ties, and hits at exactly the thresholds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "render/intersect.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+std::uint64_t bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A wall as the track loader stores it: the line only when x2 != x1, and
+// poison in it otherwise, which must never be read.
+Wall loaded(double x1, double y1, double x2, double y2) {
+    Wall w{x1, y1, x2, y2, nan, nan, nullptr};
+    double dx = x2 - x1;
+    if (dx != 0.0) {
+        w.slope = (y2 - y1) / dx;
+        w.intercept = y1 - w.slope * x1;
+    }
+    return w;
+}
+
+// The two searches the game makes: the view's and the probes'.
+struct Limits {
+    const char* name;
+    double above, start;
+};
+constexpr Limits view{"view", 1.1, 1000000.0};
+constexpr Limits probes{"probes", -1.0, 100000.0};
+
+struct Ray {
+    double x, y, dx, dy;
+};
+
+std::string describe(const Ray& r) {
+    char text[200];
+    std::snprintf(text, sizeof text, "ray (%.17g, %.17g) along (%.17g, %.17g)", r.x, r.y, r.dx, r.dy);
+    return text;
+}
+
+// The definition: every wall in order through check_intersect.
+struct Found {
+    double nearest;
+    int wall;
+    Point hit;
+};
+Found wall_by_wall(std::vector<Wall>& walls, const Ray& r, const Limits& l) {
+    Found best{l.start, -1, {0.0, 0.0}};
+    Point scratch{0.0, 0.0};
+    for (std::size_t j = 0; j < walls.size(); ++j) {
+        double d = check_intersect(r.x, r.y, r.dx, r.dy, &walls[j], &scratch);
+        if (d > l.above && d < best.nearest) best = {d, static_cast<int>(j), scratch};
+    }
+    return best;
+}
+
+std::vector<RayKernel> kernels() {
+    std::vector<RayKernel> all;
+    for (RayKernel k : {RayKernel::portable, RayKernel::sse2, RayKernel::avx2})
+        if (ray_kernel_available(k)) all.push_back(k);
+    return all;
+}
+
+// Compares every kernel (and the chosen one) with the definition on each
+// ray; returns how many rays met a wall, so that a test can check it
+// exercised something.
+class RayBatch : public testing::Test {
+protected:
+    RayBatch() : batch_(std::make_unique<WallBatch>()) {}
+
+    int expect_same(std::vector<Wall> walls, const std::vector<Ray>& rays) {
+        refresh_wall_batch(batch_.get(), walls.data(), static_cast<int>(walls.size()));
+        int met = 0;
+        for (const Ray& r : rays)
+            for (const Limits& l : {view, probes}) {
+                Found want = wall_by_wall(walls, r, l);
+                if (want.wall >= 0) ++met;
+                for (RayKernel k : kernels()) {
+                    BatchHit got = nearest_in_batch_with(k, batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
+                    expect_hit(want, got, r, l, ray_kernel_name(k));
+                }
+                BatchHit got = nearest_in_batch(batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
+                expect_hit(want, got, r, l, "chosen");
+                if (::testing::Test::HasFailure()) return met;   // one ray's story is enough
+            }
+        return met;
+    }
+
+    void expect_hit(const Found& want, const BatchHit& got, const Ray& r, const Limits& l, const char* kernel) {
+        EXPECT_EQ(got.wall, want.wall) << kernel << ", " << l.name << ", " << describe(r);
+        EXPECT_EQ(bits(got.nearest), bits(want.nearest))
+            << kernel << ", " << l.name << ", " << describe(r) << ": " << got.nearest << " for " << want.nearest;
+        if (want.wall < 0 || got.wall != want.wall) return;
+        Point hit = batch_hit_point(batch_.get(), r.x, r.y, r.dx, r.dy, got.wall);
+        EXPECT_EQ(bits(hit.x), bits(want.hit.x)) << kernel << ", " << l.name << ", " << describe(r);
+        EXPECT_EQ(bits(hit.y), bits(want.hit.y)) << kernel << ", " << l.name << ", " << describe(r);
+    }
+
+    std::unique_ptr<WallBatch> batch_;
+};
+
+// Coordinates mostly from a coarse grid, so that end points, x values and
+// lines coincide often; the rest anywhere.
+struct Maker {
+    std::mt19937_64 rng;
+    explicit Maker(std::uint64_t seed) : rng(seed) {}
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+    int below(int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
+    double coordinate() { return below(3) == 0 ? uniform(-20, 20) : 0.5 * (below(41) - 20); }
+
+    Wall wall() {
+        double x1 = coordinate(), y1 = coordinate();
+        switch (below(8)) {
+        case 0: return loaded(x1, y1, x1, coordinate());   // upright
+        case 1: return loaded(x1, y1, x1, y1);             // a single point
+        default: return loaded(x1, y1, coordinate(), coordinate());
+        }
+    }
+    std::vector<Wall> walls(int n) {
+        std::vector<Wall> w;
+        while (static_cast<int>(w.size()) < n) {
+            w.push_back(wall());
+            // The same wall again now and then: a tie on every ray that meets it.
+            if (below(10) == 0 && static_cast<int>(w.size()) < n) w.push_back(w.back());
+        }
+        return w;
+    }
+
+    // Directions of every kind: any angle, the band and its edges, the
+    // axes, and straight at a wall's end point.
+    Ray ray(const std::vector<Wall>& walls) {
+        Ray r{coordinate(), coordinate(), 0.0, 0.0};
+        double a = uniform(0, 6.283185307179586);
+        r.dx = std::sin(a);
+        r.dy = std::cos(a);
+        switch (below(6)) {
+        case 0: {
+            const double band[] = {0.0, -0.0, 0.0005, -0.0005, 0.001, -0.001, std::nextafter(0.001, 0.0),
+                                   std::nextafter(-0.001, 0.0), std::nextafter(0.001, 1.0),
+                                   std::nextafter(-0.001, -1.0), 0.0011, -0.0011};
+            r.dx = band[below(12)];
+            break;
+        }
+        case 1:
+            if (!walls.empty()) {
+                const Wall& w = walls[static_cast<std::size_t>(below(static_cast<int>(walls.size())))];
+                bool first = below(2) == 0;
+                r.dx = (first ? w.x1 : w.x2) - r.x;
+                r.dy = (first ? w.y1 : w.y2) - r.y;
+            }
+            break;
+        case 2: r.dy = below(2) ? 0.0 : -0.0; r.dx = below(2) ? 1.0 : -1.0; break;
+        default: {
+            double speed = uniform(-1, 1);   // the probes scale the direction
+            r.dx *= speed;
+            r.dy *= speed;
+        }
+        }
+        return r;
+    }
+    std::vector<Ray> rays(const std::vector<Wall>& walls, int n) {
+        std::vector<Ray> r;
+        for (int i = 0; i < n; ++i) r.push_back(ray(walls));
+        return r;
+    }
+};
+
+TEST(RayKernels, PortableAndSse2AlwaysRun) {
+    EXPECT_TRUE(ray_kernel_available(RayKernel::portable));
+#if defined(__x86_64__)
+    EXPECT_TRUE(ray_kernel_available(RayKernel::sse2));
+    EXPECT_EQ(ray_kernel_available(RayKernel::avx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(chosen_ray_kernel(), __builtin_cpu_supports("avx2") ? RayKernel::avx2 : RayKernel::sse2);
+#endif
+    if (!ray_kernel_available(RayKernel::avx2)) std::printf("note: no AVX2 here, that kernel is not tested\n");
+}
+
+TEST_F(RayBatch, RandomRaysAgainstRandomWalls) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Maker m(seed);
+        std::vector<Wall> walls = m.walls(seed % 3 == 0 ? 200 : 20 + static_cast<int>(seed) * 13);
+        int met = expect_same(walls, m.rays(walls, 1500));
+        EXPECT_GT(met, 500);
+        if (HasFailure()) return;
+    }
+}
+
+// Every count from none to the most, so the lanes past the last wall (which
+// must never count) are tried at every fill.
+TEST_F(RayBatch, EveryWallCountFillsTheLanesRight) {
+    Maker m(99);
+    std::vector<Wall> pool = m.walls(wall_batch_capacity);
+    for (int n = 0; n <= wall_batch_capacity; n += (n < 24 || n > 190) ? 1 : 7) {
+        SCOPED_TRACE(std::to_string(n) + " walls");
+        std::vector<Wall> walls(pool.begin(), pool.begin() + n);
+        expect_same(walls, m.rays(walls, 60));
+        if (HasFailure()) return;
+    }
+}
+
+// Sloped walls lying on a ray's own line (check_intersect's nearer end
+// point, even behind the origin) and parallel to it: slope and intercept
+// set to the ray's mr and br exactly, as the batch takes them.
+TEST_F(RayBatch, WallsOnTheRaysLineAndParallelToIt) {
+    Maker m(7);
+    for (int i = 0; i < 300; ++i) {
+        Ray r = m.ray({});
+        if (-0.001 <= r.dx && r.dx <= 0.001) continue;
+        double mr = r.dy / r.dx, br = r.y - mr * r.x;
+        std::vector<Wall> walls = m.walls(30);
+        auto on_line = [&](double s1, double s2, double intercept) {
+            double x1 = r.x + s1 * r.dx, x2 = r.x + s2 * r.dx;
+            walls.insert(walls.begin() + m.below(static_cast<int>(walls.size())),
+                         Wall{x1, mr * x1 + br, x2, mr * x2 + br, mr, intercept, nullptr});
+        };
+        on_line(m.uniform(2, 10), m.uniform(10, 20), br);         // ahead
+        on_line(m.uniform(-20, -10), m.uniform(-10, -2), br);     // behind
+        on_line(m.uniform(-3, 3), m.uniform(-3, 3), br);          // round the origin
+        on_line(m.uniform(2, 10), m.uniform(10, 20), br + 1.0);   // parallel
+        on_line(m.uniform(2, 10), m.uniform(10, 20), std::nextafter(br, inf));
+        expect_same(walls, {r});
+        if (HasFailure()) return;
+    }
+}
+
+// Rays in the band are the line x = x: upright walls count only with x1
+// exactly x, sloped walls by the span test of x, bounds included.
+TEST_F(RayBatch, RaysInTheBandAlongUprightWallsAndThroughEndPoints) {
+    const double dxs[] = {0.0, -0.0, 1e-300, 0.001, -0.001, std::nextafter(0.001, 0.0), std::nextafter(0.001, 1.0),
+                          0.0011, -0.0011};
+    std::vector<Wall> walls = {
+        loaded(0, 5, 0, 9),      loaded(0, -5, 0, -9),  loaded(0, -3, 0, 3),   // along x = 0
+        loaded(0, 7, 0, 7),      loaded(2, 4, 2, 8),    loaded(-2, 6, 3, 6),   // a point, off the line, across
+        loaded(0, 12, 4, 13),    loaded(-4, 14, 0, 15), loaded(-1, 3, 1, 3),   // end points on x = 0
+        loaded(-1, 3, 1, 3),     loaded(0, 1, 0, 1.5),
+    };
+    int met = 0;
+    for (double dx : dxs)
+        for (double dy : {1.0, -1.0, 0.5, 1e-20, 0.0})
+            for (double y : {0.0, 2.0, 6.0, -6.0, 1.25}) met += expect_same(walls, {Ray{0.0, y, dx, dy}});
+    EXPECT_GT(met, 100);
+}
+
+// A ray through the shared corner of an upright and a sloped wall meets
+// both at the same squared distance: the lower-numbered one is kept,
+// whichever kind it is.
+TEST_F(RayBatch, TiesGoToTheLowerWallOfEitherKind) {
+    Wall upright = loaded(1, 1, 1, 3), sloped = loaded(1, 1, 3, 1);
+    Ray corner{0, 0, 1, 1};
+    {
+        std::vector<Wall> walls = {loaded(9, 9, 9, 10), sloped, upright};
+        refresh_wall_batch(batch_.get(), walls.data(), 3);
+        EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 1, 1, 1.1, 1e6).wall, 1);
+        expect_same(walls, {corner});
+    }
+    {
+        std::vector<Wall> walls = {upright, sloped};
+        refresh_wall_batch(batch_.get(), walls.data(), 2);
+        BatchHit hit = nearest_in_batch(batch_.get(), 0, 0, 1, 1, 1.1, 1e6);
+        EXPECT_EQ(hit.wall, 0);
+        EXPECT_EQ(hit.nearest, 2.0);
+        expect_same(walls, {corner});
+    }
+    // The same wall many times over, in different lanes: the first.
+    std::vector<Wall> walls(40, loaded(-5, 10, 5, 10));
+    walls[3] = loaded(-5, 12, 5, 12);
+    refresh_wall_batch(batch_.get(), walls.data(), 40);
+    EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 0.3, 1, 1.1, 1e6).wall, 0);
+    expect_same(walls, {Ray{0, 0, 0.3, 1}, Ray{0, 11, 0.2, -1}});
+}
+
+// Squared distances of exactly 1.1 and 1.0, and their neighbours: a ray
+// from the origin along (1, fy) meets the upright wall x = 1 at
+// 1 + fy * fy, and fy is picked so that sum lands where wanted.
+TEST_F(RayBatch, HitsAtExactlyTheThresholds) {
+    auto fy_for = [](double target) {
+        double root = std::sqrt(target - 1.0), up = root, down = root;
+        for (int i = 0; i < 1000; ++i, up = std::nextafter(up, 1.0), down = std::nextafter(down, 0.0)) {
+            if (1.0 + up * up == target) return up;
+            if (1.0 + down * down == target) return down;
+        }
+        ADD_FAILURE() << "no fy for " << target;
+        return root;
+    };
+    const double at_1_1 = fy_for(1.1), above_1_1 = fy_for(std::nextafter(1.1, 2.0)),
+                 below_1_1 = fy_for(std::nextafter(1.1, 0.0));
+    struct Case {
+        double fy, d;
+        bool view_keeps;
+    };
+    for (const Case& c : {Case{at_1_1, 1.1, false}, Case{above_1_1, std::nextafter(1.1, 2.0), true},
+                          Case{below_1_1, std::nextafter(1.1, 0.0), false}, Case{0.0, 1.0, false}}) {
+        SCOPED_TRACE(c.d);
+        // Behind it a wall the view falls back on; in front of the origin nothing else.
+        std::vector<Wall> walls = {loaded(5, -30, 5, 30), loaded(1, -1, 1, 1)};
+        refresh_wall_batch(batch_.get(), walls.data(), 2);
+        BatchHit seen = nearest_in_batch(batch_.get(), 0, 0, 1, c.fy, view.above, view.start);
+        EXPECT_EQ(seen.wall, c.view_keeps ? 1 : 0);
+        BatchHit probed = nearest_in_batch(batch_.get(), 0, 0, 1, c.fy, probes.above, probes.start);
+        EXPECT_EQ(probed.wall, 1);
+        EXPECT_EQ(bits(probed.nearest), bits(c.d));
+        expect_same(walls, {Ray{0, 0, 1, c.fy}});
+        // Many walls at or below 1.1 before the one the view keeps.
+        std::vector<Wall> crowd;
+        for (int i = 0; i < 30; ++i) crowd.push_back(loaded(1, -1, 1, 1));
+        crowd.push_back(loaded(5, -30, 5, 30));
+        expect_same(crowd, {Ray{0, 0, 1, c.fy}});
+    }
+}
+
+// Origins on y = 0 or nearly, and directions with a tiny dy: the in-front
+// product can round to 0 there, and must count as in front when it does.
+TEST_F(RayBatch, InFrontTestWhereTheProductUnderflows) {
+    std::vector<Wall> walls = {loaded(3, -1e-300, 4, 1e-300), loaded(3, -1e-310, 5, -1e-310),
+                               loaded(6, -1, 6, 1),            loaded(7, 1e-200, 8, -1e-200),
+                               loaded(9, -1e-300, 9, 1e-300),  loaded(-3, -1e-300, -4, 1e-300)};
+    int met = 0;
+    for (double y : {0.0, -0.0, 1e-300, -1e-300, 1e-320})
+        for (double dy : {1e-17, -1e-17, 1e-300, -1e-300, 1e-200, 0.0, 1.0})
+            for (double dx : {1.0, -1.0, 0.7}) met += expect_same(walls, {Ray{0.0, y, dx, dy}});
+    EXPECT_GT(met, 50);
+}
+
+// Walls no loader would refuse but arithmetic finds awkward: near-upright
+// walls with slopes of 10^300 or an infinite one (then a NaN intercept),
+// huge and tiny coordinates; rays with a coordinate that is not finite.
+TEST_F(RayBatch, ExtremeWallsAndRays) {
+    std::vector<Wall> walls = {loaded(1, 0, 1 + 1e-300, 10),  loaded(0, 5, 1e-310, 1e300),
+                               loaded(-1e300, 5, 1e300, 6),   loaded(1e-300, 1e-300, 2e-300, 3e-300),
+                               loaded(2, 1e308, 3, -1e308),   loaded(-1e308, -1e308, 1e308, 1e308),
+                               loaded(4, 4, 4, 1e308),        loaded(0.5, 3, 0.75, 3)};
+    Maker m(5);
+    std::vector<Ray> rays = m.rays(walls, 400);
+    for (double v : {inf, -inf, nan, 1e300, -1e300})
+        for (Ray r : {Ray{v, 0, 1, 1}, Ray{0, v, 1, 1}, Ray{0, 0, v, 1}, Ray{0, 0, 1, v}, Ray{0, 0, v, v}})
+            rays.push_back(r);
+    expect_same(walls, rays);
+}
+
+// The batch follows the walls: any change, even 0.0 to -0.0, rebuilds it;
+// counts beyond the room are cut, negative ones are none.
+TEST_F(RayBatch, TheBatchFollowsItsWalls) {
+    std::vector<Wall> walls = {loaded(-5, 10, 5, 10), loaded(-5, 20, 5, 20)};
+    refresh_wall_batch(batch_.get(), walls.data(), 2);
+    EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 0.1, 1, 1.1, 1e6).wall, 0);
+    walls[0] = loaded(-5, 30, 5, 30);
+    refresh_wall_batch(batch_.get(), walls.data(), 2);
+    EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 0.1, 1, 1.1, 1e6).wall, 1);
+
+    // 0.0 and -0.0 compare equal but are different bits: the copy is taken again.
+    walls = {loaded(0.0, 5, 0.0, 9)};
+    refresh_wall_batch(batch_.get(), walls.data(), 1);
+    walls[0].x2 = -0.0;
+    refresh_wall_batch(batch_.get(), walls.data(), 1);
+    EXPECT_EQ(bits(batch_->walls[0].x2), bits(-0.0));
+
+    refresh_wall_batch(batch_.get(), walls.data(), -4);
+    EXPECT_EQ(batch_->count, 0);
+    EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 0.1, 1, 1.1, 1e6).wall, -1);
+    EXPECT_EQ(nearest_in_batch(batch_.get(), 0, 0, 0.1, 1, 1.1, 1e6).nearest, 1e6);
+
+    Maker m(3);
+    std::vector<Wall> many = m.walls(wall_batch_capacity + 20);
+    refresh_wall_batch(batch_.get(), many.data(), static_cast<int>(many.size()));
+    EXPECT_EQ(batch_->count, wall_batch_capacity);
+    many.resize(wall_batch_capacity);
+    expect_same(many, m.rays(many, 100));
+}
+
+}  // namespace
