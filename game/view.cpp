@@ -48,12 +48,13 @@ double along_wall_repeat(double s) {
     const double two53 = 9007199254740992.0;
     if (!(s >= 3.0)) return s;
     if (s < two53) {
-        // fmod(s, 3.0) without the call: q is floor(s / 3) or one more, 3q
-        // is exact, and s - 3q is exact too, 3q lying within a factor of 2
-        // of s.
+        // fmod(s, 3.0) without the call. The whole part of s / 3 is floor of
+        // the exact quotient: below a multiple 3k, s is at least its own ulp
+        // away, a third of which is still more than an ulp of k, so s / 3
+        // never rounds up to k. 3q is exact, and so is s - 3q, 3q lying
+        // within a factor of 2 of s.
         double q = static_cast<double>(static_cast<std::int64_t>(s / 3.0));
         double r = s - 3.0 * q;
-        if (r < 0.0) r = s - 3.0 * (q - 1.0);
         return r;
     }
     if (s == two53 + 2.0) return 1.0;
