@@ -8,7 +8,9 @@
 # usage: valgrind.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
-if [[ ${HOVERPAD_SANITIZE:-OFF} == ON ]] || ldd "$bin" 2>/dev/null | grep -qE "lib(a|ub)san"; then
+# (clang links the sanitizers in whole, gcc as shared libraries)
+if [[ ${HOVERPAD_SANITIZE:-OFF} == ON ]] || ldd "$bin" 2>/dev/null | grep -qE "lib(a|ub)san" ||
+   grep -qa "__asan_init" "$bin"; then
   echo "valgrind: skipped: the binary is built with the sanitizers"
   exit 77
 fi
