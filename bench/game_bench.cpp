@@ -1,0 +1,126 @@
+// The game's own work, per call: the view step and the motion step on the
+// default track and on the 200-wall track, the plain wall-by-wall steps
+// beside the fast ones; the ray search alone on each kernel; the PCX
+// loader in mode 2; the whole start-up loading.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "assets/pcx.h"
+#include "bench/support.h"
+#include "display/video.h"
+#include "game/game.h"
+#include "game/view.h"
+#include "platform/machine.h"
+#include "render/intersect.h"
+
+extern std::int16_t num_walls;
+
+namespace {
+
+Game& use_track(const std::string& track) {
+    drive_states(track);
+    return loaded_game(track);   // and num_walls with it
+}
+
+void view(benchmark::State& state, const std::string& track, void (*step)(Game*)) {
+    Game& game = use_track(track);
+    const std::vector<Player>& drive = drive_states(track);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        game.player = drive[i++ % drive.size()];
+        step(&game);
+        benchmark::DoNotOptimize(game.depth_row[160]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 320 * num_walls);   // ray-wall tests
+    state.counters["walls"] = num_walls;
+}
+
+void motion(benchmark::State& state, const std::string& track, void (*step)(Game*)) {
+    Game& game = use_track(track);
+    const std::vector<Player>& drive = drive_states(track);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Player p = drive[i++ % drive.size()];
+        p.speed = 1.0;   // moving: the three probes are cast
+        game.player = p;
+        step(&game);
+        benchmark::DoNotOptimize(game.player.speed);
+    }
+    state.SetItemsProcessed(state.iterations() * 3 * num_walls);
+}
+
+// The search of one view ray alone, the 320 rays of a frame from one place.
+void search(benchmark::State& state, const std::string& track, RayKernel kernel) {
+    if (!ray_kernel_available(kernel)) {
+        state.SkipWithError("this processor has no such kernel");
+        return;
+    }
+    Game& game = use_track(track);
+    const WallBatch* batch = game_wall_batch(&game);
+    const Player& p = drive_states(track)[40];
+    double cx = p.x - 3.0 * std::sin(p.heading * 0.017453), cy = p.y - 3.0 * std::cos(p.heading * 0.017453);
+    double dx[320], dy[320];
+    for (int i = -160; i <= 159; ++i) {
+        double a = (i * 0.2 + p.heading) * 0.017453;
+        dx[i + 160] = std::sin(a);
+        dy[i + 160] = std::cos(a);
+    }
+    for (auto _ : state)
+        for (int c = 0; c < 320; ++c)
+            benchmark::DoNotOptimize(nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1, 1000000.0));
+    state.SetItemsProcessed(state.iterations() * 320 * num_walls);
+}
+
+void pcx_mode2(benchmark::State& state) {
+    use_track("default");
+    in_dir(track_dir("default"), [&] {
+        for (auto _ : state) {
+            PCX_LoadandShow("walls1.pcx", 2);
+            benchmark::DoNotOptimize(double_buffer[0]);
+        }
+    });
+}
+
+// The whole start-up loading on the default content: colour cube, clear,
+// track and seven textures, sprite sheet and the five hoverpad frames.
+void start_up(benchmark::State& state) {
+    use_track("default");
+    auto game = std::make_unique<Game>();
+    in_dir(track_dir("default"), [&] {
+        QuietStdout quiet;
+        for (auto _ : state) {
+            start_up_loading(game.get());
+            state.PauseTiming();
+            release_loaded_blocks(game.get());
+            state.ResumeTiming();
+        }
+    });
+    use_track("default");   // the loader's counts back as that game's
+}
+
+const int registered = [] {
+    for (const char* track : {"default", "big"}) {
+        std::string t = track;
+        benchmark::RegisterBenchmark(("view_step/" + t + "/reference").c_str(),
+                                     [t](benchmark::State& s) { view(s, t, view_step_reference); });
+        benchmark::RegisterBenchmark(("view_step/" + t + "/fast").c_str(),
+                                     [t](benchmark::State& s) { view(s, t, view_step); });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/reference").c_str(),
+                                     [t](benchmark::State& s) { motion(s, t, motion_step_reference); });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/fast").c_str(),
+                                     [t](benchmark::State& s) { motion(s, t, motion_step); });
+        for (RayKernel k : {RayKernel::portable, RayKernel::sse2, RayKernel::avx2})
+            benchmark::RegisterBenchmark(("ray_search/" + t + "/" + ray_kernel_name(k)).c_str(),
+                                         [t, k](benchmark::State& s) { search(s, t, k); });
+    }
+    benchmark::RegisterBenchmark("pcx_load/mode2", pcx_mode2);
+    benchmark::RegisterBenchmark("start_up/default", start_up)->Unit(benchmark::kMillisecond);
+    return 0;
+}();
+
+}  // namespace

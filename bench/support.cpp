@@ -1,0 +1,115 @@
+#include "bench/support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "display/video.h"
+#include "input/keyboard.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+
+QuietStdout::QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 1);
+        close(null);
+    }
+}
+
+QuietStdout::~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+        dup2(saved_, 1);
+        close(saved_);
+    }
+}
+
+void in_dir(const std::string& dir, const std::function<void()>& f) {
+    fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    f();
+    fs::current_path(previous);
+}
+
+const std::string& track_dir(const std::string& track) {
+    static std::map<std::string, std::string> made;
+    auto found = made.find(track);
+    if (found != made.end()) return found->second;
+
+    const fs::path src = HOVERPAD_SOURCE_DIR;
+    fs::path track_file = track == "default" ? src / "data" / "track" : src / "bench" / "tracks" / track / "track";
+    if (!fs::exists(track_file)) throw std::runtime_error("no track " + track_file.string());
+    fs::path dir = fs::temp_directory_path() / ("hoverpad-bench-" + std::to_string(getpid()) + "-" + track);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(src / "data"))
+        if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), dir / entry.path().filename());
+    fs::copy_file(track_file, dir / "track");
+    // Gone at exit.
+    static struct Cleanup {
+        std::vector<fs::path> dirs;
+        ~Cleanup() {
+            std::error_code ignored;
+            for (const fs::path& d : dirs) fs::remove_all(d, ignored);
+        }
+    } cleanup;
+    cleanup.dirs.push_back(dir);
+    return made[track] = dir.string();
+}
+
+extern std::int16_t num_walls, num_textures;
+
+Game& loaded_game(const std::string& track) {
+    struct Loaded {
+        std::unique_ptr<Game> game;
+        std::int16_t walls, textures;
+    };
+    static std::map<std::string, Loaded> games;
+    Loaded& loaded_track = games[track];
+    if (loaded_track.game) {
+        num_walls = loaded_track.walls;
+        num_textures = loaded_track.textures;
+        return *loaded_track.game;
+    }
+    std::unique_ptr<Game>& game = loaded_track.game;
+    game = std::make_unique<Game>();
+    machine_reset(nullptr);
+    Set_Video_Mode(0x13);
+    bool loaded = false;
+    in_dir(track_dir(track), [&] {
+        QuietStdout quiet;
+        loaded = start_up_loading(game.get()) == 1;
+    });
+    if (!loaded) throw std::runtime_error("the track " + track + " did not load");
+    loaded_track.walls = num_walls;
+    loaded_track.textures = num_textures;
+    return *game;
+}
+
+const std::vector<Player>& drive_states(const std::string& track) {
+    static std::map<std::string, std::vector<Player>> drives;
+    std::vector<Player>& states = drives[track];
+    if (!states.empty()) return states;
+    // A copy, so that the benchmarks' game keeps its start.
+    auto game = std::make_unique<Game>(loaded_game(track));   // sets num_walls
+    game->player = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    for (int frame = 0; frame < 256; ++frame) {
+        key_table[key_up] = 1;
+        key_table[key_right] = (frame / 20) % 3 == 1;
+        key_table[key_left] = (frame / 20) % 5 == 3;
+        motion_step(game.get());
+        states.push_back(game->player);
+    }
+    for (int i = 0; i < key_table_size; ++i) key_table[i] = 0;
+    return states;
+}
