@@ -1,9 +1,8 @@
 #include "assets/pcx.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
+#include "assets/open_file.h"
 #include "display/palette.h"
 #include "display/video.h"
 #include "platform/pc.h"
@@ -28,13 +27,8 @@ Colour next_colour(std::FILE* fp) {
 }  // namespace
 
 std::int16_t PCX_LoadandShow(const char* filename, std::int16_t mode) {
-    std::FILE* fp = std::fopen(filename, "rb");
-    // A directory opens on Linux but holds no bytes: it cannot be opened as a picture.
     struct stat st;
-    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(fp);
-        fp = nullptr;
-    }
+    std::FILE* fp = open_for_reading(filename, "rb", &st);
     if (!fp) {
         pc_printf("Couldn't open %s", filename);
         return 0;

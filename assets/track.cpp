@@ -1,13 +1,12 @@
 #include "assets/track.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "assets/far_heap.h"
+#include "assets/open_file.h"
 #include "assets/pcx.h"
 #include "display/video.h"
 #include "platform/pc.h"
@@ -77,13 +76,8 @@ void nextword(char* line, char* word) {
 }
 
 std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
-    std::FILE* fp = std::fopen(filename, "r");
-    // A directory opens on Linux, but there is no track in it.
     struct stat st;
-    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(fp);
-        fp = nullptr;
-    }
+    std::FILE* fp = open_for_reading(filename, "r", &st);
     if (!fp) {
         pc_printf("Couldn't open %s", filename);
         return 0;
