@@ -127,8 +127,19 @@ void view_step(Game* game) {
             for (int i = -160; i <= 159; ++i) of[i + 160] = column_cosine(i);
         }
     } cosines;
+    // Every ray of the frame starts at the camera: the walls split by side once.
+    static WallSides sides;
     const WallBatch* batch = game_wall_batch(game);
+    double h = game->player.heading * 0.017453;
+    split_wall_batch(batch, game->player.x - 3.0 * std::sin(h), &sides);
     view_with(
-        game, [batch](double x, double y, double dx, double dy) { return nearest_wall_fast(batch, x, y, dx, dy); },
+        game,
+        [batch](double x, double y, double dx, double dy) {
+            if (x != sides.x) return nearest_wall_fast(batch, x, y, dx, dy);
+            BatchHit found = nearest_by_side(&sides, y, dx, dy, 1.1, 1000000.0);
+            RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
+            if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
+            return best;
+        },
         [](int i) { return cosines.of[i + 160]; });
 }

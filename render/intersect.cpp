@@ -104,6 +104,15 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// 0, 1, 2, ...: where a lane's nearest came from, loaded four at a time.
+struct Positions {
+    alignas(32) double at[wall_batch_room];
+    constexpr Positions() : at() {
+        for (int k = 0; k < wall_batch_room; ++k) at[k] = k;
+    }
+};
+constexpr Positions lane_position{};
+
 // The nearest so far: d, and its wall (-1 for none).
 struct Best {
     double d;
@@ -149,60 +158,72 @@ unsigned slope_hash(double slope) {
     return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ull) >> 55) & (wall_batch_slope_slots - 1);
 }
 
+// Lanes past the last wall: a NaN intercept makes d NaN, which nothing
+// keeps; span bounds of +inf and -inf fail every span test.
+void pad_lanes(WallLanes* l) {
+    l->sloped_lanes = (l->sloped + 7) / 8 * 8;
+    for (int k = l->sloped; k < l->sloped_lanes; ++k) {
+        l->s_wall[k] = -1;
+        l->s_x1[k] = 0.0;
+        l->s_extent[k] = 1.0;
+        l->s_slope[k] = 0.0;
+        l->s_intercept[k] = nan;
+    }
+    l->upright_lanes = (l->upright + 7) / 8 * 8;
+    for (int k = l->upright; k < l->upright_lanes; ++k) {
+        l->u_wall[k] = -1;
+        l->u_x1[k] = 0.0;
+        l->u_low[k] = inf;
+        l->u_high[k] = -inf;
+    }
+}
+
+constexpr double far_reach = 0x1p500;   // beyond this the side split keeps every wall
+
 void build_batch(WallBatch* b, const Wall* walls, int count) {
     b->built = true;
     b->count = count;
     if (count > 0) std::memcpy(b->walls, walls, sizeof(Wall) * static_cast<std::size_t>(count));
-    b->sloped = b->upright = 0;
+    WallLanes& l = b->lanes;
+    l.sloped = l.upright = 0;
+    b->reach = 0.0;
     for (int j = 0; j < count; ++j) {
         const Wall& w = b->walls[j];
         double extent = w.x2 - w.x1;
         if (extent == 0.0) {
-            int k = b->upright++;
-            b->u_wall[k] = j;
-            b->u_x1[k] = w.x1;
-            span_bounds(w.y1, w.y2, b->u_low[k], b->u_high[k]);
+            int k = l.upright++;
+            l.u_wall[k] = j;
+            l.u_x1[k] = w.x1;
+            span_bounds(w.y1, w.y2, l.u_low[k], l.u_high[k]);
         } else {
-            int k = b->sloped++;
-            b->s_wall[k] = j;
-            b->s_x1[k] = w.x1;
-            b->s_extent[k] = extent;
-            b->s_slope[k] = w.slope;
-            b->s_intercept[k] = w.intercept;
+            int k = l.sloped++;
+            l.s_wall[k] = j;
+            l.s_x1[k] = w.x1;
+            l.s_extent[k] = extent;
+            l.s_slope[k] = w.slope;
+            l.s_intercept[k] = w.intercept;
             span_bounds(w.x1, w.x2, b->s_x_low[k], b->s_x_high[k]);
         }
+        double reach = std::max(std::fabs(w.x1), std::fabs(w.x2));
+        if (!(reach <= far_reach)) b->reach = -1.0;   // NaN too
+        else if (b->reach >= 0.0) b->reach = std::max(b->reach, reach);
     }
-    // Lanes past the end: a NaN intercept makes d NaN, which nothing keeps;
-    // bounds of +inf and -inf fail every span test.
-    b->sloped_lanes = (b->sloped + 7) / 8 * 8;
-    for (int k = b->sloped; k < b->sloped_lanes; ++k) {
-        b->s_wall[k] = -1;
-        b->s_x1[k] = 0.0;
-        b->s_extent[k] = 1.0;
-        b->s_slope[k] = 0.0;
-        b->s_intercept[k] = nan;
+    pad_lanes(&l);
+    for (int k = l.sloped; k < l.sloped_lanes; ++k) {
         b->s_x_low[k] = inf;
         b->s_x_high[k] = -inf;
     }
-    b->upright_lanes = (b->upright + 7) / 8 * 8;
-    for (int k = b->upright; k < b->upright_lanes; ++k) {
-        b->u_wall[k] = -1;
-        b->u_x1[k] = 0.0;
-        b->u_low[k] = inf;
-        b->u_high[k] = -inf;
-    }
-    for (int k = 0; k < wall_batch_room; ++k) b->lane_position[k] = k;
 
     // Slopes in order, ties in wall order; NaN equals no ray's dy / dx.
     int order[wall_batch_capacity];
     int n = 0;
-    for (int k = 0; k < b->sloped; ++k)
-        if (!std::isnan(b->s_slope[k])) order[n++] = k;
-    std::stable_sort(order, order + n, [b](int p, int q) { return b->s_slope[p] < b->s_slope[q]; });
+    for (int k = 0; k < l.sloped; ++k)
+        if (!std::isnan(l.s_slope[k])) order[n++] = k;
+    std::stable_sort(order, order + n, [&l](int p, int q) { return l.s_slope[p] < l.s_slope[q]; });
     b->slopes = n;
     for (int i = 0; i < n; ++i) {
-        b->by_slope[i] = b->s_slope[order[i]];
-        b->by_slope_wall[i] = b->s_wall[order[i]];
+        b->by_slope[i] = l.s_slope[order[i]];
+        b->by_slope_wall[i] = l.s_wall[order[i]];
     }
     for (short& slot : b->slope_slot) slot = -1;
     for (int i = 0; i < n; ++i) {
@@ -233,9 +254,10 @@ Best one_wall(const WallBatch* b, const Ray& r, int j, Best best) {
 }
 
 // The sloped walls with slope == mr: check_intersect's own parallel case
-// (a miss, or on the wall's line the nearer end point). The kernels' lanes
-// never keep these walls: with the slopes equal, slope - mr is 0, so xh is
-// infinite (t out of [0, 1], or d infinite or NaN) or, on the line, NaN.
+// (a miss, or on the wall's line the nearer end point, even behind the
+// origin). The kernels' lanes never keep these walls: with the slopes
+// equal, slope - mr is 0, so xh is infinite (then t is out of [0, 1], or d
+// infinite or NaN) or, on the line, NaN.
 Best parallel_walls(const WallBatch* b, const Ray& r, Best best) {
     for (unsigned h = slope_hash(r.mr);; h = (h + 1) & (wall_batch_slope_slots - 1)) {
         int i = b->slope_slot[h];
@@ -250,16 +272,17 @@ Best parallel_walls(const WallBatch* b, const Ray& r, Best best) {
 // cases. Upright walls hit only when x1 == x, which is rare: those go to
 // check_intersect itself; sloped walls are worked out here as it does.
 Best upright_ray(const WallBatch* b, const Ray& r) {
+    const WallLanes& l = b->lanes;
     Best best{r.start, -1};
     const double x0 = (r.x - r.x) * (r.x - r.x);   // the hit's x is the ray's
-    for (int k = 0; k < b->sloped; ++k) {
+    for (int k = 0; k < l.sloped; ++k) {
         if (!(b->s_x_low[k] <= r.x && r.x <= b->s_x_high[k])) continue;
-        double fy = b->s_slope[k] * r.x + b->s_intercept[k] - r.y;
+        double fy = l.s_slope[k] * r.x + l.s_intercept[k] - r.y;
         double d = x0 + fy * fy;
-        if (fy * r.dy >= 0 && d > r.above && d < best.d) best = {d, b->s_wall[k]};
+        if (fy * r.dy >= 0 && d > r.above && d < best.d) best = {d, l.s_wall[k]};
     }
-    for (int k = 0; k < b->upright; ++k)
-        if (b->u_x1[k] == r.x) best = one_wall(b, r, b->u_wall[k], best);
+    for (int k = 0; k < l.upright; ++k)
+        if (l.u_x1[k] == r.x) best = one_wall(b, r, l.u_wall[k], best);
     return best;
 }
 
@@ -278,40 +301,27 @@ Front front_test(const Ray& r) {
 // upright walls (its third), written out once per wall as check_intersect
 // computes them; the divisions by slope - mr, by x2 - x1 and by dx stay
 // divisions.
-Best portable_kernel(const WallBatch* b, const Ray& r) {
+Best portable_kernel(const WallLanes* l, const Ray& r) {
     Best best{r.start, -1};
-    for (int k = 0; k < b->sloped; ++k) {
-        double xh = (r.br - b->s_intercept[k]) / (b->s_slope[k] - r.mr);
-        double t = (xh - b->s_x1[k]) / b->s_extent[k];
+    for (int k = 0; k < l->sloped; ++k) {
+        double xh = (r.br - l->s_intercept[k]) / (l->s_slope[k] - r.mr);
+        double t = (xh - l->s_x1[k]) / l->s_extent[k];
         double hy = r.mr * xh + r.br;
         double fy = hy - r.y;
         double fx = xh - r.x;
         double d = fx * fx + fy * fy;
-        if (!(t < 0 || t > 1) && fy * r.dy >= 0 && d > r.above && d < best.d) best = {d, b->s_wall[k]};
+        if (!(t < 0 || t > 1) && fy * r.dy >= 0 && d > r.above && d < best.d) best = {d, l->s_wall[k]};
     }
     Best up{r.start, -1};
-    for (int k = 0; k < b->upright; ++k) {
-        double u = b->u_x1[k] - r.x;
+    for (int k = 0; k < l->upright; ++k) {
+        double u = l->u_x1[k] - r.x;
         double yh = (u * r.dy) / r.dx + r.y;
         double fy = yh - r.y;
         double d = u * u + fy * fy;
-        if (b->u_low[k] <= yh && yh <= b->u_high[k] && fy * r.dy >= 0 && d > r.above && d < up.d)
-            up = {d, b->u_wall[k]};
+        if (l->u_low[k] <= yh && yh <= l->u_high[k] && fy * r.dy >= 0 && d > r.above && d < up.d)
+            up = {d, l->u_wall[k]};
     }
     return nearer(best, up);
-}
-
-// Of the lanes' nearest (d, and the batch position of the wall, -1 when
-// the lane kept none), the smallest d and the lowest-numbered wall with it.
-Best lanes_nearest(int lanes, const double* d_sloped, const double* at_sloped, const double* d_upright,
-                   const double* at_upright, const WallBatch* b, double start) {
-    Best best{start, -1};
-    for (int i = 0; i < lanes; ++i) {
-        if (at_sloped[i] >= 0) best = nearer(best, Best{d_sloped[i], b->s_wall[static_cast<int>(at_sloped[i])]});
-        if (at_upright[i] >= 0)
-            best = nearer(best, Best{d_upright[i], b->u_wall[static_cast<int>(at_upright[i])]});
-    }
-    return best;
 }
 
 #ifdef HOVERPAD_X86_KERNELS
@@ -324,6 +334,19 @@ Best lanes_nearest(int lanes, const double* d_sloped, const double* at_sloped, c
 // Above = false leaves out the test d > above; the caller runs the kernel
 // again with it when the nearest found is not above it.
 
+// Of the lanes' nearest (d, and the lane position of the wall, -1 when
+// the lane kept none), the smallest d and the lowest-numbered wall with it.
+Best lanes_nearest(int lanes, const double* d_sloped, const double* at_sloped, const double* d_upright,
+                   const double* at_upright, const WallLanes* l, double start) {
+    Best best{start, -1};
+    for (int i = 0; i < lanes; ++i) {
+        if (at_sloped[i] >= 0) best = nearer(best, Best{d_sloped[i], l->s_wall[static_cast<int>(at_sloped[i])]});
+        if (at_upright[i] >= 0)
+            best = nearer(best, Best{d_upright[i], l->u_wall[static_cast<int>(at_upright[i])]});
+    }
+    return best;
+}
+
 template <int F>
 __m128d sse2_front_fails(__m128d fy, __m128d dy, __m128d zero) {
     if (F == dy_positive) return _mm_cmpnge_pd(fy, zero);
@@ -332,7 +355,7 @@ __m128d sse2_front_fails(__m128d fy, __m128d dy, __m128d zero) {
 }
 
 template <int F, bool Above>
-Best sse2_kernel(const WallBatch* b, const Ray& r) {
+Best sse2_kernel(const WallLanes* l, const Ray& r) {
     const __m128d x = _mm_set1_pd(r.x), y = _mm_set1_pd(r.y), dx = _mm_set1_pd(r.dx),
                   dy = _mm_set1_pd(r.dy), mr = _mm_set1_pd(r.mr), negative_mr = _mm_set1_pd(-r.mr),
                   negative_x = _mm_set1_pd(-r.x), br = _mm_set1_pd(r.br), above = _mm_set1_pd(r.above),
@@ -346,17 +369,17 @@ Best sse2_kernel(const WallBatch* b, const Ray& r) {
         lane = _mm_or_pd(_mm_and_pd(nearer, _mm_load_pd(position)), _mm_andnot_pd(nearer, lane));
     };
     auto sloped = [&](int k) {
-        __m128d xh = _mm_div_pd(_mm_sub_pd(br, _mm_load_pd(b->s_intercept + k)),
-                                _mm_add_pd(negative_mr, _mm_load_pd(b->s_slope + k)));
-        __m128d t = _mm_div_pd(_mm_sub_pd(xh, _mm_load_pd(b->s_x1 + k)), _mm_load_pd(b->s_extent + k));
+        __m128d xh = _mm_div_pd(_mm_sub_pd(br, _mm_load_pd(l->s_intercept + k)),
+                                _mm_add_pd(negative_mr, _mm_load_pd(l->s_slope + k)));
+        __m128d t = _mm_div_pd(_mm_sub_pd(xh, _mm_load_pd(l->s_x1 + k)), _mm_load_pd(l->s_extent + k));
         __m128d fy = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(mr, xh), br), y);
         __m128d fx = _mm_sub_pd(xh, x);
         __m128d d = _mm_add_pd(_mm_mul_pd(fx, fx), _mm_mul_pd(fy, fy));
         __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(t, zero), _mm_cmpgt_pd(t, one)),
                                   sse2_front_fails<F>(fy, dy, zero));
-        keep(d, fails, b->lane_position + k);
+        keep(d, fails, lane_position.at + k);
     };
-    for (int k = 0; k < b->sloped_lanes; k += 4) {
+    for (int k = 0; k < l->sloped_lanes; k += 4) {
         sloped(k);
         sloped(k + 2);
     }
@@ -367,22 +390,22 @@ Best sse2_kernel(const WallBatch* b, const Ray& r) {
     best = _mm_set1_pd(r.start);
     lane = _mm_set1_pd(-1.0);
     auto upright = [&](int k) {
-        __m128d u = _mm_add_pd(negative_x, _mm_load_pd(b->u_x1 + k));
+        __m128d u = _mm_add_pd(negative_x, _mm_load_pd(l->u_x1 + k));
         __m128d yh = _mm_add_pd(_mm_div_pd(_mm_mul_pd(u, dy), dx), y);
         __m128d fy = _mm_sub_pd(yh, y);
         __m128d d = _mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(fy, fy));
-        __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(yh, _mm_load_pd(b->u_low + k)),
-                                            _mm_cmpnle_pd(yh, _mm_load_pd(b->u_high + k))),
+        __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(yh, _mm_load_pd(l->u_low + k)),
+                                            _mm_cmpnle_pd(yh, _mm_load_pd(l->u_high + k))),
                                   sse2_front_fails<F>(fy, dy, zero));
-        keep(d, fails, b->lane_position + k);
+        keep(d, fails, lane_position.at + k);
     };
-    for (int k = 0; k < b->upright_lanes; k += 4) {
+    for (int k = 0; k < l->upright_lanes; k += 4) {
         upright(k);
         upright(k + 2);
     }
     _mm_store_pd(d_upright, best);
     _mm_store_pd(at_upright, lane);
-    return lanes_nearest(2, d_sloped, at_sloped, d_upright, at_upright, b, r.start);
+    return lanes_nearest(2, d_sloped, at_sloped, d_upright, at_upright, l, r.start);
 }
 
 // The AVX2 kernel's parts, each compiled for AVX2 (a lambda would not be).
@@ -410,58 +433,58 @@ HOVERPAD_AVX2 void avx2_keep(__m256d& best, __m256d& lane, __m256d d, __m256d fa
 }
 
 template <int F, bool Above>
-HOVERPAD_AVX2 void avx2_sloped(const WallBatch* b, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
-    __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(b->s_intercept + k)),
-                               _mm256_add_pd(c.negative_mr, _mm256_load_pd(b->s_slope + k)));
-    __m256d t = _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(b->s_x1 + k)), _mm256_load_pd(b->s_extent + k));
+HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
+    __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(l->s_intercept + k)),
+                               _mm256_add_pd(c.negative_mr, _mm256_load_pd(l->s_slope + k)));
+    __m256d t = _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(l->s_x1 + k)), _mm256_load_pd(l->s_extent + k));
     __m256d fy = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(c.mr, xh), c.br), c.y);
     __m256d fx = _mm256_sub_pd(xh, c.x);
     __m256d d = _mm256_add_pd(_mm256_mul_pd(fx, fx), _mm256_mul_pd(fy, fy));
     __m256d fails = _mm256_or_pd(
         _mm256_or_pd(_mm256_cmp_pd(t, c.zero, _CMP_LT_OQ), _mm256_cmp_pd(t, c.one, _CMP_GT_OQ)),
         avx2_front_fails<F>(fy, c));
-    avx2_keep<Above>(best, lane, d, fails, b->lane_position + k, c);
+    avx2_keep<Above>(best, lane, d, fails, lane_position.at + k, c);
 }
 
 template <int F, bool Above>
-HOVERPAD_AVX2 void avx2_upright(const WallBatch* b, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
-    __m256d u = _mm256_add_pd(c.negative_x, _mm256_load_pd(b->u_x1 + k));
+HOVERPAD_AVX2 void avx2_upright(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
+    __m256d u = _mm256_add_pd(c.negative_x, _mm256_load_pd(l->u_x1 + k));
     __m256d yh = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(u, c.dy), c.dx), c.y);
     __m256d fy = _mm256_sub_pd(yh, c.y);
     __m256d d = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(fy, fy));
-    __m256d fails = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(yh, _mm256_load_pd(b->u_low + k), _CMP_NGE_UQ),
-                                              _mm256_cmp_pd(yh, _mm256_load_pd(b->u_high + k), _CMP_NLE_UQ)),
+    __m256d fails = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(yh, _mm256_load_pd(l->u_low + k), _CMP_NGE_UQ),
+                                              _mm256_cmp_pd(yh, _mm256_load_pd(l->u_high + k), _CMP_NLE_UQ)),
                                  avx2_front_fails<F>(fy, c));
-    avx2_keep<Above>(best, lane, d, fails, b->lane_position + k, c);
+    avx2_keep<Above>(best, lane, d, fails, lane_position.at + k, c);
 }
 
 template <int F, bool Above>
-__attribute__((target("avx2"))) Best avx2_kernel(const WallBatch* b, const Ray& r) {
+__attribute__((target("avx2"))) Best avx2_kernel(const WallLanes* l, const Ray& r) {
     const Avx2Ray c{_mm256_set1_pd(r.x),  _mm256_set1_pd(r.y),  _mm256_set1_pd(r.dx),  _mm256_set1_pd(r.dy),
                     _mm256_set1_pd(r.mr), _mm256_set1_pd(-r.mr), _mm256_set1_pd(-r.x), _mm256_set1_pd(r.br),
                     _mm256_set1_pd(r.above), _mm256_setzero_pd(), _mm256_set1_pd(1.0)};
     __m256d best = _mm256_set1_pd(r.start), lane = _mm256_set1_pd(-1.0);
     int k = 0;
-    for (; k + 16 <= b->sloped_lanes; k += 16) {
-        avx2_sloped<F, Above>(b, k, c, best, lane);
-        avx2_sloped<F, Above>(b, k + 4, c, best, lane);
-        avx2_sloped<F, Above>(b, k + 8, c, best, lane);
-        avx2_sloped<F, Above>(b, k + 12, c, best, lane);
+    for (; k + 16 <= l->sloped_lanes; k += 16) {
+        avx2_sloped<F, Above>(l, k, c, best, lane);
+        avx2_sloped<F, Above>(l, k + 4, c, best, lane);
+        avx2_sloped<F, Above>(l, k + 8, c, best, lane);
+        avx2_sloped<F, Above>(l, k + 12, c, best, lane);
     }
-    if (k < b->sloped_lanes) {
-        avx2_sloped<F, Above>(b, k, c, best, lane);
-        avx2_sloped<F, Above>(b, k + 4, c, best, lane);
+    if (k < l->sloped_lanes) {
+        avx2_sloped<F, Above>(l, k, c, best, lane);
+        avx2_sloped<F, Above>(l, k + 4, c, best, lane);
     }
     __m256d ubest = _mm256_set1_pd(r.start), ulane = _mm256_set1_pd(-1.0);
-    for (k = 0; k + 16 <= b->upright_lanes; k += 16) {
-        avx2_upright<F, Above>(b, k, c, ubest, ulane);
-        avx2_upright<F, Above>(b, k + 4, c, ubest, ulane);
-        avx2_upright<F, Above>(b, k + 8, c, ubest, ulane);
-        avx2_upright<F, Above>(b, k + 12, c, ubest, ulane);
+    for (k = 0; k + 16 <= l->upright_lanes; k += 16) {
+        avx2_upright<F, Above>(l, k, c, ubest, ulane);
+        avx2_upright<F, Above>(l, k + 4, c, ubest, ulane);
+        avx2_upright<F, Above>(l, k + 8, c, ubest, ulane);
+        avx2_upright<F, Above>(l, k + 12, c, ubest, ulane);
     }
-    if (k < b->upright_lanes) {
-        avx2_upright<F, Above>(b, k, c, ubest, ulane);
-        avx2_upright<F, Above>(b, k + 4, c, ubest, ulane);
+    if (k < l->upright_lanes) {
+        avx2_upright<F, Above>(l, k, c, ubest, ulane);
+        avx2_upright<F, Above>(l, k + 4, c, ubest, ulane);
     }
     // The smallest d of all lanes; then, of the lanes holding it (mostly
     // one), the lowest-numbered wall. A lane that kept nothing holds start.
@@ -478,7 +501,7 @@ __attribute__((target("avx2"))) Best avx2_kernel(const WallBatch* b, const Ray& 
     int wall = -1;
     for (; holders != 0; holders &= holders - 1) {
         int i = __builtin_ctz(holders);
-        int w = i < 4 ? b->s_wall[static_cast<int>(at[i])] : b->u_wall[static_cast<int>(at[i])];
+        int w = i < 4 ? l->s_wall[static_cast<int>(at[i])] : l->u_wall[static_cast<int>(at[i])];
         if (wall < 0 || w < wall) wall = w;
     }
     return Best{nearest, wall};
@@ -486,7 +509,7 @@ __attribute__((target("avx2"))) Best avx2_kernel(const WallBatch* b, const Ray& 
 
 #endif  // HOVERPAD_X86_KERNELS
 
-using Kernel = Best (*)(const WallBatch*, const Ray&);
+using Kernel = Best (*)(const WallLanes*, const Ray&);
 
 // A kernel for each way of making the in-front test, without and with the
 // test d > above.
@@ -503,16 +526,16 @@ constexpr KernelSet kernel_set() {
 
 template <int F, bool Above>
 struct Portable {
-    static Best run(const WallBatch* b, const Ray& r) { return portable_kernel(b, r); }
+    static Best run(const WallLanes* l, const Ray& r) { return portable_kernel(l, r); }
 };
 #ifdef HOVERPAD_X86_KERNELS
 template <int F, bool Above>
 struct Sse2 {
-    static Best run(const WallBatch* b, const Ray& r) { return sse2_kernel<F, Above>(b, r); }
+    static Best run(const WallLanes* l, const Ray& r) { return sse2_kernel<F, Above>(l, r); }
 };
 template <int F, bool Above>
 struct Avx2 {
-    static Best run(const WallBatch* b, const Ray& r) { return avx2_kernel<F, Above>(b, r); }
+    static Best run(const WallLanes* l, const Ray& r) { return avx2_kernel<F, Above>(l, r); }
 };
 #endif
 
@@ -537,7 +560,29 @@ bool all_finite(double a, double b, double c, double d, double e, double f, doub
     return ((a - a) + (b - b) + (c - c) + (d - d) + (e - e) + (f - f) + (g - g)) == 0.0;
 }
 
-Best search(const KernelSet* kernels, const WallBatch* batch, const Ray& given) {
+// The side split's margin, 2^-20: what rounding can move check_intersect's
+// crossing past the origin's x, for a ray with this line and walls within
+// reach of 0, must stay below it (with room to spare) for the ray to take
+// the side's walls. From the rounding of mr * xh, of + br, of - y and of
+// br itself: the crossing's hy - y is mr * (xh - x) to within
+// 2^-52 (|mr| (reach + 1 + |x|) + |br| + |y|) + subnormal dust, and xh is
+// within a wall's x span to within 2^-51 of its extent (t in [0, 1]); the
+// upright walls' yh - y keeps the sign of (x1 - x) * dy / dx once that is
+// above 2^-52 |y|. Everything stays finite below 2^500.
+bool side_is_safe(const WallSides* s, const Ray& r) {
+    const double reach = s->batch->reach;
+    if (!(reach >= 0.0)) return false;
+    double amr = std::fabs(r.mr);
+    if (!(amr >= 0x1p-500 && std::fabs(r.dy) >= 0x1p-500)) return false;
+    if (!(amr <= far_reach && std::fabs(r.br) <= far_reach && std::fabs(r.x) <= far_reach &&
+          std::fabs(r.y) <= far_reach))
+        return false;
+    // 2^-45 (reach + 2 + |x| + (|br| + |y| + 1) / |mr|) <= 2^-21, with a
+    // factor 2 for the rounding of this sum itself.
+    return reach + 2.0 + std::fabs(r.x) + (std::fabs(r.br) + std::fabs(r.y) + 1.0) / amr <= 0x1p24;
+}
+
+Best search(const KernelSet* kernels, const WallBatch* batch, const WallSides* sides, const Ray& given) {
     Ray r = given;
     if (-0.001 <= r.dx && r.dx <= 0.001) {
         if (!all_finite(r.x, r.y, r.dx, r.dy, r.start, 0.0, 0.0)) return wall_by_wall(batch, r);
@@ -547,12 +592,51 @@ Best search(const KernelSet* kernels, const WallBatch* batch, const Ray& given) 
     r.br = r.y - r.mr * r.x;
     if (!all_finite(r.x, r.y, r.dx, r.dy, r.start, r.mr, r.br)) return wall_by_wall(batch, r);
 
+    const WallLanes* lanes = &batch->lanes;
+    if (sides && side_is_safe(sides, r)) lanes = r.dx > 0 ? &sides->right : &sides->left;
     const Kernel* by_above = kernels->of[front_test(r)];
-    Best best = by_above[0](batch, r);
+    Best best = by_above[0](lanes, r);
     // Nothing at or below `above` was met: the test would have kept all.
-    if (best.wall >= 0 && !(best.d > r.above)) best = by_above[1](batch, r);
+    if (best.wall >= 0 && !(best.d > r.above)) best = by_above[1](lanes, r);
     return parallel_walls(batch, r, best);
 }
+
+// The walls of all that a ray on this side may meet: every wall except
+// those wholly beyond the origin's x on the other side by more than
+// 2 (2^-20 + 2^-51 |extent|) as computed here; the exact gap is then more
+// than the margin plus the slack of the t test.
+void keep_side(const WallBatch* b, double x, bool right, WallLanes* side) {
+    const WallLanes& all = b->lanes;
+    side->sloped = side->upright = 0;
+    auto wholly_behind = [&](double low, double high, double extent) {
+        if (b->reach < 0.0) return false;
+        double gap = right ? x - high : low - x;
+        return gap > 2.0 * (0x1p-20 + 0x1p-51 * std::fabs(extent) + 0x1p-1000);
+    };
+    for (int k = 0; k < all.sloped; ++k) {
+        const Wall& w = b->walls[all.s_wall[k]];
+        if (wholly_behind(std::min(w.x1, w.x2), std::max(w.x1, w.x2), all.s_extent[k])) continue;
+        int n = side->sloped++;
+        side->s_wall[n] = all.s_wall[k];
+        side->s_x1[n] = all.s_x1[k];
+        side->s_extent[n] = all.s_extent[k];
+        side->s_slope[n] = all.s_slope[k];
+        side->s_intercept[n] = all.s_intercept[k];
+    }
+    for (int k = 0; k < all.upright; ++k) {
+        if (wholly_behind(all.u_x1[k], all.u_x1[k], 0.0)) continue;
+        int n = side->upright++;
+        side->u_wall[n] = all.u_wall[k];
+        side->u_x1[n] = all.u_x1[k];
+        side->u_low[n] = all.u_low[k];
+        side->u_high[n] = all.u_high[k];
+    }
+    pad_lanes(side);
+}
+
+const KernelSet* const chosen_kernels = kernels_of(chosen_ray_kernel());
+
+BatchHit result(const Best& best, double start) { return BatchHit{best.wall < 0 ? start : best.d, best.wall}; }
 
 }  // namespace
 
@@ -565,12 +649,21 @@ void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count) {
     build_batch(batch, walls, count);
 }
 
+void split_wall_batch(const WallBatch* batch, double x, WallSides* sides) {
+    sides->batch = batch;
+    sides->x = x;
+    keep_side(batch, x, true, &sides->right);
+    keep_side(batch, x, false, &sides->left);
+}
+
 bool ray_kernel_available(RayKernel kernel) {
     switch (kernel) {
     case RayKernel::portable: return true;
 #ifdef HOVERPAD_X86_KERNELS
     case RayKernel::sse2: return true;
-    case RayKernel::avx2: return __builtin_cpu_supports("avx2");
+    case RayKernel::avx2:
+        __builtin_cpu_init();   // may run before the constructors that would do it
+        return __builtin_cpu_supports("avx2");
 #else
     case RayKernel::sse2:
     case RayKernel::avx2: return false;
@@ -597,18 +690,23 @@ const char* ray_kernel_name(RayKernel kernel) {
 
 BatchHit nearest_in_batch_with(RayKernel kernel, const WallBatch* batch, double x, double y, double dx,
                                double dy, double above, double start) {
-    Best best = search(kernels_of(kernel), batch, Ray{x, y, dx, dy, 0.0, 0.0, above, start});
-    return BatchHit{best.wall < 0 ? start : best.d, best.wall};
-}
-
-namespace {
-const KernelSet* const chosen_kernels = kernels_of(chosen_ray_kernel());
+    return result(search(kernels_of(kernel), batch, nullptr, Ray{x, y, dx, dy, 0.0, 0.0, above, start}), start);
 }
 
 BatchHit nearest_in_batch(const WallBatch* batch, double x, double y, double dx, double dy, double above,
                           double start) {
-    Best best = search(chosen_kernels, batch, Ray{x, y, dx, dy, 0.0, 0.0, above, start});
-    return BatchHit{best.wall < 0 ? start : best.d, best.wall};
+    return result(search(chosen_kernels, batch, nullptr, Ray{x, y, dx, dy, 0.0, 0.0, above, start}), start);
+}
+
+BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y, double dx, double dy,
+                              double above, double start) {
+    Ray r{sides->x, y, dx, dy, 0.0, 0.0, above, start};
+    return result(search(kernels_of(kernel), sides->batch, sides, r), start);
+}
+
+BatchHit nearest_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start) {
+    Ray r{sides->x, y, dx, dy, 0.0, 0.0, above, start};
+    return result(search(chosen_kernels, sides->batch, sides, r), start);
 }
 
 Point batch_hit_point(const WallBatch* batch, double x, double y, double dx, double dy, int wall) {

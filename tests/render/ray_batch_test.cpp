@@ -86,7 +86,7 @@ std::vector<RayKernel> kernels() {
 // exercised something.
 class RayBatch : public testing::Test {
 protected:
-    RayBatch() : batch_(std::make_unique<WallBatch>()) {}
+    RayBatch() : batch_(std::make_unique<WallBatch>()), sides_(std::make_unique<WallSides>()) {}
 
     int expect_same(std::vector<Wall> walls, const std::vector<Ray>& rays) {
         refresh_wall_batch(batch_.get(), walls.data(), static_cast<int>(walls.size()));
@@ -101,6 +101,14 @@ protected:
                 }
                 BatchHit got = nearest_in_batch(batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
                 expect_hit(want, got, r, l, "chosen");
+                // The walls split by side for rays from this origin.
+                split_wall_batch(batch_.get(), r.x, sides_.get());
+                for (RayKernel k : kernels()) {
+                    BatchHit side = nearest_by_side_with(k, sides_.get(), r.y, r.dx, r.dy, l.above, l.start);
+                    expect_hit(want, side, r, l, (std::string(ray_kernel_name(k)) + " by side").c_str());
+                }
+                expect_hit(want, nearest_by_side(sides_.get(), r.y, r.dx, r.dy, l.above, l.start), r, l,
+                           "chosen by side");
                 if (::testing::Test::HasFailure()) return met;   // one ray's story is enough
             }
         return met;
@@ -117,6 +125,7 @@ protected:
     }
 
     std::unique_ptr<WallBatch> batch_;
+    std::unique_ptr<WallSides> sides_;
 };
 
 // Coordinates mostly from a coarse grid, so that end points, x values and
@@ -356,6 +365,49 @@ TEST_F(RayBatch, ExtremeWallsAndRays) {
         for (Ray r : {Ray{v, 0, 1, 1}, Ray{0, v, 1, 1}, Ray{0, 0, v, 1}, Ray{0, 0, 1, v}, Ray{0, 0, v, v}})
             rays.push_back(r);
     expect_same(walls, rays);
+}
+
+// Walls that end just short of the origin's x, on the side a ray leaves
+// behind, or just past it: the side split may leave a wall out only when
+// no rounding could bring its crossing in front. Rays at every slope,
+// nearly along x too, where the split's margin is too wide and all walls
+// are searched.
+TEST_F(RayBatch, WallsJustBehindTheOriginOnEitherSide) {
+    const double gaps[] = {0.0, 1e-300, 1e-15, 1e-12, 0x1p-22, 0x1p-21, 0x1p-20, 0x1p-19, 1e-5, 0.01, 0.5, 3.0};
+    Maker m(11);
+    for (double x : {0.0, 7.25, -1234.5, 1e6})
+        for (double gap : gaps) {
+            SCOPED_TRACE("origin x " + std::to_string(x) + ", gap " + std::to_string(gap));
+            // One gap at a time, so that no nearer wall hides the one that matters.
+            std::vector<Wall> walls;
+            for (double sign : {1.0, -1.0}) {
+                double edge = x - sign * gap;   // the wall ends here, reaching away from the origin
+                for (double far : {0.5, 40.0}) {
+                    double other = edge - sign * far;
+                    walls.push_back(loaded(edge, -far, other, far));
+                    walls.push_back(loaded(other, far * 0.5, edge, -far * 0.25));
+                    walls.push_back(loaded(edge, -far, edge, far));   // upright
+                    walls.push_back(loaded(std::nextafter(edge, sign * inf), 1.0, other, 1.0 + far));
+                }
+            }
+            refresh_wall_batch(batch_.get(), walls.data(), static_cast<int>(walls.size()));
+            split_wall_batch(batch_.get(), x, sides_.get());
+            if (gap >= 1e-5) {
+                EXPECT_LT(sides_->right.sloped + sides_->right.upright, static_cast<int>(walls.size()));
+                EXPECT_LT(sides_->left.sloped + sides_->left.upright, static_cast<int>(walls.size()));
+            }
+            std::vector<Ray> rays;
+            for (double y : {0.0, -0.3, 2.5, 1e-9})
+                for (double dy : {1.0, -1.0, 0.3, -0.01, 1e-5, -1e-7, 1e-12, 0.0, 5.0})
+                    for (double dx : {1.0, -1.0, 0.0011, -0.0011, 0.02, 3.0}) rays.push_back(Ray{x, y, dx, dy});
+            for (int i = 0; i < 50; ++i) {
+                Ray r = m.ray(walls);
+                r.x = x;
+                rays.push_back(r);
+            }
+            expect_same(walls, rays);
+            if (HasFailure()) return;
+        }
 }
 
 // The batch follows the walls: any change, even 0.0 to -0.0, rebuilds it;
