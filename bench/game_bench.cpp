@@ -54,8 +54,10 @@ void motion(benchmark::State& state, const std::string& track, void (*step)(Game
     state.SetItemsProcessed(state.iterations() * 3 * num_walls);
 }
 
-// The search of one view ray alone, the 320 rays of a frame from one place.
-void search(benchmark::State& state, const std::string& track, RayKernel kernel) {
+// The search of one view ray alone, the 320 rays of a frame from one place:
+// through all walls by each kernel, and as the view step makes it, through
+// the walls on the ray's side of the camera (by the chosen kernel).
+void search(benchmark::State& state, const std::string& track, RayKernel kernel, bool by_side) {
     if (!ray_kernel_available(kernel)) {
         state.SkipWithError("this processor has no such kernel");
         return;
@@ -70,9 +72,13 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel)
         dx[i + 160] = std::sin(a);
         dy[i + 160] = std::cos(a);
     }
+    static WallSides sides;
+    split_wall_batch(batch, cx, &sides);
     for (auto _ : state)
         for (int c = 0; c < 320; ++c)
-            benchmark::DoNotOptimize(nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1, 1000000.0));
+            benchmark::DoNotOptimize(by_side ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], 1.1, 1000000.0)
+                                             : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1,
+                                                                     1000000.0));
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
 }
 
@@ -116,7 +122,9 @@ const int registered = [] {
                                      [t](benchmark::State& s) { motion(s, t, motion_step); });
         for (RayKernel k : {RayKernel::portable, RayKernel::sse2, RayKernel::avx2})
             benchmark::RegisterBenchmark(("ray_search/" + t + "/" + ray_kernel_name(k)).c_str(),
-                                         [t, k](benchmark::State& s) { search(s, t, k); });
+                                         [t, k](benchmark::State& s) { search(s, t, k, false); });
+        benchmark::RegisterBenchmark(("ray_search/" + t + "/by_side").c_str(),
+                                     [t](benchmark::State& s) { search(s, t, chosen_ray_kernel(), true); });
     }
     benchmark::RegisterBenchmark("pcx_load/mode2", pcx_mode2);
     benchmark::RegisterBenchmark("start_up/default", start_up)->Unit(benchmark::kMillisecond);
