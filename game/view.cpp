@@ -54,8 +54,7 @@ double along_wall_repeat(double s) {
         // never rounds up to k. 3q is exact, and so is s - 3q, 3q lying
         // within a factor of 2 of s.
         double q = static_cast<double>(static_cast<std::int64_t>(s / 3.0));
-        double r = s - 3.0 * q;
-        return r;
+        return s - 3.0 * q;
     }
     if (s == two53 + 2.0) return 1.0;
     if (s <= 4.0 * two53) return 2.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -204,9 +205,8 @@ void build_batch(WallBatch* b, const Wall* walls, int count) {
             l.s_intercept[k] = w.intercept;
             span_bounds(w.x1, w.x2, b->s_x_low[k], b->s_x_high[k]);
         }
-        double reach = std::max(std::fabs(w.x1), std::fabs(w.x2));
-        if (!(reach <= far_reach)) b->reach = -1.0;   // NaN too
-        else if (b->reach >= 0.0) b->reach = std::max(b->reach, reach);
+        if (!(std::fabs(w.x1) <= far_reach && std::fabs(w.x2) <= far_reach)) b->reach = -1.0;   // NaN too
+        else if (b->reach >= 0.0) b->reach = std::max({b->reach, std::fabs(w.x1), std::fabs(w.x2)});
     }
     pad_lanes(&l);
     for (int k = l.sloped; k < l.sloped_lanes; ++k) {

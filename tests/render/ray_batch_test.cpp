@@ -359,12 +359,19 @@ TEST_F(RayBatch, ExtremeWallsAndRays) {
                                loaded(-1e300, 5, 1e300, 6),   loaded(1e-300, 1e-300, 2e-300, 3e-300),
                                loaded(2, 1e308, 3, -1e308),   loaded(-1e308, -1e308, 1e308, 1e308),
                                loaded(4, 4, 4, 1e308),        loaded(0.5, 3, 0.75, 3)};
+    // And walls no loader lets through, which the batch must still take as
+    // check_intersect does (the side split keeps every wall then).
+    std::vector<Wall> unloadable = walls;
+    unloadable.push_back(loaded(1, 0, nan, 5));
+    unloadable.push_back(loaded(-inf, 2, 3, 2));
+    unloadable.push_back(loaded(inf, inf, inf, -inf));
     Maker m(5);
     std::vector<Ray> rays = m.rays(walls, 400);
     for (double v : {inf, -inf, nan, 1e300, -1e300})
         for (Ray r : {Ray{v, 0, 1, 1}, Ray{0, v, 1, 1}, Ray{0, 0, v, 1}, Ray{0, 0, 1, v}, Ray{0, 0, v, v}})
             rays.push_back(r);
     expect_same(walls, rays);
+    expect_same(unloadable, rays);
 }
 
 // Walls that end just short of the origin's x, on the side a ray leaves
