@@ -286,17 +286,6 @@ Best upright_ray(const WallBatch* b, const Ray& r) {
     return best;
 }
 
-// How the in-front test (hy - y) * dy >= 0 is made. By the product, or by
-// the sign of hy - y alone: the same answer whenever the product cannot
-// round to zero, which |dy| >= 2^-52 and |y| >= 2^-900 guarantee (hy - y,
-// unless 0, is then at least 2^-954).
-enum Front { by_product, dy_positive, dy_negative };
-
-Front front_test(const Ray& r) {
-    if (std::fabs(r.dy) >= 0x1p-52 && std::fabs(r.y) >= 0x1p-900) return r.dy > 0 ? dy_positive : dy_negative;
-    return by_product;
-}
-
 // Sloped ray against sloped walls (check_intersect's last case) and against
 // upright walls (its third), written out once per wall as check_intersect
 // computes them; the divisions by slope - mr, by x2 - x1 and by dx stay
@@ -347,14 +336,12 @@ Best lanes_nearest(int lanes, const double* d_sloped, const double* at_sloped, c
     return best;
 }
 
-template <int F>
-__m128d sse2_front_fails(__m128d fy, __m128d dy, __m128d zero) {
-    if (F == dy_positive) return _mm_cmpnge_pd(fy, zero);
-    if (F == dy_negative) return _mm_cmpnle_pd(fy, zero);
+// The in-front test fails: not (hy - y) * dy >= 0, NaN included.
+inline __m128d sse2_front_fails(__m128d fy, __m128d dy, __m128d zero) {
     return _mm_cmpnge_pd(_mm_mul_pd(fy, dy), zero);
 }
 
-template <int F, bool Above>
+template <bool Above>
 Best sse2_kernel(const WallLanes* l, const Ray& r) {
     const __m128d x = _mm_set1_pd(r.x), y = _mm_set1_pd(r.y), dx = _mm_set1_pd(r.dx),
                   dy = _mm_set1_pd(r.dy), mr = _mm_set1_pd(r.mr), negative_mr = _mm_set1_pd(-r.mr),
@@ -376,7 +363,7 @@ Best sse2_kernel(const WallLanes* l, const Ray& r) {
         __m128d fx = _mm_sub_pd(xh, x);
         __m128d d = _mm_add_pd(_mm_mul_pd(fx, fx), _mm_mul_pd(fy, fy));
         __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(t, zero), _mm_cmpgt_pd(t, one)),
-                                  sse2_front_fails<F>(fy, dy, zero));
+                                  sse2_front_fails(fy, dy, zero));
         keep(d, fails, lane_position.at + k);
     };
     for (int k = 0; k < l->sloped_lanes; k += 4) {
@@ -396,7 +383,7 @@ Best sse2_kernel(const WallLanes* l, const Ray& r) {
         __m128d d = _mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(fy, fy));
         __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(yh, _mm_load_pd(l->u_low + k)),
                                             _mm_cmpnle_pd(yh, _mm_load_pd(l->u_high + k))),
-                                  sse2_front_fails<F>(fy, dy, zero));
+                                  sse2_front_fails(fy, dy, zero));
         keep(d, fails, lane_position.at + k);
     };
     for (int k = 0; k < l->upright_lanes; k += 4) {
@@ -415,10 +402,7 @@ struct Avx2Ray {
     __m256d x, y, dx, dy, mr, negative_mr, negative_x, br, above, zero, one;
 };
 
-template <int F>
 HOVERPAD_AVX2 __m256d avx2_front_fails(__m256d fy, const Avx2Ray& c) {
-    if (F == dy_positive) return _mm256_cmp_pd(fy, c.zero, _CMP_NGE_UQ);
-    if (F == dy_negative) return _mm256_cmp_pd(fy, c.zero, _CMP_NLE_UQ);
     return _mm256_cmp_pd(_mm256_mul_pd(fy, c.dy), c.zero, _CMP_NGE_UQ);
 }
 
@@ -432,7 +416,7 @@ HOVERPAD_AVX2 void avx2_keep(__m256d& best, __m256d& lane, __m256d d, __m256d fa
     lane = _mm256_blendv_pd(lane, _mm256_load_pd(position), nearer);
 }
 
-template <int F, bool Above>
+template <bool Above>
 HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
     __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(l->s_intercept + k)),
                                _mm256_add_pd(c.negative_mr, _mm256_load_pd(l->s_slope + k)));
@@ -442,11 +426,11 @@ HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m2
     __m256d d = _mm256_add_pd(_mm256_mul_pd(fx, fx), _mm256_mul_pd(fy, fy));
     __m256d fails = _mm256_or_pd(
         _mm256_or_pd(_mm256_cmp_pd(t, c.zero, _CMP_LT_OQ), _mm256_cmp_pd(t, c.one, _CMP_GT_OQ)),
-        avx2_front_fails<F>(fy, c));
+        avx2_front_fails(fy, c));
     avx2_keep<Above>(best, lane, d, fails, lane_position.at + k, c);
 }
 
-template <int F, bool Above>
+template <bool Above>
 HOVERPAD_AVX2 void avx2_upright(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
     __m256d u = _mm256_add_pd(c.negative_x, _mm256_load_pd(l->u_x1 + k));
     __m256d yh = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(u, c.dy), c.dx), c.y);
@@ -454,11 +438,11 @@ HOVERPAD_AVX2 void avx2_upright(const WallLanes* l, int k, const Avx2Ray& c, __m
     __m256d d = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(fy, fy));
     __m256d fails = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(yh, _mm256_load_pd(l->u_low + k), _CMP_NGE_UQ),
                                               _mm256_cmp_pd(yh, _mm256_load_pd(l->u_high + k), _CMP_NLE_UQ)),
-                                 avx2_front_fails<F>(fy, c));
+                                 avx2_front_fails(fy, c));
     avx2_keep<Above>(best, lane, d, fails, lane_position.at + k, c);
 }
 
-template <int F, bool Above>
+template <bool Above>
 __attribute__((target("avx2"))) Best avx2_kernel(const WallLanes* l, const Ray& r) {
     const Avx2Ray c{_mm256_set1_pd(r.x),  _mm256_set1_pd(r.y),  _mm256_set1_pd(r.dx),  _mm256_set1_pd(r.dy),
                     _mm256_set1_pd(r.mr), _mm256_set1_pd(-r.mr), _mm256_set1_pd(-r.x), _mm256_set1_pd(r.br),
@@ -466,25 +450,25 @@ __attribute__((target("avx2"))) Best avx2_kernel(const WallLanes* l, const Ray& 
     __m256d best = _mm256_set1_pd(r.start), lane = _mm256_set1_pd(-1.0);
     int k = 0;
     for (; k + 16 <= l->sloped_lanes; k += 16) {
-        avx2_sloped<F, Above>(l, k, c, best, lane);
-        avx2_sloped<F, Above>(l, k + 4, c, best, lane);
-        avx2_sloped<F, Above>(l, k + 8, c, best, lane);
-        avx2_sloped<F, Above>(l, k + 12, c, best, lane);
+        avx2_sloped<Above>(l, k, c, best, lane);
+        avx2_sloped<Above>(l, k + 4, c, best, lane);
+        avx2_sloped<Above>(l, k + 8, c, best, lane);
+        avx2_sloped<Above>(l, k + 12, c, best, lane);
     }
     if (k < l->sloped_lanes) {
-        avx2_sloped<F, Above>(l, k, c, best, lane);
-        avx2_sloped<F, Above>(l, k + 4, c, best, lane);
+        avx2_sloped<Above>(l, k, c, best, lane);
+        avx2_sloped<Above>(l, k + 4, c, best, lane);
     }
     __m256d ubest = _mm256_set1_pd(r.start), ulane = _mm256_set1_pd(-1.0);
     for (k = 0; k + 16 <= l->upright_lanes; k += 16) {
-        avx2_upright<F, Above>(l, k, c, ubest, ulane);
-        avx2_upright<F, Above>(l, k + 4, c, ubest, ulane);
-        avx2_upright<F, Above>(l, k + 8, c, ubest, ulane);
-        avx2_upright<F, Above>(l, k + 12, c, ubest, ulane);
+        avx2_upright<Above>(l, k, c, ubest, ulane);
+        avx2_upright<Above>(l, k + 4, c, ubest, ulane);
+        avx2_upright<Above>(l, k + 8, c, ubest, ulane);
+        avx2_upright<Above>(l, k + 12, c, ubest, ulane);
     }
     if (k < l->upright_lanes) {
-        avx2_upright<F, Above>(l, k, c, ubest, ulane);
-        avx2_upright<F, Above>(l, k + 4, c, ubest, ulane);
+        avx2_upright<Above>(l, k, c, ubest, ulane);
+        avx2_upright<Above>(l, k + 4, c, ubest, ulane);
     }
     // The smallest d of all lanes; then, of the lanes holding it (mostly
     // one), the lowest-numbered wall. A lane that kept nothing holds start.
@@ -511,38 +495,15 @@ __attribute__((target("avx2"))) Best avx2_kernel(const WallLanes* l, const Ray& 
 
 using Kernel = Best (*)(const WallLanes*, const Ray&);
 
-// A kernel for each way of making the in-front test, without and with the
-// test d > above.
+// A kernel without and with the test d > above.
 struct KernelSet {
-    Kernel of[3][2];
+    Kernel of[2];
 };
 
-template <template <int, bool> class K>
-constexpr KernelSet kernel_set() {
-    return KernelSet{{{K<by_product, false>::run, K<by_product, true>::run},
-                      {K<dy_positive, false>::run, K<dy_positive, true>::run},
-                      {K<dy_negative, false>::run, K<dy_negative, true>::run}}};
-}
-
-template <int F, bool Above>
-struct Portable {
-    static Best run(const WallLanes* l, const Ray& r) { return portable_kernel(l, r); }
-};
+constexpr KernelSet portable_kernels{{portable_kernel, portable_kernel}};
 #ifdef HOVERPAD_X86_KERNELS
-template <int F, bool Above>
-struct Sse2 {
-    static Best run(const WallLanes* l, const Ray& r) { return sse2_kernel<F, Above>(l, r); }
-};
-template <int F, bool Above>
-struct Avx2 {
-    static Best run(const WallLanes* l, const Ray& r) { return avx2_kernel<F, Above>(l, r); }
-};
-#endif
-
-constexpr KernelSet portable_kernels = kernel_set<Portable>();
-#ifdef HOVERPAD_X86_KERNELS
-constexpr KernelSet sse2_kernels = kernel_set<Sse2>();
-constexpr KernelSet avx2_kernels = kernel_set<Avx2>();
+constexpr KernelSet sse2_kernels{{sse2_kernel<false>, sse2_kernel<true>}};
+constexpr KernelSet avx2_kernels{{avx2_kernel<false>, avx2_kernel<true>}};
 #endif
 
 const KernelSet* kernels_of(RayKernel kernel) {
@@ -594,10 +555,9 @@ Best search(const KernelSet* kernels, const WallBatch* batch, const WallSides* s
 
     const WallLanes* lanes = &batch->lanes;
     if (sides && side_is_safe(sides, r)) lanes = r.dx > 0 ? &sides->right : &sides->left;
-    const Kernel* by_above = kernels->of[front_test(r)];
-    Best best = by_above[0](lanes, r);
+    Best best = kernels->of[0](lanes, r);
     // Nothing at or below `above` was met: the test would have kept all.
-    if (best.wall >= 0 && !(best.d > r.above)) best = by_above[1](lanes, r);
+    if (best.wall >= 0 && !(best.d > r.above)) best = kernels->of[1](lanes, r);
     return parallel_walls(batch, r, best);
 }
 
