@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/picture_scaler.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_controller.h"
 #include "platform/sdl_key_pacing.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_layout.h"
+#include "platform/shown_picture.h"
 
 namespace {
 
@@ -56,6 +58,12 @@ bool gl_on_the_cpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// A window image the scaler can draw: 32 bits a pixel, a byte a component.
+bool surface_packing(const SDL_Surface* surface, PixelPacking& packing) {
+    const SDL_PixelFormat* f = surface->format;
+    return f && f->BytesPerPixel == 4 && pixel_packing_for_masks(f->Rmask, f->Gmask, f->Bmask, packing);
+}
+
 class SdlHost : public Host {
 public:
     SdlHost(const Options& options, std::vector<KeyEvent> keys)
@@ -85,6 +93,10 @@ private:
 
     void keep(const Screen& screen);
     void present();
+    bool use_window_surface();
+    void leave_window_surface();
+    void present_to_surface();
+    void redraw_whole_window();
     void relayout(int output_width, int output_height);
     void upload_picture();
     bool make_picture_texture();
@@ -111,6 +123,16 @@ private:
     int max_texture_ = 0;
     int output_width_ = 0, output_height_ = 0;
     PictureLayout layout_;
+
+    // Where SDL's renderer would draw on the CPU, there is no renderer: the
+    // scaler draws straight into the window's own image, and only what
+    // changed is sent.
+    bool surface_path_ = false;
+    SDL_Surface* surface_ = nullptr;   // the window's image last drawn
+    PixelPacking packing_;
+    PictureScaler scaler_;
+    ShownPicture shown_;
+    bool whole_window_ = true;         // the bars too, all of it sent
 
     // The screen last shown, kept to draw again on expose and resize.
     std::uint8_t pixels_[picture_width * picture_height] = {};
@@ -177,32 +199,37 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, picture_width, options_.square_pixels ? 200 : 240);
     if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
-    // A renderer named in SDL_RENDER_DRIVER is taken as it is, software included.
+    // A renderer named in SDL_RENDER_DRIVER is taken as it is; "software"
+    // means the window's own image.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (named && *named) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_)
+    bool software = named && SDL_strcasecmp(named, "software") == 0;
+    if (named && *named && !software) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_ && !software)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_ && !software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && !(named && *named) && gl_on_the_cpu(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     if (!renderer_) {
-        // Straight into the window's own image, not through GL once more.
+        // Straight into the window's own image, not through GL once more;
+        // SDL's software renderer where that image has a format of its own.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!use_window_surface()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer_) {
+    if (!renderer_ && !surface_path_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
-    render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-    if (!make_picture_texture()) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
+    if (renderer_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+        render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+        if (!make_picture_texture()) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
     }
     // Keys are keys here, not text: no input method may take them.
     SDL_StopTextInput();
@@ -310,7 +337,7 @@ void SdlHost::window_event(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: present(); break;
+        case SDL_WINDOWEVENT_RESTORED: redraw_whole_window(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             // The controller's events stop with the focus: let go of its keys.
             bytes_.clear();
@@ -323,6 +350,7 @@ void SdlHost::window_event(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET: present(); break;
     case SDL_RENDER_DEVICE_RESET:
+        if (!renderer_) break;
         drop_textures();
         make_picture_texture();
         output_width_ = output_height_ = 0;
@@ -403,6 +431,8 @@ void SdlHost::relayout(int output_width, int output_height) {
     output_height_ = output_height;
     layout_ = picture_layout(output_width, output_height, options_.square_pixels,
                              options_.integer_scale, max_texture_);
+    if (surface_path_)
+        scaler_.plan(layout_.width, layout_.height, layout_.factor_x, layout_.factor_y, layout_.sharp);
     if (!layout_.sharp || !render_targets_) return;
     int w = picture_width * layout_.factor_x, h = picture_height * layout_.factor_y;
     if (scaled_ && w == scaled_width_ && h == scaled_height_) return;
@@ -436,6 +466,7 @@ void SdlHost::upload_picture() {
 
 // Text mode is not drawn: the window is black then.
 void SdlHost::present() {
+    if (surface_path_) return present_to_surface();
     if (!renderer_) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
@@ -457,6 +488,71 @@ void SdlHost::present() {
     SDL_RenderClear(renderer_);
     if (picture) SDL_RenderCopy(renderer_, source, nullptr, &dest);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::redraw_whole_window() {
+    whole_window_ = true;
+    present();
+}
+
+bool SdlHost::use_window_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface_packing(surface, packing_)) return false;
+    surface_path_ = true;
+    surface_ = nullptr;
+    whole_window_ = true;
+    return true;
+}
+
+// The window's image took a format the scaler does not draw: SDL's software
+// renderer draws from now on.
+void SdlHost::leave_window_surface() {
+    surface_path_ = false;
+    surface_ = nullptr;
+    shown_.forget();
+    output_width_ = output_height_ = 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+    render_targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    make_picture_texture();
+}
+
+// The picture and, after a resize or an expose, the bars; a frame like the
+// one shown is not drawn again. The surface is SDL's anew after a resize.
+void SdlHost::present_to_surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->w < 1 || s->h < 1) return;
+    if (!surface_packing(s, packing_)) {
+        leave_window_surface();
+        return present();
+    }
+    if (s != surface_ || s->w != output_width_ || s->h != output_height_) {
+        surface_ = s;
+        relayout(s->w, s->h);
+        whole_window_ = true;
+    }
+    const Screen screen{pixels_, dac_, mode_};
+    if (!whole_window_ && shown_.same(screen, s, s->w, s->h)) return;
+
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    const bool picture = mode_ == 0x13;
+    if (whole_window_ || !picture) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (picture)
+        scaler_.draw(pixels_, dac_, packing_,
+                     static_cast<std::uint8_t*>(s->pixels) + layout_.y * s->pitch + layout_.x * 4, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+
+    SDL_Rect rect{layout_.x, layout_.y, layout_.width, layout_.height};
+    bool all = whole_window_ || !picture;
+    if ((all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0) {
+        shown_.forget();
+        return;
+    }
+    whole_window_ = false;
+    shown_.remember(screen, s, s->w, s->h);
 }
 
 // --- the end ---------------------------------------------------------------
