@@ -1,8 +1,9 @@
 // The window host's part of a frame: showing the finished picture. The
-// whole present through the real host (a copy of the screen, the palette
-// conversion, the texture upload, the scaled copies, the present) with
-// whatever video driver SDL finds, the dummy one when there is no display;
-// and the palette conversion alone.
+// whole present through the real host (a copy of the screen, then the
+// scaler into the window's image or the texture upload and scaled copies,
+// and the present) with whatever video driver SDL finds, the dummy one when
+// there is no display; the same frame again, which the host leaves out;
+// the picture scaler alone at a few sizes; and the palette conversion alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +20,8 @@
 #include "game/game.h"
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
+#include "platform/picture_scaler.h"
+#include "platform/sdl_layout.h"
 
 namespace {
 
@@ -32,8 +35,13 @@ Screen game_screen() {
     return Screen{double_buffer, machine().dac, 0x13};
 }
 
-void sdl_present(benchmark::State& state) {
+// changing: each frame differs from the last by a pixel, as frames in play
+// do; otherwise the same frame is shown again and again.
+void present(benchmark::State& state, bool changing) {
     Screen screen = game_screen();
+    std::vector<std::uint8_t> other(screen.pixels, screen.pixels + 320 * 200);
+    other[0] ^= 1;
+    const Screen frames[2] = {screen, Screen{other.data(), screen.dac, screen.mode}};
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     Options options;
     options.scale = 3;   // a 960x720 window, the same on every desktop
@@ -44,9 +52,28 @@ void sdl_present(benchmark::State& state) {
         return;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    for (auto _ : state) host->show(screen, true);
+    std::size_t n = 0;
+    for (auto _ : state) host->show(frames[changing ? n++ & 1 : 0], true);
     state.SetLabel(std::string("video driver ") + (driver ? driver : "?"));
     host.reset();
+}
+
+void sdl_present(benchmark::State& state) { present(state, true); }
+void sdl_present_unchanged(benchmark::State& state) { present(state, false); }
+
+// The scaler into a window of the given size, as the host lays it out.
+void picture_scaler(benchmark::State& state) {
+    Screen screen = game_screen();
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    PictureLayout l = picture_layout(w, h, false, false);
+    PictureScaler scaler;
+    scaler.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(w) * h);
+    for (auto _ : state) {
+        scaler.draw(screen.pixels, screen.dac, PixelPacking{}, window.data() + l.y * w + l.x, w * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 // The conversion SdlHost::upload_picture makes before it uploads: each
@@ -74,6 +101,9 @@ void palette_conversion(benchmark::State& state) {
 }
 
 BENCHMARK(sdl_present)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sdl_present_unchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(picture_scaler)->Args({640, 480})->Args({960, 720})->Args({1000, 400})->Args({1280, 960})
+    ->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(palette_conversion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -106,7 +106,14 @@ std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool 
 void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool smooth) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    columns_ = picture_scale_taps(picture_width, factor_x, width_, smooth);
+    runs_.clear();
+    for (const ScaleTap& t : picture_scale_taps(picture_width, factor_x, width_, smooth)) {
+        if (t.weight == 0 && !runs_.empty() && runs_.back().weight == 0 && runs_.back().source == t.first &&
+            runs_.back().count < 0xFFFF)
+            ++runs_.back().count;
+        else
+            runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
+    }
     rows_ = picture_scale_taps(picture_height, factor_y, height_, smooth);
     for (std::vector<std::uint32_t>& row : across_) row.assign(static_cast<std::size_t>(width_), 0);
     held_[0] = held_[1] = -1;
@@ -118,10 +125,14 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     if (held_[slot] == source_row) return out;
     const std::uint8_t* from = pixels + source_row * picture_width;
     for (int x = 0; x < picture_width; ++x) source_[x] = colour_[from[x]];
-    for (int x = 0; x < width_; ++x) {
-        const ScaleTap& t = columns_[static_cast<std::size_t>(x)];
-        out[x] = t.weight ? mix(source_[t.first], source_[t.second], static_cast<std::uint32_t>(t.weight))
-                          : source_[t.first];
+    std::uint32_t* to = out;
+    for (const Run& run : runs_) {
+        if (run.weight) {
+            *to++ = mix(source_[run.source], source_[run.source + 1], run.weight);
+        } else {
+            std::uint32_t v = source_[run.source];
+            for (int i = 0; i < run.count; ++i) *to++ = v;
+        }
     }
     held_[slot] = source_row;
     return out;
@@ -129,7 +140,7 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
 
 void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3],
                          const PixelPacking& packing, void* dest, int pitch) {
-    if (columns_.empty()) return;
+    if (runs_.empty()) return;
     // Six bits a component widened to eight, as the DAC's top levels reach 255.
     const int alpha_shift = 48 - packing.red_shift - packing.green_shift - packing.blue_shift;
     for (int i = 0; i < 256; ++i) {

@@ -52,8 +52,15 @@ public:
 private:
     const std::uint32_t* across(int source_row, const std::uint8_t* pixels);
 
+    // Across, runs of columns: count copies of one source pixel, or (weight
+    // not 0) one pixel between it and the next.
+    struct Run {
+        std::uint16_t source, count, weight;
+    };
+
     int width_ = 0, height_ = 0;
-    std::vector<ScaleTap> columns_, rows_;
+    std::vector<Run> runs_;
+    std::vector<ScaleTap> rows_;
     std::uint32_t colour_[256] = {};
     std::uint32_t source_[320] = {};
     // Source rows scaled across, two at a time: row r in slot r % 2.
