@@ -10,7 +10,17 @@ std::uint8_t pc_video_memory[pc_video_memory_size];
 
 namespace {
 
-Machine the_machine;
+// The machine is never destroyed: a run that exit() ends from inside a
+// library (Xlib does when the display goes away) must not take the host
+// down through a connection that is gone. Every normal run lets go of its
+// host in pc_power_off.
+union NeverDestroyed {
+    Machine machine;
+    NeverDestroyed() : machine() {}
+    ~NeverDestroyed() {}
+};
+NeverDestroyed machine_storage;
+Machine& the_machine = machine_storage.machine;
 std::uint8_t bios_last_key = 0;
 
 // The host of a bare machine: a virtual clock, no keys, nothing shown.
