@@ -14,6 +14,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_layout.h"
 #include "platform/shown_picture.h"
+#include "platform/x11_lost_display.h"
 
 namespace {
 
@@ -178,6 +179,8 @@ bool SdlHost::open(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) report_lost_x11_connection();
     // Without a controller the game still runs; the devices read as absent.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 

@@ -4,7 +4,8 @@
 # the arrows arrive with their E0 prefix, and F12 writes an 8-bit indexed PNG
 # that the game never hears of. With the default content (data/ in the
 # source tree) the game runs; without a track the load fails, the window
-# keeps its message until a key is pressed, and the status is 1.
+# keeps its message until a key is pressed, and the status is 1. When the X
+# server goes away under the game, the game ends within seconds, non-zero.
 #
 # usage: window.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
@@ -19,9 +20,11 @@ mkdir -p "$scratch"
 
 game_pid=
 xvfb_pid=
+lost_xvfb_pid=
 cleanup() {
   [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  [[ -n "$lost_xvfb_pid" ]] && kill "$lost_xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -266,5 +269,30 @@ until_ended press Escape
 wait_game 10
 [[ $status == 0 ]] || fail "--devices: exit status $status; stderr: $(cat "$run_dir/err.txt")"
 grep -q "Esc ends" "$run_dir/out.txt" || fail "--devices showed no text: $(head -c 200 "$run_dir/out.txt")"
+
+if command -v Xvfb >/dev/null; then
+  echo "== the X server going away ends the run"
+  # A server of its own, so the others' server stays up.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/lost-display" 2>"$scratch/lost-xvfb.log" &
+  lost_xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s "$scratch/lost-display" ]] && break; sleep 0.1; done
+  [[ -s "$scratch/lost-display" ]] || fail "the second Xvfb did not start: $(cat "$scratch/lost-xvfb.log")"
+  shared_display=$DISPLAY
+  export DISPLAY=":$(head -n1 "$scratch/lost-display")"
+  fresh_run_dir
+  start_game --keys "$src/tests/e2e/default_track.keys"   # a new frame every tick
+  find_window
+  sleep 1
+  kill "$lost_xvfb_pid"
+  wait "$lost_xvfb_pid" 2>/dev/null
+  lost_xvfb_pid=
+  export DISPLAY=$shared_display
+  wait_game 5
+  [[ $status != 0 ]] || fail "the X server went away and the run ended with status 0"
+  grep -q "hoverpad: lost the connection to the X server" "$run_dir/err.txt" \
+    || fail "no 'lost the connection' message on stderr: $(cat "$run_dir/err.txt")"
+else
+  echo "== the X server going away: skipped, no Xvfb of our own to stop"
+fi
 
 echo "window tests passed"
