@@ -14,8 +14,12 @@ using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 namespace {
 
 // exit, not _exit: what the run wrote (a demo, a trace) is still closed;
-// nothing that would talk to the display is torn down on the way out.
+// nothing that would talk to the display is torn down on the way out. A
+// second connection found dead on the way out (a library's own) ends it there.
 int lost_connection(_XDisplay*) {
+    static bool exiting = false;
+    if (exiting) std::_Exit(1);
+    exiting = true;
     std::fputs("hoverpad: lost the connection to the X server\n", stderr);
     std::exit(1);
 }
