@@ -1,8 +1,9 @@
 // Where the 320x200 picture goes in the window, and how it gets there.
 // Sharp scaling: each pixel is first repeated a whole number of times per
 // axis (nearest neighbour, into an intermediate picture no larger than the
-// destination), then one linear pass takes that to the destination, so
-// edges blur by at most one screen pixel at any size. Integer scaling
+// destination), then one linear pass takes that to the destination, so an
+// edge blurs over one pixel of the intermediate picture, less than two
+// screen pixels, at any size. Integer scaling
 // draws whole multiples of the shown size only, with black borders.
 #pragma once
 
