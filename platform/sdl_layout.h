@@ -2,7 +2,7 @@
 // Sharp scaling: each pixel is first repeated a whole number of times per
 // axis (nearest neighbour, into an intermediate picture no larger than the
 // destination), then one linear pass takes that to the destination, so an
-// edge blurs over one pixel of the intermediate picture, less than two
+// edge blurs over one pixel of the intermediate picture, at most two
 // screen pixels, at any size. Integer scaling
 // draws whole multiples of the shown size only, with black borders.
 #pragma once

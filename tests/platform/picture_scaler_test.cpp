@@ -182,7 +182,7 @@ TEST(PictureScaler, WholeFactorsAreNearestAlone) {
 }
 
 // Sharp at any size: the blur between two blocks is one pixel of the
-// whole-factor copy, less than two output pixels: where the factor is 2 or
+// whole-factor copy, at most two output pixels: where the factor is 2 or
 // more, never three blends side by side.
 TEST(PictureScaler, SeamsAreNarrow) {
     PixelPacking xrgb;
