@@ -2,7 +2,8 @@
 # The window host end to end: the real binary in a virtual X server, driven
 # by real key events (xdotool). Esc ends the run, closing the window ends it,
 # the arrows arrive with their E0 prefix, and F12 writes an 8-bit indexed PNG
-# that the game never hears of. With the default content (data/ in the
+# that the game never hears of; the picture reaches the window, and a resize
+# leaves black bars beside it. With the default content (data/ in the
 # source tree) the game runs; without a track the load fails, the window
 # keeps its message until a key is pressed, and the status is 1. When the X
 # server goes away under the game, the game ends within seconds, non-zero.
@@ -142,6 +143,53 @@ x.XCloseDisplay(d)
 EOF
 }
 
+# Part of the window as the X server holds it (X Y W H; on the screen): lit
+# is set to the count of pixels that are not black, colours to the count of
+# distinct colours.
+lit= colours=
+window_colours() {
+  local counts
+  counts=$(window_colours_of "$@") || fail "could not read the window's pixels at $*"
+  read -r lit colours <<<"$counts"
+}
+window_colours_of() {
+  timeout 5 python3 - "$window" "$@" <<'EOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XGetImage.restype = ctypes.POINTER(XImage)
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+win, left, top, w, h = (int(a) for a in sys.argv[1:6])
+image = x.XGetImage(d, win, left, top, w, h, 0xFFFFFFFF, 2)   # ZPixmap
+if not image:
+    sys.exit("XGetImage failed")
+im = image.contents
+if im.bits_per_pixel != 32:
+    sys.exit("%d bits a pixel" % im.bits_per_pixel)
+data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+lit, colours = 0, set()
+for row in range(im.height):
+    line = data[row * im.bytes_per_line: row * im.bytes_per_line + 4 * im.width]
+    for i in range(0, len(line), 4):
+        rgb = line[i:i + 3]
+        colours.add(rgb)
+        if rgb != b"\0\0\0":
+            lit += 1
+print(lit, len(colours))
+EOF
+}
+
 # The status a run must end with: 0, or 1 when the track did not load.
 expected_status() {
   if grep -q "Couldn't open" "$run_dir/out.txt"; then echo 1; else echo 0; fi
@@ -205,6 +253,29 @@ grep -q "screenshot: hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screensh
 if recorded_bytes | grep -Eqx '58|d8'; then fail "F12's bytes reached the game: $(cat "$run_dir/demo.txt")"; fi
 want=$(expected_status)
 [[ $status == "$want" ]] || fail "F12 run: exit status $status, want $want"
+
+if [[ $have_track == 1 ]] && command -v python3 >/dev/null; then
+  echo "== the picture reaches the window; a resize leaves black bars beside it"
+  fresh_run_dir
+  start_game --scale 2
+  find_window
+  timeout 5 xdotool windowmove --sync "$window" 0 0 >/dev/null 2>&1
+  sleep 2   # the track loaded, the first frame shown
+  window_colours 0 0 640 480
+  [[ $lit -gt 100000 && $colours -gt 16 ]] || fail "the 640x480 window shows little: $lit lit pixels, $colours colours"
+  timeout 5 xdotool windowsize "$window" 1000 400 >/dev/null 2>&1
+  sleep 1
+  # 533x400 in the middle: bars 233 wide on the left, 234 on the right.
+  window_colours 0 0 233 400
+  [[ $lit == 0 ]] || fail "the left bar has $lit pixels that are not black"
+  window_colours 766 0 234 400
+  [[ $lit == 0 ]] || fail "the right bar has $lit pixels that are not black"
+  window_colours 233 0 533 400
+  [[ $lit -gt 100000 && $colours -gt 16 ]] || fail "the resized picture shows little: $lit lit pixels, $colours colours"
+  until_ended press Escape
+  wait_game 10
+  [[ $status == 0 ]] || fail "picture run: exit status $status"
+fi
 
 echo "== a failed load keeps its message until a key is pressed"
 rm -rf "$run_dir"
