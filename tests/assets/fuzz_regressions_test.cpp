@@ -7,15 +7,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fuzz/harness.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
@@ -47,10 +48,31 @@ std::string bytes_of(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A directory of its own for one input, made current while it lives. (The
+// parameterized suite's name holds a '/', which ScratchDir would make a
+// directory of, left behind.)
+class InputDir {
+public:
+    InputDir() : previous_(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "hoverpad-fuzz-input-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under /tmp");
+        path_ = pattern;
+        fs::current_path(path_);
+    }
+    ~InputDir() {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+
+private:
+    fs::path previous_, path_;
+};
+
 class FuzzInput : public testing::TestWithParam<Input> {};
 
 TEST_P(FuzzInput, LoadsWithoutAFault) {
-    ScratchDir dir;
+    InputDir dir;
     const std::string data = bytes_of(GetParam().path);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loaders' messages
