@@ -22,6 +22,7 @@
 #include "assets/pcx.h"
 #include "assets/pcx_fixture.h"
 #include "assets/track.h"
+#include "assets/track_fixture.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "support/scratch_dir.h"
@@ -39,53 +40,22 @@ std::string blue_picture() {
 }
 constexpr std::uint8_t blue = 36;
 
-class Hostile : public testing::Test {
+class Hostile : public TrackFixture {
 protected:
     void SetUp() override {
-        fixture::power_on();
+        TrackFixture::SetUp();
         fixture::load_cube();
         dir.write("a.pcx", blue_picture());
         mkdir((dir.path() / "d").c_str(), 0755);
-        for (Texture& t : textures) t = Texture{-1, -1, nullptr};
-        std::memset(walls, 0xFF, sizeof walls);   // NaN in every double: "not written"
-        num_textures = -99;
-        num_walls = -99;
-        blocks_before = far_heap_blocks_in_use();
-    }
-    void TearDown() override {
-        free_textures();
-        EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
     }
 
+    // Loaded again and again in one test: each load starts afresh.
     std::int16_t load(const std::string& track) {
-        dir.write("track", track);
         free_textures();
         num_textures = -99;
         num_walls = -99;
-        testing::internal::CaptureStdout();
-        std::int16_t result = load_level(textures, walls, "track");
-        out = testing::internal::GetCapturedStdout();
-        return result;
+        return TrackFixture::load(track);
     }
-
-    void free_textures() {
-        for (Texture& t : textures) {
-            farfree(t.pixels);
-            t.pixels = nullptr;
-        }
-    }
-
-    bool untouched(const double& d) const {
-        double sentinel;
-        std::memset(&sentinel, 0xFF, sizeof sentinel);
-        return std::memcmp(&d, &sentinel, sizeof d) == 0;
-    }
-
-    ScratchDir dir;
-    Texture textures[track_texture_slots];
-    Wall walls[track_wall_slots];
-    std::string out;
-    long blocks_before = 0;
 };
 
 // A track that has its counts and nothing else: every line after them is

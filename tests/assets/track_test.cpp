@@ -11,6 +11,7 @@
 #include "assets/far_heap.h"
 #include "assets/pcx_fixture.h"
 #include "assets/track.h"
+#include "assets/track_fixture.h"
 #include "display/palette.h"
 #include "display/video.h"
 #include "support/scratch_dir.h"
@@ -96,10 +97,10 @@ Bytes picture(std::uint8_t (*pixel)(int, int)) {
     return p;
 }
 
-class TrackLoader : public testing::Test {
+class TrackLoader : public TrackFixture {
 protected:
     void SetUp() override {
-        fixture::power_on();
+        TrackFixture::SetUp();
         Machine& m = machine();
         for (int i = 0; i < 256; ++i) {
             m.dac[i][0] = static_cast<std::uint8_t>(i & 63);
@@ -108,27 +109,6 @@ protected:
         }
         dir.write("a.pcx", fixture::pcx_file(picture(a_pixel), identity_palette()));
         dir.write("b.pcx", fixture::pcx_file(picture(b_pixel), identity_palette()));
-        for (Texture& t : textures) t = Texture{-1, -1, nullptr};
-        std::memset(walls, 0xFF, sizeof walls);   // NaN in every double: "not written"
-        num_textures = -99;
-        num_walls = -99;
-        blocks_before = far_heap_blocks_in_use();
-    }
-    void TearDown() override {
-        far_heap_reset();
-        for (Texture& t : textures) farfree(t.pixels);
-        EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
-    }
-
-    std::int16_t load(const std::string& track) {
-        dir.write("track", track);
-        return load_file("track");
-    }
-    std::int16_t load_file(const char* name) {
-        testing::internal::CaptureStdout();
-        std::int16_t result = load_level(textures, walls, name);
-        out = testing::internal::GetCapturedStdout();
-        return result;
     }
 
     // Texture i holds the rectangle of the picture at (x, y), width by height.
@@ -141,25 +121,6 @@ protected:
             for (int c = 0; c < width; ++c)
                 ASSERT_EQ(t.pixels[r * width + c], pixel(x + c, y + r)) << "row " << r << " column " << c;
     }
-
-    void free_textures() {
-        for (Texture& t : textures) {
-            farfree(t.pixels);
-            t.pixels = nullptr;
-        }
-    }
-
-    bool untouched(const double& d) const {
-        double sentinel;
-        std::memset(&sentinel, 0xFF, sizeof sentinel);
-        return std::memcmp(&d, &sentinel, sizeof d) == 0;
-    }
-
-    ScratchDir dir;
-    Texture textures[track_texture_slots];
-    Wall walls[track_wall_slots];
-    std::string out;
-    long blocks_before = 0;
 };
 
 std::uint8_t zero_pixel(int, int) { return 0; }

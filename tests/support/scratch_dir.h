@@ -14,8 +14,11 @@ public:
     ScratchDir() {
         previous_ = std::filesystem::current_path();
         const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("hoverpad-" + std::to_string(getpid()) + "-" + t->test_suite_name() + "-" + t->name());
+        // Parameterized tests have a '/' in their names: one directory all the same.
+        std::string name = "hoverpad-" + std::to_string(getpid()) + "-" + t->test_suite_name() + "-" + t->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
