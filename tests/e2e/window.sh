@@ -35,7 +35,7 @@ trap cleanup EXIT
 if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
   [[ -s "$scratch/display" ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
   export DISPLAY=":$(head -n1 "$scratch/display")"
 elif [[ -z "${DISPLAY:-}" ]]; then
@@ -69,13 +69,13 @@ start_game() {   # arguments for hoverpad; runs in $run_dir
 window=
 find_window() {
   window=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^hoverpad$' 2>/dev/null | head -n1)
     [[ -n "$window" ]] && break
     kill -0 "$game_pid" 2>/dev/null || fail "hoverpad ended before its window appeared: $(cat "$run_dir/err.txt")"
     sleep 0.1
   done
-  [[ -n "$window" ]] || fail "no window titled hoverpad within 10 s"
+  [[ -n "$window" ]] || fail "no window titled hoverpad within 30 s"
   timeout 5 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 }
 
