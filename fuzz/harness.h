@@ -55,25 +55,13 @@ inline std::int16_t pcx_mode(std::uint8_t first) {
     }
 }
 
-inline void load_cube() {
-    const std::uint8_t level[6] = {0, 12, 25, 37, 50, 62};
-    Machine& m = machine();
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) {
-                std::uint8_t* e = m.dac[31 + 36 * r + 6 * g + b];
-                e[0] = level[r];
-                e[1] = level[g];
-                e[2] = level[b];
-            }
-}
 
 // The picture goes to path (a file of the caller's); the loader reads it back.
 inline std::string run_pcx_input(const std::uint8_t* data, std::size_t size, const char* path) {
     if (size == 0) return "";
     machine_reset(nullptr);
     pc_set_video_mode(0x13);
-    if (data[0] & 0x80) load_cube();
+    if (data[0] & 0x80) write_colour_cube();
     std::int16_t mode = pcx_mode(data[0]);
     // A frame that is not all 0, so an unwritten pixel would show.
     for (unsigned i = 0; i < frame_size; ++i) double_buffer[i] = static_cast<std::uint8_t>(i * 7 + 3);

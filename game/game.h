@@ -38,6 +38,10 @@ std::int16_t game_main(Game* game);
 // Colour cube, clear, track, hoverpad frames; 0 when the track did not load
 // (its message is on the screen).
 std::int16_t start_up_loading(Game* game);
+// Palette entries 31 to 246: the 6 x 6 x 6 colour cube every picture is
+// remapped to (the first step of the start-up loading).
+void write_colour_cube();
+
 // Gives back every pixel block the start-up loading took.
 void release_loaded_blocks(Game* game);
 

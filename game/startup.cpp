@@ -36,13 +36,17 @@ void release_blocks(Game* game, int textures) {
 
 }  // namespace
 
-std::int16_t start_up_loading(Game* game) {
+void write_colour_cube() {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b) {
                 Colour c{cube_level[r], cube_level[g], cube_level[b]};
                 Set_Palette_Register(static_cast<std::int16_t>(31 + 36 * r + 6 * g + b), &c);
             }
+}
+
+std::int16_t start_up_loading(Game* game) {
+    write_colour_cube();
     Fill_Screen(0);
 
     // Every block pointer starts null, so whatever a failure leaves can be freed.

@@ -44,7 +44,7 @@ class Hostile : public TrackFixture {
 protected:
     void SetUp() override {
         TrackFixture::SetUp();
-        fixture::load_cube();
+        write_colour_cube();
         dir.write("a.pcx", blue_picture());
         mkdir((dir.path() / "d").c_str(), 0755);
     }

@@ -106,7 +106,7 @@ TEST_P(PcxFromEncoder, Mode1ShowsThePictureInItsOwnColours) {
 }
 
 TEST_P(PcxFromEncoder, Mode2DrawsThePictureInTheCube) {
-    fixture::load_cube();
+    write_colour_cube();
     const std::vector<std::uint8_t> before = fixture::registers();
     ASSERT_EQ(PCX_LoadandShow("picture.pcx", 2), 1);
     std::map<Rgb, std::uint8_t> nearest;

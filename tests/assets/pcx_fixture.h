@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/video.h"
+#include "game/game.h"
 #include "platform/machine.h"
 
 namespace fixture {
@@ -82,18 +83,5 @@ inline std::vector<std::uint8_t> registers() {
 
 inline std::vector<std::uint8_t> frame() { return std::vector<std::uint8_t>(double_buffer, double_buffer + frame_size); }
 
-// The colour cube the game plays in, written straight into the registers.
-inline void load_cube() {
-    const std::uint8_t level[6] = {0, 12, 25, 37, 50, 62};
-    Machine& m = machine();
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) {
-                std::uint8_t* e = m.dac[31 + 36 * r + 6 * g + b];
-                e[0] = level[r];
-                e[1] = level[g];
-                e[2] = level[b];
-            }
-}
 
 }  // namespace fixture

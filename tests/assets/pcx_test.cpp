@@ -138,7 +138,7 @@ TEST_F(PcxLoader, Mode1LoadsTheFilesPaletteShiftedTo6Bits) {
 }
 
 TEST_F(PcxLoader, Mode2RemapsEveryValueToTheNearestRegister) {
-    fixture::load_cube();
+    write_colour_cube();
     const Bytes before = fixture::registers();
     const Bytes pixels = pattern();
     ASSERT_EQ(load(fixture::pcx_file(pixels, ramp()), 2), 1);
@@ -191,7 +191,7 @@ TEST_F(PcxLoader, Mode2TiesGoToTheLowestRegister) {
     for (const Palette& p : {Palette{"colour cube", true, against_cube}, Palette{"default palette", false, against_default}}) {
         SCOPED_TRACE(p.what);
         fixture::power_on();
-        if (p.cube) fixture::load_cube();
+        if (p.cube) write_colour_cube();
         const Bytes before = fixture::registers();
         ASSERT_EQ(load(tie_picture(p.cases), 2), 1);
         for (std::size_t j = 0; j < p.cases.size(); ++j)
@@ -243,7 +243,7 @@ TEST_F(PcxLoader, WhatCannotBeReadChangesNothing) {
         for (std::int16_t mode : {0, 1, 2}) {
             SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
             fixture::power_on();
-            fixture::load_cube();
+            write_colour_cube();
             const Bytes before = fixture::registers();
             std::memcpy(double_buffer, frame.data(), frame_size);
             if (c.size >= 0) dir.write(c.name, std::string(static_cast<std::size_t>(c.size), '\xc1'));
