@@ -1,6 +1,7 @@
 #include "game/devices_demo.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "display/primitives.h"
 #include "display/video.h"
@@ -121,20 +122,25 @@ void set_rate(Demo& d, std::uint32_t divisor) {
     Change_Timer(static_cast<std::uint16_t>(divisor & 0xFFFF));   // 65,536 goes as 0
 }
 
-// The console draws straight into video memory, so the text goes on after
-// the frame has been copied there.
+// The BIOS draws straight into video memory, so the text goes on after the
+// frame has been copied there; it goes on the screen only, not to standard
+// output, which would fill with five lines a tick.
 void print_records(const Demo& d) {
     const Joystick& j = d.joystick;
     const Mouse& m = d.mouse;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "JOYSTICK b1 %02X b2 %02X b3 %02X b4 %02X\n"
+                  "  ax %5u ay %5u bx %5u by %5u\n"
+                  "MOUSE buttons %04X dx %6d dy %6d\n"
+                  "TIMER %5.1f ticks/s (keys 1 2 3)\n"
+                  "Esc ends\n",
+                  unsigned{j.button_1}, unsigned{j.button_2}, unsigned{j.button_3},
+                  unsigned{j.button_4}, unsigned{j.stick_a_x}, unsigned{j.stick_a_y},
+                  unsigned{j.stick_b_x}, unsigned{j.stick_b_y}, unsigned{m.buttons},
+                  int{m.motion_x}, int{m.motion_y}, 1193182.0 / d.divisor);
     pc_gotoxy(1, text_row);
-    pc_printf("JOYSTICK b1 %02X b2 %02X b3 %02X b4 %02X\n", unsigned{j.button_1},
-              unsigned{j.button_2}, unsigned{j.button_3}, unsigned{j.button_4});
-    pc_printf("  ax %5u ay %5u bx %5u by %5u\n", unsigned{j.stick_a_x}, unsigned{j.stick_a_y},
-              unsigned{j.stick_b_x}, unsigned{j.stick_b_y});
-    pc_printf("MOUSE buttons %04X dx %6d dy %6d\n", unsigned{m.buttons}, int{m.motion_x},
-              int{m.motion_y});
-    pc_printf("TIMER %5.1f ticks/s (keys 1 2 3)\n", 1193182.0 / d.divisor);
-    pc_printf("Esc ends\n");
+    pc_bios_teletype(text);
 }
 
 std::uint16_t tick_word() { return pc_read_word(pc_tick_count_address); }
@@ -143,6 +149,7 @@ std::uint16_t tick_word() { return pc_read_word(pc_tick_count_address); }
 
 int devices_demo() {
     Demo d;
+    pc_printf("Drawing primitives, joystick and mouse: Esc ends\n");
     Set_Video_Mode(0x13);
     Install_Keyboard();
 

@@ -61,6 +61,13 @@ void pc_printf(const char* format, ...) {
     machine_host().show(machine_screen(), false);
 }
 
+void pc_bios_teletype(const char* text) {
+    Machine& m = machine();
+    if (m.mode == 0x13)
+        for (const char* c = text; *c; ++c) draw_char(m, static_cast<unsigned char>(*c));
+    machine_host().show(machine_screen(), false);
+}
+
 void machine_end_console_line() {
     Machine& m = machine();
     if (!m.console_line_open) return;

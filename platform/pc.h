@@ -68,6 +68,10 @@ std::uint16_t pc_read_word(std::uint32_t linear_address);
 void pc_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void pc_gotoxy(int column, int row);   // both count from 1
 
+// BIOS video service, int 10h function 0Eh (teletype), a character at a
+// time: the text goes on the screen at the cursor and nowhere else.
+void pc_bios_teletype(const char* text);
+
 // The adapter has a new picture in video memory: show it (a service point).
 void pc_frame_shown();
 
