@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/pit_clock.h"
 #include "platform/picture_scaler.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_controller.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int picture_width = 320, picture_height = 200;
-constexpr std::uint64_t timer_input_hz = 1193182;
 
 // Only drivers that show a picture, unless SDL_VIDEODRIVER names one: SDL
 // would otherwise fall back to drawing nowhere, and a window nobody sees
@@ -108,8 +108,6 @@ private:
     void open_first_device();
     void close_device();
 
-    std::uint64_t ticks_in_period(std::uint64_t now) const;
-
     Options options_;
     std::vector<KeyEvent> script_;
     std::size_t next_script_ = 0;
@@ -152,12 +150,7 @@ private:
     long long mickeys_x_ = 0, mickeys_y_ = 0;
     int line_broken_column_ = 0, line_broken_row_ = 0;   // console cursor when we ended its line
 
-    // The tick: whole periods of the current divisor since it was set, on
-    // top of the ticks counted before.
-    std::uint64_t counter_hz_ = 1;
-    std::uint64_t period_start_ = 0;
-    std::uint64_t ticks_before_ = 0;
-    std::uint32_t divisor_ = 65536;
+    PitClock clock_{1, 0};
 };
 
 SdlHost::~SdlHost() {
@@ -237,8 +230,7 @@ bool SdlHost::open(std::string& error) {
     // Keys are keys here, not text: no input method may take them.
     SDL_StopTextInput();
 
-    counter_hz_ = SDL_GetPerformanceFrequency();
-    period_start_ = SDL_GetPerformanceCounter();
+    clock_ = PitClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
     present();
     return true;
 }
@@ -369,34 +361,17 @@ void SdlHost::window_event(const SDL_Event& event) {
 
 // --- the tick --------------------------------------------------------------
 
-std::uint64_t SdlHost::ticks_in_period(std::uint64_t now) const {
-    unsigned __int128 elapsed = now - period_start_;
-    return static_cast<std::uint64_t>(elapsed * timer_input_hz /
-                                      (static_cast<unsigned __int128>(counter_hz_) * divisor_));
-}
-
-std::uint16_t SdlHost::tick_now() {
-    return static_cast<std::uint16_t>(ticks_before_ + ticks_in_period(SDL_GetPerformanceCounter()));
-}
+std::uint16_t SdlHost::tick_now() { return clock_.tick(SDL_GetPerformanceCounter()); }
 
 void SdlHost::wait_tick() {
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    unsigned __int128 next = ticks_in_period(now) + 1;
-    // When the next tick is due, on the counter: rounded up, never early.
-    unsigned __int128 cycles = next * divisor_ * counter_hz_;
-    std::uint64_t due = period_start_ +
-                        static_cast<std::uint64_t>((cycles + timer_input_hz - 1) / timer_input_hz);
-    if (due <= now) return;
-    std::uint64_t ms = ((due - now) * 1000 + counter_hz_ - 1) / counter_hz_;
+    std::uint64_t wait = clock_.until_next_tick(SDL_GetPerformanceCounter());
+    if (wait == 0) return;
+    std::uint64_t ms = (wait * 1000 + clock_.counter_hz() - 1) / clock_.counter_hz();
     SDL_Delay(static_cast<Uint32>(std::max<std::uint64_t>(ms, 1)));
 }
 
-// The new count starts now, as the timer loads it.
 void SdlHost::timer_divisor_changed(std::uint32_t divisor) {
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    ticks_before_ += ticks_in_period(now);
-    period_start_ = now;
-    divisor_ = divisor == 0 ? 65536 : divisor;
+    clock_.set_divisor(divisor, SDL_GetPerformanceCounter());
 }
 
 // --- the picture -----------------------------------------------------------
