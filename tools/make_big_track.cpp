@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "texture_lines.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -34,16 +36,10 @@ namespace {
     std::exit(1);
 }
 
-struct TexLine {
-    const char* file;
-    int xa, ya, xb, yb;
-};
-
 // Ten textures: the seven 64x64 tiles, and three of other widths.
 const TexLine textures[] = {
-    {"walls1.pcx", 0, 0, 63, 63},    {"walls1.pcx", 64, 0, 127, 63}, {"walls1.pcx", 128, 0, 191, 63},
-    {"walls1.pcx", 192, 0, 255, 63}, {"walls2.pcx", 0, 0, 63, 63},   {"walls2.pcx", 64, 0, 127, 63},
-    {"walls2.pcx", 128, 0, 191, 63}, {"walls1.pcx", 8, 0, 24, 63},   {"walls2.pcx", 100, 10, 147, 40},
+    default_tiles[0], default_tiles[1], default_tiles[2], default_tiles[3], default_tiles[4],
+    default_tiles[5], default_tiles[6], {"walls1.pcx", 8, 0, 24, 63}, {"walls2.pcx", 100, 10, 147, 40},
     {"walls1.pcx", 150, 0, 249, 63},
 };
 constexpr int texture_count = sizeof(textures) / sizeof(textures[0]);
@@ -202,10 +198,7 @@ std::string number(const Wall& w, double v) {
 std::string track_text(const std::vector<Wall>& walls) {
     if (walls.size() != wall_count) fail("not 200 walls");
     bool used[texture_count + 1] = {};
-    std::string out = std::to_string(texture_count) + "\n";
-    for (const TexLine& t : textures)
-        out += std::string(t.file) + " " + std::to_string(t.xa) + " " + std::to_string(t.ya) + " " +
-               std::to_string(t.xb) + " " + std::to_string(t.yb) + "\n";
+    std::string out = texture_lines_text(textures);
     out += std::to_string(walls.size()) + "\n";
     for (const Wall& w : walls) {
         if (w.tex < 1 || w.tex > texture_count) fail("a texture number out of range");

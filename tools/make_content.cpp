@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "texture_lines.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -488,16 +490,7 @@ void hoverpad_frame(Picture& p, int frame) {
 
 enum Tex { brick = 1, stone, metal, lights, chequer, hazard, chevron };
 
-struct TexLine {
-    const char* file;
-    int xa, ya, xb, yb;
-};
-
-const TexLine textures[] = {
-    {"walls1.pcx", 0, 0, 63, 63},   {"walls1.pcx", 64, 0, 127, 63}, {"walls1.pcx", 128, 0, 191, 63},
-    {"walls1.pcx", 192, 0, 255, 63}, {"walls2.pcx", 0, 0, 63, 63},   {"walls2.pcx", 64, 0, 127, 63},
-    {"walls2.pcx", 128, 0, 191, 63},
-};
+const auto& textures = default_tiles;
 constexpr int texture_count = sizeof(textures) / sizeof(textures[0]);
 
 struct Vertex {
@@ -681,10 +674,7 @@ void check_walls(const std::vector<Wall>& walls) {
 }
 
 std::string track_text(const std::vector<Wall>& walls) {
-    std::string out = std::to_string(texture_count) + "\n";
-    for (const TexLine& t : textures)
-        out += std::string(t.file) + " " + std::to_string(t.xa) + " " + std::to_string(t.ya) + " " +
-               std::to_string(t.xb) + " " + std::to_string(t.yb) + "\n";
+    std::string out = texture_lines_text(textures);
     out += std::to_string(walls.size()) + "\n";
     for (const Wall& w : walls)
         out += decimal(w.x1) + " " + decimal(w.y1) + " " + decimal(w.x2) + " " + decimal(w.y2) + " " +
