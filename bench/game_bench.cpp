@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/track.h"
 #include "assets/pcx.h"
 #include "bench/support.h"
 #include "display/video.h"
@@ -17,7 +18,6 @@
 #include "platform/machine.h"
 #include "render/intersect.h"
 
-extern std::int16_t num_walls;
 
 namespace {
 

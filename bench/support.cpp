@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "assets/track.h"
 #include "display/video.h"
 #include "input/keyboard.h"
 #include "platform/machine.h"
@@ -67,7 +68,6 @@ const std::string& track_dir(const std::string& track) {
     return made[track] = dir.string();
 }
 
-extern std::int16_t num_walls, num_textures;
 
 Game& loaded_game(const std::string& track) {
     struct Loaded {

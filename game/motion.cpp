@@ -1,11 +1,11 @@
 #include <cmath>
 
+#include "assets/track.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "input/keyboard.h"
 #include "render/intersect.h"
 
-extern std::int16_t num_walls;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "assets/track.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "render/intersect.h"
@@ -7,7 +8,6 @@
 #include "render/to_int16.h"
 #include "render/wall_strip.h"
 
-extern std::int16_t num_walls;
 
 RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) {
     RayHit best = {1000000.0, -1, {0.0, 0.0}};

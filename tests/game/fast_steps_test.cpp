@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/track.h"
 #include "assets/far_heap.h"
 #include "assets/pcx_fixture.h"
 #include "display/video.h"
@@ -21,7 +22,6 @@
 #include "input/keyboard.h"
 #include "support/scratch_dir.h"
 
-extern std::int16_t num_walls;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "assets/track.h"
 #include "game/game.h"
 #include "input/keyboard.h"
 
-extern std::int16_t num_walls;
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "assets/track.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "render/guarded_frame.h"
 
-extern std::int16_t num_walls;
 
 namespace {
 
