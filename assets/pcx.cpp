@@ -5,7 +5,7 @@
 #include "assets/open_file.h"
 #include "display/palette.h"
 #include "display/video.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "assets/open_file.h"
 #include "assets/pcx.h"
 #include "display/video.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 std::int16_t num_textures, num_walls;
 

@@ -15,7 +15,7 @@
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "render/intersect.h"
 
 
@@ -132,3 +132,5 @@ const int registered = [] {
 }();
 
 }  // namespace
+
+BENCHMARK_MAIN();

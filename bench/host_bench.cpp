@@ -18,10 +18,10 @@
 #include "bench/support.h"
 #include "display/video.h"
 #include "game/game.h"
-#include "platform/host_sdl.h"
-#include "platform/machine.h"
-#include "platform/picture_scaler.h"
-#include "platform/sdl_layout.h"
+#include "platform/host/sdl/host_sdl.h"
+#include "platform/pc/machine.h"
+#include "platform/host/picture_scaler.h"
+#include "platform/host/window_layout.h"
 
 namespace {
 
@@ -108,4 +108,3 @@ BENCHMARK(palette_conversion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

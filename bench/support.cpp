@@ -13,7 +13,7 @@
 #include "assets/track.h"
 #include "display/video.h"
 #include "input/keyboard.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 void Set_Palette_Register(std::int16_t index, const Colour* rgb) {
     pc_set_dac_mask(0xFF);

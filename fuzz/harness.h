@@ -33,7 +33,7 @@
 #include "assets/track.h"
 #include "display/video.h"
 #include "game/game.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace fuzz_harness {
 

@@ -7,7 +7,7 @@
 #include "display/video.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/records.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 struct Player {
     double x, y;        // plan position

@@ -3,7 +3,7 @@
 // at the DOS prompt.
 #include "game/devices_demo.h"
 #include "game/game.h"
-#include "platform/power.h"
+#include "platform/host/power.h"
 
 namespace {
 Game game;

@@ -8,7 +8,7 @@
 #include "display/palette.h"
 #include "display/video.h"
 #include "game/game.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 static_assert(sizeof(Game::textures) / sizeof(Texture) == track_texture_slots,
               "the track loader must know the room in Game's texture array");

@@ -1,6 +1,6 @@
 #include "input/devices.h"
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 void get_joystick_info(Joystick* record) {
     std::uint8_t status = pc_read_joystick_buttons();

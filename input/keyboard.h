@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 constexpr int key_table_size = 100;
 extern volatile std::uint8_t key_table[key_table_size];

@@ -4,7 +4,7 @@
 
 #include "display/palette.h"
 #include "display/video.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

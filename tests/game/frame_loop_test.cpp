@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host_headless.h"
-#include "platform/machine.h"
+#include "platform/host/host_headless.h"
+#include "platform/pc/machine.h"
 #include "support/scratch_dir.h"
 
 namespace {

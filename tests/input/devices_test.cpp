@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/devices.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

@@ -1,0 +1,108 @@
+#include "platform/host/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool whole_number(const std::string& text, unsigned long long low, unsigned long long high,
+                  unsigned long long& out) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return out >= low && out <= high;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: hoverpad [options]\n"
+           "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n"
+           "  --headless        no window; a virtual clock (needs --frames, or --keys with Esc)\n"
+           "  --frames N        press Esc before frame N reads the keys, so N is the last frame\n"
+           "  --keys FILE       play the keyboard bytes of a key script or demo\n"
+           "  --record FILE     write every keyboard byte the game receives, as a demo\n"
+           "  --dump DIR        write every frame shown as DIR/frame-NNNNNN.png\n"
+           "  --trace FILE      write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame\n"
+           "  --timedemo        run headless and uncapped, then print the frame rate\n"
+           "  --dir DIR         change to DIR before the game starts\n"
+           "  --scale N         window of N times 320x240 (N from 1 to 16)\n"
+           "  --fullscreen      start in fullscreen (Alt+Enter toggles it)\n"
+           "  --integer-scale   scale by whole factors only, black borders around\n"
+           "  --square-pixels   show 320x200 with square pixels instead of 4:3\n"
+           "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
+           "  --help            show this text\n"
+           "  --version         show the version\n";
+}
+
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+    struct Flag { const char* name; bool* target; };
+    const Flag flags[] = {
+        {"--headless", &o.headless},         {"--timedemo", &o.timedemo},
+        {"--fullscreen", &o.fullscreen},     {"--integer-scale", &o.integer_scale},
+        {"--square-pixels", &o.square_pixels}, {"--devices", &o.devices},
+        {"--help", &o.help},                 {"--version", &o.version},
+    };
+    struct Valued { const char* name; std::string* target; };
+    const Valued valued[] = {
+        {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
+        {"--trace", &o.trace}, {"--dir", &o.dir},
+    };
+    std::string frames_text, scale_text;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        bool has_value = false;
+        if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            has_value = true;
+        }
+        bool known = false;
+        for (const Flag& f : flags) {
+            if (arg != f.name) continue;
+            if (has_value) { error = arg + " takes no value"; return false; }
+            *f.target = known = true;
+        }
+        std::string* target = nullptr;
+        for (const Valued& v : valued)
+            if (arg == v.name) target = v.target;
+        if (arg == "--frames") target = &frames_text;
+        if (arg == "--scale") target = &scale_text;
+        if (target) {
+            if (!has_value) {
+                if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
+                value = argv[++i];
+            }
+            if (value.empty()) { error = arg + " needs a value"; return false; }
+            *target = value;
+            known = true;
+        }
+        if (!known) {
+            error = "unknown option '" + std::string(argv[i]) + "'";
+            return false;
+        }
+    }
+    if (!frames_text.empty() && !whole_number(frames_text, 1, ~0ULL >> 8, o.frames)) {
+        error = "--frames needs a whole number of at least 1, not '" + frames_text + "'";
+        return false;
+    }
+    unsigned long long scale = 0;
+    if (!scale_text.empty()) {
+        if (!whole_number(scale_text, 1, 16, scale)) {
+            error = "--scale needs a whole number from 1 to 16, not '" + scale_text + "'";
+            return false;
+        }
+        o.scale = static_cast<int>(scale);
+    }
+    if (o.timedemo) o.headless = true;
+    if (o.timedemo && o.keys.empty()) {
+        error = "--timedemo needs --keys FILE (a demo to play)";
+        return false;
+    }
+    if (o.headless && o.devices) {
+        error = "--devices needs the window; it cannot run with --headless";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,126 @@
+#include "platform/host/power.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/host/host_headless.h"
+#if HOVERPAD_WINDOW
+#include "platform/host/sdl/host_sdl.h"
+#endif
+#include "platform/host/key_script.h"
+#include "platform/pc/machine.h"
+#include "platform/host/options.h"
+#include "platform/host/outputs.h"
+#include "platform/host/recording_host.h"
+
+#ifndef HOVERPAD_VERSION
+#define HOVERPAD_VERSION "0"
+#endif
+
+namespace {
+
+std::unique_ptr<Outputs> outputs;
+
+int command_line_error(const std::string& message) {
+    std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
+    return 2;
+}
+
+int run_error(const std::string& message) {
+    std::fprintf(stderr, "hoverpad: %s\n", message.c_str());
+    return 2;
+}
+
+// <prefix>/share/hoverpad beside the installed <prefix>/bin/hoverpad, when
+// there is no track here and one there; else "".
+std::string installed_content_dir() {
+    struct stat st;
+    if (stat("track", &st) == 0) return "";
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    exe[n] = '\0';
+    std::string bin_dir(exe);
+    bin_dir.erase(bin_dir.find_last_of('/') == std::string::npos ? 0 : bin_dir.find_last_of('/'));
+    std::string share = bin_dir + "/../share/hoverpad";
+    if (stat((share + "/track").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return share;
+}
+
+bool presses_esc(const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& k : keys)
+        if (k.byte == 0x01) return true;
+    return false;
+}
+
+}  // namespace
+
+int pc_power_on(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) return command_line_error(error);
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("hoverpad %s\n", HOVERPAD_VERSION);
+        return 0;
+    }
+
+    std::vector<KeyEvent> keys;
+    if (!options.keys.empty() && !read_key_script(options.keys, keys, error)) return run_error(error);
+    if (options.headless && options.frames == 0 && !presses_esc(keys))
+        return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
+
+    auto out = std::make_unique<Outputs>();
+    if (!options.dump.empty() && !out->dump_to(options.dump, error)) return run_error(error);
+    if (!options.trace.empty() && !out->trace_to(options.trace, error)) return run_error(error);
+    if (!options.record.empty() && !out->record_to(options.record, error)) return run_error(error);
+
+
+    std::unique_ptr<Host> host;
+    if (options.headless) {
+        host = std::make_unique<HeadlessHost>(std::move(keys), options.frames, options.timedemo);
+    } else {
+#if HOVERPAD_WINDOW
+        host = make_sdl_host(options, std::move(keys), error);
+#else
+        error = "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
+                "use --headless";
+#endif
+        if (!host) {
+            std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // The game reads its files from the current directory: the one given, or
+    // for an installed game started where there is no track, its own share/.
+    std::string dir = options.dir.empty() ? installed_content_dir() : options.dir;
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno));
+
+    outputs = std::move(out);
+    machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
+    return options.devices ? pc_run_devices_demo : pc_run_game;
+}
+
+int pc_power_off(int status) {
+    machine_end_console_line();   // a message left open, like "Couldn't open track"
+    Machine& m = machine();
+    status = machine_host().finish(status, machine_screen());
+    std::string error;
+    if (outputs && !outputs->close(error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    m.host.reset();
+    outputs.reset();
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,50 @@
+// What the emulated PC asks of the outside world: time, keys, devices and a
+// place to show its picture. The machine owns one Host; only platform/ sees it.
+#pragma once
+#include <cstdint>
+
+// What the adapter shows: video memory through the DAC, in the current mode.
+struct Screen {
+    const std::uint8_t* pixels;        // 320 x 200 palette indices
+    const std::uint8_t (*dac)[3];      // 256 entries, 6 bits a component
+    std::uint8_t mode;                 // 0x13 graphics, anything else text
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Turn what happened outside into keyboard bytes (machine_key_byte).
+    virtual void service() = 0;
+
+    // The BIOS tick word as it stands now.
+    virtual std::uint16_t tick_now() = 0;
+    // The caller is spinning on an unchanged tick: let time pass until the
+    // next tick is due (a real host sleeps; a virtual clock steps once).
+    virtual void wait_tick() = 0;
+    // Timer channel 0 was given a new divisor (1 to 65,536).
+    virtual void timer_divisor_changed(std::uint32_t divisor) = 0;
+
+    // A finished frame (frame = true) or console text was put on the screen.
+    virtual void show(const Screen& screen, bool frame) = 0;
+
+    // What the machine's ports saw, for whoever keeps a record of the run:
+    // a keyboard byte handed to vector 9 during frame `frame`, and the state
+    // the debug port was given after frame `frame`.
+    virtual void key_delivered(unsigned long long frame, std::uint8_t byte) { (void)frame; (void)byte; }
+    virtual void trace_state(unsigned long long frame, double x, double y, double speed,
+                             double heading, double turn_rate) {
+        (void)frame; (void)x; (void)y; (void)speed; (void)heading; (void)turn_rate;
+    }
+
+    // The game has ended with this exit status; returns the status to use.
+    virtual int finish(int status, const Screen& screen) = 0;
+
+    // Game port and mouse; the defaults are a PC with neither attached.
+    virtual std::uint8_t joystick_buttons() { return 0xF0; }
+    virtual void joystick_axes(std::uint16_t out[4]) { out[0] = out[1] = out[2] = out[3] = 0; }
+    virtual void mouse_status(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
+        buttons = 0; x = 0; y = 0;
+    }
+    virtual void mouse_motion(std::int16_t& dx, std::int16_t& dy) { dx = 0; dy = 0; }
+};

@@ -1,0 +1,40 @@
+#!/bin/bash
+# The layers include downwards only:
+#   platform/pc/    its own headers and the standard library
+#   the game        (game/ render/ assets/ display/ input/ common/) its own
+#                   headers and platform/pc/pc.h; game/main.cpp, the entry
+#                   point, switches the PC on through platform/host/power.h
+#   platform/host/  anything but the game's headers; SDL only in sdl/
+# Usage: check_layers.sh SOURCE_DIR
+set -u
+cd "${1:?usage: check_layers.sh SOURCE_DIR}" || exit 2
+bad=0
+complain() { echo "$1: $2"; bad=1; }
+
+for f in $(find platform/pc -name '*.cpp' -o -name '*.h'); do
+    grep -Hn '#include "' "$f" | grep -v '#include "platform/pc/' | while IFS= read -r line; do
+        echo "$line: the emulated PC includes a layer above it"; done
+done | grep . && bad=1
+
+for dir in game render assets display input common; do
+    for f in $(find "$dir" -name '*.cpp' -o -name '*.h'); do
+        grep -Hn '#include "' "$f" | grep -v -E '#include "(game|render|assets|display|input|common)/' |
+            grep -v '#include "platform/pc/pc.h"' |
+            { if [ "$f" = game/main.cpp ]; then grep -v '#include "platform/host/power.h"'; else cat; fi; } |
+            while IFS= read -r line; do echo "$line: the game reaches past platform/pc/pc.h"; done
+    done
+done | grep . && bad=1
+
+for f in $(find platform game render assets display input common -name '*.cpp' -o -name '*.h'); do
+    case "$f" in platform/host/sdl/*) continue ;; esac
+    grep -Hn -E '#include [<"](SDL|X11/)' "$f" | while IFS= read -r line; do
+        echo "$line: SDL or X11 outside platform/host/sdl/"; done
+done | grep . && bad=1
+
+for f in $(find platform/host -name '*.cpp' -o -name '*.h'); do
+    grep -Hn -E '#include "(game|render|assets|display|input)/' "$f" | while IFS= read -r line; do
+        echo "$line: a host reaches into the game"; done
+done | grep . && bad=1
+
+[ $bad = 0 ] && echo "layers: every include points downwards"
+exit $bad

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/key_script.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::vector<KeyEvent>& events) {
+    std::vector<std::uint8_t> out;
+    for (auto& e : events) out.push_back(e.byte);
+    return out;
+}
+
+TEST(KeyScript, NamedKeysAndHexBytesInFileOrder) {
+    std::vector<KeyEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("# demo\n\n1 +up\n5 -up 4b CB\n9 +esc -esc\n", "k", ev, error))
+        << error;
+    EXPECT_EQ(bytes_of(ev), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0xC8, 0x4B, 0xCB, 0x01,
+                                                       0x81}));
+    EXPECT_EQ(ev[0].frame, 1u);
+    EXPECT_EQ(ev[2].frame, 5u);
+    EXPECT_EQ(ev[7].frame, 9u);
+}
+
+TEST(KeyScript, MalformedLinesNameFileAndLine) {
+    struct { const char* text; const char* where; } cases[] = {
+        {"1 +up\n0 +up\n", "k:2:"},          // frames count from 1
+        {"5 +up\n4 -up\n", "k:2:"},          // and never go back
+        {"1 4\n", "k:1:"},                   // a byte is exactly two hex digits
+        {"1 123\n", "k:1:"},
+        {"1 +jump\n", "k:1:"},
+        {"1\n", "k:1:"},                     // a frame with nothing to deliver
+        {"x +up\n", "k:1:"},
+        {"\n\n1 zz\n", "k:3:"},
+        {"99999999999999999999999 +up\n", "k:1:"},
+    };
+    for (auto c : cases) {
+        std::vector<KeyEvent> ev;
+        std::string error;
+        EXPECT_FALSE(parse_key_script(c.text, "k", ev, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+TEST(KeyScript, RecordedLinesReadBack) {
+    std::string line = key_script_line(12, {0xE0, 0x48, 0x01});
+    EXPECT_EQ(line, "12 e0 48 01");
+    std::vector<KeyEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(line + "\n", "k", ev, error)) << error;
+    EXPECT_EQ(bytes_of(ev), (std::vector<std::uint8_t>{0xE0, 0x48, 0x01}));
+}
+
+TEST(KeyScript, MissingFileAndDirectoryAreErrors) {
+    std::vector<KeyEvent> ev;
+    std::string error;
+    EXPECT_FALSE(read_key_script("/nonexistent/keys", ev, error));
+    EXPECT_NE(error.find("/nonexistent/keys"), std::string::npos);
+    EXPECT_FALSE(read_key_script("/tmp", ev, error));
+    EXPECT_NE(error.find("/tmp"), std::string::npos);
+}
+
+}  // namespace

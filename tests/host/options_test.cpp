@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/host/options.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, Options& o, std::string& error) {
+    args.insert(args.begin(), "hoverpad");
+    return parse_options(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error);
+}
+
+TEST(Options, NoneIsTheGameInAWindow) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, 0u);
+}
+
+TEST(Options, ValuesInBothSpellings) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "10", "--dump=out", "--trace", "t.txt", "--scale=3"},
+                      o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 10u);
+    EXPECT_EQ(o.dump, "out");
+    EXPECT_EQ(o.trace, "t.txt");
+    EXPECT_EQ(o.scale, 3);
+}
+
+TEST(Options, WrongOptionsAndValuesAreRefused) {
+    std::vector<std::vector<const char*>> cases = {
+        {"--nope"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
+        {"--scale", "0"}, {"--scale", "17"}, {"--timedemo"}, {"--devices", "--headless"},
+        {"track"}, {"--headless=1"},
+    };
+    for (auto& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c, o, error)) << c[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;   // one line
+    }
+}
+
+TEST(Options, UsageListsEveryOption) {
+    std::string usage = usage_text();
+    for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
+                            "--timedemo", "--scale", "--fullscreen", "--integer-scale",
+                            "--square-pixels", "--dir", "--devices", "--help", "--version"})
+        EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A present is left out only when nothing it would draw has changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/shown_picture.h"
+
+namespace {
+
+struct Frame {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200, 7);
+    std::uint8_t dac[256][3] = {};
+    Screen screen(std::uint8_t mode = 0x13) const { return Screen{pixels.data(), dac, mode}; }
+};
+
+int target = 0, other_target = 0;
+
+TEST(ShownPicture, NothingIsKnownAtFirst) {
+    Frame f;
+    ShownPicture shown;
+    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(0x03), &target, 960, 720));
+}
+
+TEST(ShownPicture, EachChangeMeansDrawing) {
+    struct Change {
+        const char* name;
+        void (*apply)(Frame&);
+    };
+    const Change changes[] = {
+        {"the last pixel", [](Frame& f) { f.pixels[320 * 200 - 1] = 8; }},
+        {"the first pixel", [](Frame& f) { f.pixels[0] = 0; }},
+        {"the last DAC component", [](Frame& f) { f.dac[255][2] = 1; }},
+        {"a DAC entry not on the screen", [](Frame& f) { f.dac[0][0] = 63; }},
+    };
+    for (const Change& c : changes) {
+        Frame f;
+        ShownPicture shown;
+        shown.remember(f.screen(), &target, 960, 720);
+        ASSERT_TRUE(shown.same(f.screen(), &target, 960, 720));
+        c.apply(f);
+        EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720)) << c.name;
+    }
+
+    Frame f;
+    ShownPicture shown;
+    shown.remember(f.screen(), &target, 960, 720);
+    EXPECT_FALSE(shown.same(f.screen(0x03), &target, 960, 720)) << "the mode";
+    EXPECT_FALSE(shown.same(f.screen(), &other_target, 960, 720)) << "the target";
+    EXPECT_FALSE(shown.same(f.screen(), &target, 961, 720)) << "the width";
+    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 719)) << "the height";
+    shown.forget();
+    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720)) << "after forget";
+}
+
+// Text mode is black whatever video memory holds.
+TEST(ShownPicture, TextModeIsTheModeAlone) {
+    Frame f;
+    ShownPicture shown;
+    shown.remember(f.screen(0x03), &target, 960, 720);
+    f.pixels[100] = 1;
+    f.dac[7][0] = 5;
+    EXPECT_TRUE(shown.same(f.screen(0x03), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(0x13), &target, 960, 720));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Where the picture lands in the window and the size of the whole-factor
+// copy taken before the linear pass.
+#include <gtest/gtest.h>
+
+#include "platform/host/window_layout.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    int out_w, out_h;
+    bool square, integer;
+    int max_texture;
+    PictureLayout want;
+};
+
+const LayoutCase layout_cases[] = {
+    {"640x480 exactly 4:3", 640, 480, false, false, 0, {0, 0, 640, 480, true, 2, 2}},
+    {"1920x1080 bars left and right", 1920, 1080, false, false, 0, {240, 0, 1440, 1080, true, 4, 5}},
+    {"800x800 bars above and below", 800, 800, false, false, 0, {0, 100, 800, 600, true, 2, 3}},
+    {"1023x767 rounds down", 1023, 767, false, false, 0, {0, 0, 1023, 767, true, 3, 3}},
+    {"square pixels 1920x1080", 1920, 1080, true, false, 0, {96, 0, 1728, 1080, true, 5, 5}},
+    {"smaller than the picture", 300, 200, false, false, 0, {17, 0, 266, 200, true, 1, 1}},
+    {"renderer's texture limit", 3840, 2160, false, false, 1024, {480, 0, 2880, 2160, true, 3, 5}},
+    {"integer 1920x1080", 1920, 1080, false, true, 0, {320, 60, 1280, 960, false, 1, 1}},
+    {"integer square 1920x1080", 1920, 1080, true, true, 0, {160, 40, 1600, 1000, false, 1, 1}},
+    {"integer 640x479 is one multiple", 640, 479, false, true, 0, {160, 119, 320, 240, false, 1, 1}},
+    {"integer but too small: fit", 300, 200, false, true, 0, {17, 0, 266, 200, true, 1, 1}},
+};
+
+TEST(PictureLayout, Cases) {
+    for (const LayoutCase& c : layout_cases) {
+        PictureLayout l = picture_layout(c.out_w, c.out_h, c.square, c.integer, c.max_texture);
+        EXPECT_EQ(l.x, c.want.x) << c.name;
+        EXPECT_EQ(l.y, c.want.y) << c.name;
+        EXPECT_EQ(l.width, c.want.width) << c.name;
+        EXPECT_EQ(l.height, c.want.height) << c.name;
+        EXPECT_EQ(l.sharp, c.want.sharp) << c.name;
+        if (c.want.sharp) {
+            EXPECT_EQ(l.factor_x, c.want.factor_x) << c.name;
+            EXPECT_EQ(l.factor_y, c.want.factor_y) << c.name;
+            // The copy is never larger than the destination, except below one factor.
+            if (l.width >= 320) {
+                EXPECT_LE(320 * l.factor_x, l.width) << c.name;
+            }
+            if (l.height >= 200) {
+                EXPECT_LE(200 * l.factor_y, l.height) << c.name;
+            }
+        }
+    }
+}
+
+TEST(PictureLayout, DegenerateOutputStaysInside) {
+    PictureLayout l = picture_layout(0, 0, false, false);
+    EXPECT_GE(l.width, 1);
+    EXPECT_GE(l.height, 1);
+    EXPECT_EQ(l.factor_x, 1);
+    EXPECT_EQ(l.factor_y, 1);
+}
+
+TEST(WindowSize, ScaleAndDesktopFit) {
+    struct Case { int scale; bool square; int desk_w, desk_h, w, h; };
+    const Case cases[] = {
+        {3, false, 1920, 1080, 960, 720},
+        {2, true, 1920, 1080, 640, 400},
+        {0, false, 1920, 1080, 960, 720},    // 80%: 1536 x 864 holds three times 320x240
+        {0, false, 2560, 1440, 1280, 960},
+        {0, true, 1920, 1080, 1280, 800},
+        {0, false, 640, 480, 320, 240},      // never below one
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        window_size(c.scale, c.square, c.desk_w, c.desk_h, w, h);
+        EXPECT_EQ(w, c.w) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
+        EXPECT_EQ(h, c.h) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
+    }
+}
+
+}  // namespace
