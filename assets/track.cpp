@@ -15,6 +15,8 @@ std::int16_t num_textures, num_walls;
 
 namespace {
 
+TrackLimits limits{track_texture_limit, track_wall_limit};
+
 bool is_separator(char c) { return c == ' ' || c == '\n'; }
 
 // The track file and its line buffer. The buffer starts empty, so an empty
@@ -54,6 +56,22 @@ std::int16_t to_int16(long v) {
     return static_cast<std::int16_t>(v);
 }
 
+// count records from the far heap, all bytes 0; null for none. False after
+// the message when the heap has no room for them.
+template <class Record>
+bool take_records(long count, Record** records) {
+    *records = nullptr;
+    if (count <= 0) return true;
+    std::size_t size = sizeof(Record) * static_cast<std::size_t>(count);
+    *records = static_cast<Record*>(farmalloc(size));
+    if (!*records) {
+        pc_printf("Out of memory! Only %lu bytes left\n", farcoreleft());
+        return false;
+    }
+    std::memset(static_cast<void*>(*records), 0, size);
+    return true;
+}
+
 long next_long(char* line) {
     char word[track_line_size];
     nextword(line, word);
@@ -61,6 +79,9 @@ long next_long(char* line) {
 }
 
 }  // namespace
+
+void set_track_limits(TrackLimits given) { limits = given; }
+TrackLimits track_limits() { return limits; }
 
 void nextword(char* line, char* word) {
     std::size_t skip = 0;
@@ -75,7 +96,9 @@ void nextword(char* line, char* word) {
     std::memmove(line, line + n, std::strlen(line + n) + 1);
 }
 
-std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
+std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* filename) {
+    *texture_array = nullptr;
+    *wall_array = nullptr;
     struct stat st;
     std::FILE* fp = open_for_reading(filename, "r", &st);
     if (!fp) {
@@ -94,11 +117,14 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
     in.read_line();
     long textures_read = std::strtol(in.line, nullptr, 10);
     num_textures = to_int16(textures_read);
-    if (num_textures > track_texture_slots) {
+    // The count as read: one beyond 32,767 must not pass as its saturated 16 bits.
+    if (textures_read > limits.textures) {
         pc_printf("%s:%ld: %ld textures, at most %d fit\n", filename, in.line_number, textures_read,
-                  track_texture_slots);
+                  limits.textures);
         return fail();
     }
+    if (!take_records(num_textures, texture_array)) return fail();
+    Texture* textures = *texture_array;
     for (int i = 0; i < num_textures; ++i) {
         in.read_line();
         char name[track_line_size];
@@ -136,11 +162,12 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
     in.read_line();
     long walls_read = std::strtol(in.line, nullptr, 10);
     num_walls = to_int16(walls_read);
-    if (num_walls > track_wall_slots) {
-        pc_printf("%s:%ld: %ld walls, at most %d fit\n", filename, in.line_number, walls_read,
-                  track_wall_slots);
+    if (walls_read > limits.walls) {
+        pc_printf("%s:%ld: %ld walls, at most %d fit\n", filename, in.line_number, walls_read, limits.walls);
         return fail();
     }
+    if (!take_records(num_walls, wall_array)) return fail();
+    Wall* walls = *wall_array;
     for (int i = 0; i < num_walls; ++i) {
         in.read_line();
         double end[4];
@@ -177,4 +204,13 @@ std::int16_t load_level(Texture* textures, Wall* walls, const char* filename) {
 
     std::fclose(fp);
     return 1;
+}
+
+void free_level(Texture** textures, Wall** walls) {
+    if (*textures)
+        for (int i = 0; i < num_textures; ++i) farfree((*textures)[i].pixels);
+    farfree(*textures);
+    farfree(*walls);
+    *textures = nullptr;
+    *walls = nullptr;
 }

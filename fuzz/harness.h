@@ -125,8 +125,8 @@ inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
     std::string broken;
     if (start_up_loading(&game)) {
         // A negative count is a track of nothing: the loops over it do not run.
-        if (num_textures > max_textures) broken = "num_textures " + std::to_string(num_textures);
-        else if (num_walls > max_walls) broken = "num_walls " + std::to_string(num_walls);
+        if (num_textures > track_limits().textures) broken = "num_textures " + std::to_string(num_textures);
+        else if (num_walls > track_limits().walls) broken = "num_walls " + std::to_string(num_walls);
         for (int i = 0; broken.empty() && i < num_textures; ++i) {
             const Texture& t = game.textures[i];
             if (!t.pixels || t.width < 1 || t.width > screen_width || t.height < 1 || t.height > screen_height)

@@ -13,14 +13,14 @@ struct Player {
     double turn_rate;   // degrees a frame, -6.0 to 6.0; positive turns right
 };
 
-constexpr int max_textures = 10;
-constexpr int max_walls = 200;
 constexpr int hoverpad_frames = 5;
 
+// walls and textures are the track loader's arrays of num_walls and
+// num_textures records, from the far heap (null before the load).
 struct Game {
     Texture sprite_frames[hoverpad_frames];
-    Wall walls[max_walls];
-    Texture textures[max_textures];
+    Wall* walls;
+    Texture* textures;
     Player player;
     Camera camera;
     double depth_row[320];
@@ -42,7 +42,7 @@ std::int16_t start_up_loading(Game* game);
 // remapped to (the first step of the start-up loading).
 void write_colour_cube();
 
-// Gives back every pixel block the start-up loading took.
+// Gives back every block the start-up loading took: pixels and the track's arrays.
 void release_loaded_blocks(Game* game);
 
 // Friction, keys (the quit test first), probes, move, turn.

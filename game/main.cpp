@@ -1,6 +1,7 @@
 // The entry point. The PC is switched on first (the command line only
 // chooses how it is shown and driven), then the game runs exactly as it did
 // at the DOS prompt.
+#include "assets/track.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
 #include "platform/host/power.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     int run = pc_power_on(argc, argv);
     if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
     if (run != pc_run_game) return run;
+    if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).

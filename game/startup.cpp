@@ -10,11 +10,6 @@
 #include "game/game.h"
 #include "platform/pc/pc.h"
 
-static_assert(sizeof(Game::textures) / sizeof(Texture) == track_texture_slots,
-              "the track loader must know the room in Game's texture array");
-static_assert(sizeof(Game::walls) / sizeof(Wall) == track_wall_slots,
-              "the track loader must know the room in Game's wall array");
-
 namespace {
 
 // n * 12.6 cut toward zero in extended precision: the top level is 62.
@@ -22,12 +17,8 @@ constexpr std::uint8_t cube_level[6] = {0, 12, 25, 37, 50, 62};
 
 constexpr std::int16_t frame_width = 45, frame_height = 65;
 
-void release_blocks(Game* game, int textures) {
-    if (textures > max_textures) textures = max_textures;
-    for (int i = 0; i < textures; ++i) {
-        farfree(game->textures[i].pixels);
-        game->textures[i].pixels = nullptr;
-    }
+void release_blocks(Game* game) {
+    free_level(&game->textures, &game->walls);
     for (Texture& frame : game->sprite_frames) {
         farfree(frame.pixels);
         frame.pixels = nullptr;
@@ -50,11 +41,10 @@ std::int16_t start_up_loading(Game* game) {
     Fill_Screen(0);
 
     // Every block pointer starts null, so whatever a failure leaves can be freed.
-    for (Texture& t : game->textures) t.pixels = nullptr;
     for (Texture& f : game->sprite_frames) f.pixels = nullptr;
 
-    if (!load_level(game->textures, game->walls, "track")) {
-        release_blocks(game, max_textures);
+    if (!load_level(&game->textures, &game->walls, "track")) {
+        release_blocks(game);
         return 0;
     }
 
@@ -68,7 +58,7 @@ std::int16_t start_up_loading(Game* game) {
         if (!frame.pixels) {
             // The game cannot draw the hoverpad without it: do not start.
             pc_printf("Out of memory! Only %lu bytes left\n", farcoreleft());
-            release_blocks(game, num_textures);
+            release_blocks(game);
             return 0;
         }
         for (int row = 0; row < frame_height; ++row)
@@ -78,4 +68,4 @@ std::int16_t start_up_loading(Game* game) {
     return 1;
 }
 
-void release_loaded_blocks(Game* game) { release_blocks(game, num_textures); }
+void release_loaded_blocks(Game* game) { release_blocks(game); }

@@ -120,6 +120,7 @@ void view_step_reference(Game* game) {
 
 // The column cosines never change: worked out once, by the same call.
 void view_step(Game* game) {
+    if (num_walls > wall_batch_capacity) return view_step_reference(game);
     static const struct Cosines {
         double of[320];
         Cosines() {

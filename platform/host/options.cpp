@@ -31,6 +31,7 @@ const char* usage_text() {
            "  --integer-scale   scale by whole factors only, black borders around\n"
            "  --square-pixels   show 320x200 with square pixels instead of 4:3\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
+           "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
 }
@@ -41,6 +42,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--headless", &o.headless},         {"--timedemo", &o.timedemo},
         {"--fullscreen", &o.fullscreen},     {"--integer-scale", &o.integer_scale},
         {"--square-pixels", &o.square_pixels}, {"--devices", &o.devices},
+        {"--vanilla-limits", &o.vanilla_limits},
         {"--help", &o.help},                 {"--version", &o.version},
     };
     struct Valued { const char* name; std::string* target; };

@@ -14,6 +14,7 @@ struct Options {
     bool integer_scale = false;   // only whole multiples of 320x240
     bool square_pixels = false;   // 320x200 as 1:1 pixels instead of 4:3
     bool devices = false;         // the drawing and device demonstration
+    bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     bool help = false, version = false;
 };
 

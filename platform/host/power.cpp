@@ -25,6 +25,7 @@
 namespace {
 
 std::unique_ptr<Outputs> outputs;
+bool vanilla_limits = false;
 
 int command_line_error(const std::string& message) {
     std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
@@ -72,6 +73,7 @@ int pc_power_on(int argc, char** argv) {
         std::printf("hoverpad %s\n", HOVERPAD_VERSION);
         return 0;
     }
+    vanilla_limits = options.vanilla_limits;
 
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error)) return run_error(error);
@@ -109,6 +111,8 @@ int pc_power_on(int argc, char** argv) {
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
     return options.devices ? pc_run_devices_demo : pc_run_game;
 }
+
+bool pc_vanilla_limits() { return vanilla_limits; }
 
 int pc_power_off(int status) {
     machine_end_console_line();   // a message left open, like "Couldn't open track"

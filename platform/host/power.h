@@ -8,6 +8,9 @@ constexpr int pc_run_game = -1;
 constexpr int pc_run_devices_demo = -2;
 int pc_power_on(int argc, char** argv);
 
+// --vanilla-limits was given: the game holds tracks to the original's limits.
+bool pc_vanilla_limits();
+
 // The game is over with this exit status: the host finishes (a window left
 // in the graphics mode keeps its picture until a key), files are closed.
 int pc_power_off(int status);

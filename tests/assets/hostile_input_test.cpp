@@ -90,10 +90,10 @@ TEST_F(Hostile, CountsFarOutOfRange) {
         {"-32768\n-32768\n", 1, -32768, -32768, "Loading textures "},
         {"-99999999999999999999\n-1\n", 1, -32768, -1, "Loading textures "},   // saturates: no textures
         {"0\n-99999999999999999999\n", 1, 0, -32768, "Loading textures "},
-        {"32767\n", 0, 32767, -99, "Loading textures track:1: 32767 textures, at most 10 fit\n"},
-        {"0\n65736\n", 0, 0, 32767, "Loading textures track:2: 65736 walls, at most 200 fit\n"},
+        {"32767\n", 0, 32767, -99, "Loading textures track:1: 32767 textures, at most 255 fit\n"},
+        {"0\n65736\n", 0, 0, 32767, "Loading textures track:2: 65736 walls, at most 32767 fit\n"},
         {"99999999999999999999\n", 0, 32767, -99,
-         "Loading textures track:1: 9223372036854775807 textures, at most 10 fit\n"},
+         "Loading textures track:1: 9223372036854775807 textures, at most 255 fit\n"},
     };
     for (const Count& c : cases) {
         SCOPED_TRACE(c.track);
@@ -101,8 +101,8 @@ TEST_F(Hostile, CountsFarOutOfRange) {
         EXPECT_EQ(num_textures, c.textures);
         EXPECT_EQ(num_walls, c.walls);
         EXPECT_EQ(out, c.output);
-        EXPECT_TRUE(untouched(walls[0].x1));
-        EXPECT_EQ(textures[0].pixels, nullptr);
+        EXPECT_EQ(walls, nullptr);
+        EXPECT_EQ(textures, nullptr);
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(Hostile, LinesOf10000Characters) {
     EXPECT_EQ(load("1\na.pcx 0 0 1 1\n2\n1 2 3 4 1" + std::string(10000, ' ') + "\n5 6 7 8 1\n"), 0);
     EXPECT_EQ(out, "Loading textures .track:4: texture number 0 is not between 1 and 1\n");
     EXPECT_EQ(walls[0].x2, 3.0);
-    EXPECT_TRUE(untouched(walls[1].x1));
+    EXPECT_EQ(walls[1].x1, 0.0);   // not reached
 }
 
 // A NUL byte ends the line's text for the loader; what follows it on that
@@ -171,8 +171,8 @@ TEST_F(Hostile, BinaryGarbageAsATrack) {
             EXPECT_NE(out.find("track:"), std::string::npos) << out;
             EXPECT_EQ(out.back(), '\n') << out;
         } else {
-            EXPECT_LE(num_textures, track_texture_slots);
-            EXPECT_LE(num_walls, track_wall_slots);
+            EXPECT_LE(num_textures, track_texture_limit);
+            EXPECT_LE(num_walls, track_wall_limit);
         }
     }
 }
@@ -199,8 +199,8 @@ TEST_F(Hostile, OddNumberWords) {
     EXPECT_EQ(walls[0].x1, 0.0);
     EXPECT_TRUE(std::signbit(walls[0].x1));
     EXPECT_EQ(walls[0].y1, 16.0);
-    EXPECT_TRUE(untouched(walls[0].slope));
-    EXPECT_TRUE(untouched(walls[0].intercept));
+    EXPECT_EQ(walls[0].slope, 0.0);   // x2 = x1: not written
+    EXPECT_EQ(walls[0].intercept, 0.0);
 
     // As texture numbers: 1e400 is 1; 0x10, -0 and nan are 0.
     ASSERT_EQ(load("1\na.pcx 0 0 1 1\n1\n0 0 1 1 1e400\n"), 1);

@@ -1,7 +1,7 @@
 // What the track loader's tests share: a scratch directory made current,
-// texture and wall records marked "not written" (every double NaN), the
-// counts set to a value no load gives, the load with its printed output,
-// and a check that every block taken is given back.
+// the counts set to a value no load gives, the load with its printed output
+// (into arrays the loader takes, given back before the next load), and a
+// check that every block taken is given back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,8 +17,6 @@ class TrackFixture : public testing::Test {
 protected:
     void SetUp() override {
         fixture::power_on();
-        for (Texture& t : textures) t = Texture{-1, -1, nullptr};
-        std::memset(walls, 0xFF, sizeof walls);   // NaN in every double: "not written"
         num_textures = -99;
         num_walls = -99;
         blocks_before = far_heap_blocks_in_use();
@@ -26,6 +24,7 @@ protected:
     void TearDown() override {
         far_heap_reset();
         free_textures();
+        set_track_limits({track_texture_limit, track_wall_limit});
         EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
     }
 
@@ -35,29 +34,18 @@ protected:
         return load_file("track");
     }
     std::int16_t load_file(const char* name) {
+        free_textures();
         testing::internal::CaptureStdout();
-        std::int16_t result = load_level(textures, walls, name);
+        std::int16_t result = load_level(&textures, &walls, name);
         out = testing::internal::GetCapturedStdout();
         return result;
     }
 
-    void free_textures() {
-        for (Texture& t : textures) {
-            farfree(t.pixels);
-            t.pixels = nullptr;
-        }
-    }
-
-    // The double still holds the fixture's "not written" pattern.
-    bool untouched(const double& d) const {
-        double sentinel;
-        std::memset(&sentinel, 0xFF, sizeof sentinel);
-        return std::memcmp(&d, &sentinel, sizeof d) == 0;
-    }
+    void free_textures() { free_level(&textures, &walls); }
 
     ScratchDir dir;
-    Texture textures[track_texture_slots];
-    Wall walls[track_wall_slots];
+    Texture* textures = nullptr;
+    Wall* walls = nullptr;
     std::string out;
     long blocks_before = 0;
 };

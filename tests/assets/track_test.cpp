@@ -170,11 +170,12 @@ TEST_F(TrackLoader, TexturesAndWallsAsTheFileGivesThem) {
     EXPECT_EQ(walls[0].intercept, 0.0);
     EXPECT_EQ(walls[0].tex, &textures[1]);
 
-    // x2 = x1: no line equation is written.
+    // x2 = x1: no line equation is written (a division by 0 would leave inf
+    // or NaN); the fresh array's 0 stays.
     EXPECT_EQ(walls[1].x1, 4.0);
     EXPECT_EQ(walls[1].y2, 9.0);
-    EXPECT_TRUE(untouched(walls[1].slope));
-    EXPECT_TRUE(untouched(walls[1].intercept));
+    EXPECT_EQ(walls[1].slope, 0.0);
+    EXPECT_EQ(walls[1].intercept, 0.0);
     EXPECT_EQ(walls[1].tex, &textures[0]);
 
     EXPECT_EQ(walls[2].slope, 0.0);
@@ -188,8 +189,6 @@ TEST_F(TrackLoader, TexturesAndWallsAsTheFileGivesThem) {
     EXPECT_EQ(walls[3].y2, y2);
     EXPECT_EQ(walls[3].slope, slope);
     EXPECT_EQ(walls[3].intercept, y1 - slope * x1);
-
-    EXPECT_TRUE(untouched(walls[4].x1));   // nothing past the count
 }
 
 TEST_F(TrackLoader, CountLinesAreReadAsAWhole) {
@@ -214,7 +213,8 @@ TEST_F(TrackLoader, NoCountsNoRecords) {
     EXPECT_EQ(out, "Loading textures ");
     EXPECT_EQ(num_textures, 0);
     EXPECT_EQ(num_walls, -7);
-    EXPECT_TRUE(untouched(walls[0].x1));
+    EXPECT_EQ(textures, nullptr);
+    EXPECT_EQ(walls, nullptr);
 }
 
 TEST_F(TrackLoader, AnEmptyFileIsAnEmptyTrack) {
@@ -283,16 +283,42 @@ TEST_F(TrackLoader, AWordLongerThan49IsTakenWhole) {
     expect_cut(0, b_pixel, 2, 3, 3, 3);
 }
 
-TEST_F(TrackLoader, TheArraysFillToTheLastSlot) {
-    std::string track = "10\n";
-    for (int i = 0; i < 10; ++i) track += "a.pcx " + std::to_string(i) + " 0 " + std::to_string(i) + " 0\n";
-    track += "200\n";
-    for (int i = 0; i < 200; ++i) track += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1 10\n";
-    ASSERT_EQ(load(track), 1);
-    EXPECT_EQ(out, "Loading textures ..........");
-    EXPECT_EQ(textures[9].pixels[0], a_pixel(9, 0));
-    EXPECT_EQ(walls[199].x1, 199.0);
-    EXPECT_EQ(walls[199].tex, &textures[9]);
+// Each limit holds a track that fills it and refuses one record more, with
+// the count as read: the raised limits by default, the original's when set.
+TEST_F(TrackLoader, TracksUpToTheLimits) {
+    struct Limit {
+        TrackLimits limits;
+        const char* more_textures;
+        const char* more_walls;
+    };
+    const Limit cases[] = {
+        {{track_texture_limit, track_wall_limit}, "Loading textures track:1: 256 textures, at most 255 fit\n",
+         "Loading textures track:2: 32768 walls, at most 32767 fit\n"},
+        {{original_texture_limit, original_wall_limit}, "Loading textures track:1: 11 textures, at most 10 fit\n",
+         "Loading textures track:2: 201 walls, at most 200 fit\n"},
+    };
+    for (const Limit& c : cases) {
+        const int t = c.limits.textures, w = c.limits.walls;
+        SCOPED_TRACE(w);
+        set_track_limits(c.limits);
+        std::string track = std::to_string(t) + "\n";
+        for (int i = 0; i < t; ++i) {
+            std::string x = std::to_string(i % 10);
+            track += "a.pcx " + x + " 0 " + x + " 0\n";
+        }
+        track += std::to_string(w) + "\n";
+        for (int i = 0; i < w; ++i) track += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1 " + std::to_string(t) + "\n";
+        ASSERT_EQ(load(track), 1);
+        EXPECT_EQ(out, "Loading textures " + std::string(t, '.'));
+        EXPECT_EQ(textures[t - 1].pixels[0], a_pixel((t - 1) % 10, 0));
+        EXPECT_EQ(walls[w - 1].x1, w - 1.0);
+        EXPECT_EQ(walls[w - 1].tex, &textures[t - 1]);
+
+        EXPECT_EQ(load(std::to_string(t + 1) + "\n"), 0);
+        EXPECT_EQ(out, c.more_textures);
+        EXPECT_EQ(load("0\n" + std::to_string(w + 1) + "\n"), 0);
+        EXPECT_EQ(out, c.more_walls);
+    }
 }
 
 TEST_F(TrackLoader, RefusedTracksNameTheFileAndLine) {
@@ -302,10 +328,12 @@ TEST_F(TrackLoader, RefusedTracksNameTheFileAndLine) {
         std::string output;
     };
     const Refused cases[] = {
-        {"too many textures", "11\n", "Loading textures track:1: 11 textures, at most 10 fit\n"},
+        {"too many textures", "256\n", "Loading textures track:1: 256 textures, at most 255 fit\n"},
         {"a count that does not fit 16 bits", "65539\n",
-         "Loading textures track:1: 65539 textures, at most 10 fit\n"},
-        {"too many walls", "0\n201\n", "Loading textures track:2: 201 walls, at most 200 fit\n"},
+         "Loading textures track:1: 65539 textures, at most 255 fit\n"},
+        {"too many walls", "0\n32768\n", "Loading textures track:2: 32768 walls, at most 32767 fit\n"},
+        {"a wall count that saturates 16 bits", "0\n99999\n",
+         "Loading textures track:2: 99999 walls, at most 32767 fit\n"},
         {"texture number 0", "1\na.pcx 0 0 1 1\n1\n0 0 1 1 0\n",
          "Loading textures .track:4: texture number 0 is not between 1 and 1\n"},
         {"texture number past T", "2\na.pcx 0 0 1 1\nb.pcx 0 0 1 1\n2\n0 0 1 1 2\n0 0 1 1 3\n",
@@ -345,12 +373,12 @@ TEST_F(TrackLoader, RefusedTracksNameTheFileAndLine) {
 
 TEST_F(TrackLoader, ARefusedTrackIsClosed) {
     // Each refusal closes the file: none is left open after many.
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(load("11\n"), 0);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(load("256\n"), 0);
 }
 
 TEST_F(TrackLoader, OutOfMemory) {
     num_walls = 42;
-    far_heap_fail_after(1);
+    far_heap_fail_after(2);   // the texture array and the first block
     ASSERT_EQ(load("3\na.pcx 0 0 3 3\nb.pcx 0 0 7 1\na.pcx 0 0 1 1\n1\n0 0 1 1 1\n"), 0);
     const std::string start = "Loading textures .Out of memory! Only ";
     ASSERT_EQ(out.substr(0, start.size()), start);
@@ -362,9 +390,25 @@ TEST_F(TrackLoader, OutOfMemory) {
     EXPECT_EQ(textures[1].width, 8);
     EXPECT_EQ(textures[1].height, 2);
     EXPECT_EQ(textures[1].pixels, nullptr);
-    EXPECT_EQ(textures[2].width, -1);   // never reached
+    EXPECT_EQ(textures[2].width, 0);   // never reached
     EXPECT_EQ(num_walls, 42);
-    EXPECT_TRUE(untouched(walls[0].x1));
+    EXPECT_EQ(walls, nullptr);
+}
+
+// The arrays themselves come from the far heap: no room for them is the
+// same message, with everything before it kept for free_level.
+TEST_F(TrackLoader, NoRoomForTheArrays) {
+    const std::string track = "1\na.pcx 0 0 3 3\n2\n0 0 1 1 1\n1 1 2 2 1\n";
+    for (int room : {0, 2}) {
+        SCOPED_TRACE(room);
+        far_heap_fail_after(room);
+        ASSERT_EQ(load(track), 0);
+        const std::string start = room ? "Loading textures .Out of memory! Only " : "Loading textures Out of memory! Only ";
+        EXPECT_EQ(out.compare(0, start.size(), start), 0) << out;
+        EXPECT_EQ(walls, nullptr);
+        EXPECT_EQ(textures != nullptr, room > 0);
+        far_heap_reset();
+    }
 }
 
 TEST_F(TrackLoader, ATrackThatCannotBeOpened) {

@@ -68,6 +68,19 @@ status=$?
 [[ $status -eq 1 ]] || fail "missing track exited with $status"
 [[ $(cat out.txt) == "Couldn't open track" ]] || fail "missing track printed: $(cat out.txt)"
 
+# A track of 201 walls plays; --vanilla-limits refuses it as the original's
+# limits of 10 textures and 200 walls would, status 1.
+mkdir -p limits
+{ printf '1\nnone.pcx 0 0 0 0\n201\n'; for i in $(seq 201); do echo "$i 500 $i 501 1"; done; } > limits/track
+"$bin" --headless --frames 2 --dir limits > out.txt
+status=$?
+[[ $status -eq 0 ]] || fail "a 201-wall track exited with $status: $(cat out.txt)"
+"$bin" --headless --frames 2 --dir limits --vanilla-limits > out.txt
+status=$?
+[[ $status -eq 1 ]] || fail "a 201-wall track with --vanilla-limits exited with $status"
+[[ $(cat out.txt) == "Loading textures Couldn't open none.pcx.track:3: 201 walls, at most 200 fit" ]] \
+  || fail "a 201-wall track with --vanilla-limits printed: $(cat out.txt)"
+
 # --dir to a place that does not exist.
 "$bin" --headless --frames 2 --dir /nonexistent/place > /dev/null 2> err.txt
 [[ $? -ne 0 ]] && grep -q "/nonexistent/place" err.txt || fail "--dir to nowhere: $(cat err.txt)"

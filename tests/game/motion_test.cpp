@@ -20,6 +20,7 @@ protected:
         release_all();
         num_walls = 0;
         game_->player = {0.0, 1.0, 0.0, 0.0, 0.0};
+        game_->walls = walls_.data();
     }
     ~MotionTest() override {
         release_all();
@@ -37,7 +38,7 @@ protected:
 
     // A wall as the track loader stores it.
     void add_wall(double x1, double y1, double x2, double y2) {
-        Wall& w = game_->walls[num_walls++];
+        Wall& w = walls_.at(static_cast<std::size_t>(num_walls++));
         w = {x1, y1, x2, y2, 0.0, 0.0, nullptr};
         if (x2 - x1 != 0) {
             w.slope = (y2 - y1) / (x2 - x1);
@@ -48,6 +49,7 @@ protected:
     Player& p() { return game_->player; }
 
     std::unique_ptr<Game> game_;
+    std::vector<Wall> walls_ = std::vector<Wall>(256);
 };
 
 TEST_F(MotionTest, HoldingUpFromRest) {

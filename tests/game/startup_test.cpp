@@ -74,7 +74,8 @@ protected:
     }
 
     void expect_no_blocks() {
-        for (const Texture& t : game->textures) EXPECT_EQ(t.pixels, nullptr);
+        EXPECT_EQ(game->textures, nullptr);
+        EXPECT_EQ(game->walls, nullptr);
         for (const Texture& f : game->sprite_frames) EXPECT_EQ(f.pixels, nullptr);
         EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
     }
@@ -136,7 +137,7 @@ TEST_F(StartUp, CutsTheFiveHoverpadFramesFromTheSheet) {
 
     EXPECT_EQ(num_textures, 1);
     EXPECT_EQ(game->walls[0].tex, &game->textures[0]);
-    EXPECT_EQ(far_heap_blocks_in_use(), blocks_before + 1 + 5);
+    EXPECT_EQ(far_heap_blocks_in_use(), blocks_before + 2 + 1 + 5);   // the arrays, the texture, the frames
     release_loaded_blocks(game.get());
     EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
 }
@@ -182,7 +183,7 @@ TEST_F(StartUp, AFrameBlockThatCannotBeHadStopsTheStart) {
     dir.write("hoverpad.pcx", cube_picture(sheet_value));
     for (int taken = 0; taken < 5; ++taken) {
         SCOPED_TRACE(taken);
-        far_heap_fail_after(1 + taken);   // the texture, then this many frames
+        far_heap_fail_after(2 + taken);   // the texture array and block, then this many frames
         EXPECT_EQ(start("1\ntex.pcx 0 0 9 9\n0\n"), 0);
         const std::string start = "Loading textures .Out of memory! Only ";
         EXPECT_EQ(out.substr(0, start.size()), start);
@@ -195,7 +196,7 @@ TEST_F(StartUp, AFrameBlockThatCannotBeHadStopsTheStart) {
 TEST_F(StartUp, ReleaseGivesEveryBlockBackOnce) {
     dir.write("hoverpad.pcx", cube_picture(sheet_value));
     ASSERT_EQ(start("3\ntex.pcx 0 0 1 1\ntex.pcx 2 2 3 3\ntex.pcx 4 4 5 5\n0\n"), 1);
-    EXPECT_EQ(far_heap_blocks_in_use(), blocks_before + 3 + 5);
+    EXPECT_EQ(far_heap_blocks_in_use(), blocks_before + 1 + 3 + 5);   // the array, the textures, the frames
     release_loaded_blocks(game.get());
     expect_no_blocks();
     release_loaded_blocks(game.get());   // twice is harmless

@@ -50,13 +50,14 @@ protected:
         }
         // At rest at (0, 1) facing +y: the camera stands at (0, -2).
         game_->player = {0.0, 1.0, 0.0, 0.0, 0.0};
+        game_->walls = walls_.data();
         num_walls = 0;
     }
     ~ViewTest() override { num_walls = 0; }
 
     // A wall as the track loader stores it.
     void add_wall(double x1, double y1, double x2, double y2, Texture* tex) {
-        Wall& w = game_->walls[num_walls++];
+        Wall& w = walls_.at(static_cast<std::size_t>(num_walls++));
         w = {x1, y1, x2, y2, 0.0, 0.0, tex};
         if (x2 - x1 != 0) {
             w.slope = (y2 - y1) / (x2 - x1);
@@ -85,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<Game> game_;
+    std::vector<Wall> walls_ = std::vector<Wall>(256);
     GuardedFrame frame_;
     Picture rows_, columns_, near_, far_;
     std::vector<Picture> sprites_;

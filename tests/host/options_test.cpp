@@ -17,6 +17,9 @@ TEST(Options, NoneIsTheGameInAWindow) {
     ASSERT_TRUE(parse({}, o, error));
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, 0u);
+    EXPECT_FALSE(o.vanilla_limits);
+    ASSERT_TRUE(parse({"--vanilla-limits"}, o, error));
+    EXPECT_TRUE(o.vanilla_limits);
 }
 
 TEST(Options, ValuesInBothSpellings) {
@@ -50,7 +53,7 @@ TEST(Options, UsageListsEveryOption) {
     std::string usage = usage_text();
     for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
                             "--timedemo", "--scale", "--fullscreen", "--integer-scale",
-                            "--square-pixels", "--dir", "--devices", "--help", "--version"})
+                            "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--help", "--version"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
