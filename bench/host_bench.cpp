@@ -46,7 +46,7 @@ void present(benchmark::State& state, bool changing) {
     Options options;
     options.scale = 3;   // a 960x720 window, the same on every desktop
     std::string error;
-    std::unique_ptr<Host> host = make_sdl_host(options, {}, error);
+    std::unique_ptr<Host> host = make_sdl_host(options, error);
     if (!host) {
         state.SkipWithError(error.c_str());
         return;

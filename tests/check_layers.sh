@@ -4,7 +4,9 @@
 #   the game        (game/ render/ assets/ display/ input/ common/) its own
 #                   headers and platform/pc/pc.h; game/main.cpp, the entry
 #                   point, switches the PC on through platform/host/power.h
-#   platform/host/  anything but the game's headers; SDL only in sdl/
+#   platform/host/  anything but the game's headers and the machine's
+#                   insides (platform/pc/machine.h): a host answers what the
+#                   machine asks through platform/pc/host.h; SDL only in sdl/
 # Usage: check_layers.sh SOURCE_DIR
 set -u
 cd "${1:?usage: check_layers.sh SOURCE_DIR}" || exit 2
@@ -34,6 +36,8 @@ done | grep . && bad=1
 for f in $(find platform/host -name '*.cpp' -o -name '*.h'); do
     grep -Hn -E '#include "(game|render|assets|display|input)/' "$f" | while IFS= read -r line; do
         echo "$line: a host reaches into the game"; done
+    grep -Hn '#include "platform/pc/machine.h"' "$f" | while IFS= read -r line; do
+        echo "$line: a host reaches into the machine past platform/pc/host.h"; done
 done | grep . && bad=1
 
 [ $bad = 0 ] && echo "layers: every include points downwards"

@@ -13,10 +13,11 @@
 #include "platform/host/sdl/host_sdl.h"
 #endif
 #include "platform/host/key_script.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/host.h"
 #include "platform/host/options.h"
 #include "platform/host/outputs.h"
 #include "platform/host/recording_host.h"
+#include "platform/host/scripted_keys.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -88,10 +89,10 @@ int pc_power_on(int argc, char** argv) {
 
     std::unique_ptr<Host> host;
     if (options.headless) {
-        host = std::make_unique<HeadlessHost>(std::move(keys), options.frames, options.timedemo);
+        host = std::make_unique<HeadlessHost>(options.timedemo);
     } else {
 #if HOVERPAD_WINDOW
-        host = make_sdl_host(options, std::move(keys), error);
+        host = make_sdl_host(options, error);
 #else
         error = "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
                 "use --headless";
@@ -108,6 +109,7 @@ int pc_power_on(int argc, char** argv) {
         return run_error(dir + ": " + std::strerror(errno));
 
     outputs = std::move(out);
+    host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
     return options.devices ? pc_run_devices_demo : pc_run_game;
 }
@@ -115,15 +117,12 @@ int pc_power_on(int argc, char** argv) {
 bool pc_vanilla_limits() { return vanilla_limits; }
 
 int pc_power_off(int status) {
-    machine_end_console_line();   // a message left open, like "Couldn't open track"
-    Machine& m = machine();
-    status = machine_host().finish(status, machine_screen());
+    status = machine_power_off(status);
     std::string error;
     if (outputs && !outputs->close(error)) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         if (status == 0) status = 1;
     }
-    m.host.reset();
     outputs.reset();
     std::fflush(stdout);
     return status;

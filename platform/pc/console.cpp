@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int columns = 40, rows = 25, cell = 8, width = 320;
+constexpr int columns = 40, rows = 25, cell = 8, width = pc_screen_width;
 constexpr std::uint8_t ink = 15, paper = 0;
 
 void scroll_up() {
@@ -68,12 +68,19 @@ void pc_bios_teletype(const char* text) {
     machine_host().show(machine_screen(), false);
 }
 
-void machine_end_console_line() {
+void console_end_line() {
     Machine& m = machine();
     if (!m.console_line_open) return;
     std::fputc('\n', stdout);
     std::fflush(stdout);
     m.console_line_open = false;
+}
+
+void console_host_line(const std::string& line) {
+    console_end_line();
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 void pc_gotoxy(int column, int row) {

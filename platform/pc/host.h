@@ -1,11 +1,17 @@
 // What the emulated PC asks of the outside world: time, keys, devices and a
-// place to show its picture. The machine owns one Host; only platform/ sees it.
+// place to show its picture. The machine asks, the host answers; a host never
+// reaches into the machine. The machine owns one Host; only platform/ sees it.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pc/pc.h"
 
 // What the adapter shows: video memory through the DAC, in the current mode.
 struct Screen {
-    const std::uint8_t* pixels;        // 320 x 200 palette indices
+    const std::uint8_t* pixels;        // pc_screen_width x pc_screen_height palette indices
     const std::uint8_t (*dac)[3];      // 256 entries, 6 bits a component
     std::uint8_t mode;                 // 0x13 graphics, anything else text
 };
@@ -14,8 +20,10 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Turn what happened outside into keyboard bytes (machine_key_byte).
-    virtual void service() = 0;
+    // A service point, after frames_shown frames were shown: append the
+    // keyboard bytes sent since the last one, in order (the machine hands
+    // them to vector 9 one interrupt at a time).
+    virtual void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) = 0;
 
     // The BIOS tick word as it stands now.
     virtual std::uint16_t tick_now() = 0;
@@ -48,3 +56,32 @@ public:
     }
     virtual void mouse_motion(std::int16_t& dx, std::int16_t& dy) { dx = 0; dy = 0; }
 };
+
+// A PC with nothing attached: a virtual clock that steps one tick each time
+// the machine waits for one, no keys, nothing shown. The machine's host
+// until it is given another, and the clock of every host without a window.
+class BareHost : public Host {
+public:
+    void service(unsigned long long, std::vector<std::uint8_t>&) override {}
+    std::uint16_t tick_now() override { return tick_; }
+    void wait_tick() override { ++tick_; }
+    void timer_divisor_changed(std::uint32_t) override {}
+    void show(const Screen&, bool) override {}
+    int finish(int status, const Screen&) override { return status; }
+
+private:
+    std::uint16_t tick_ = 0;
+};
+
+// Switching the PC on: power-on state, with this host (a BareHost if null).
+void machine_reset(std::unique_ptr<Host> host = nullptr);
+// And off: the console's open line is ended, the host finishes with the
+// screen as it is, and is let go. Returns the status the host chose.
+int machine_power_off(int status);
+
+// Standard output is the DOS console's as well, and the game's text may
+// have left its line open ("Couldn't open track"). A line of a host's own
+// goes through console_host_line and starts on a line of its own;
+// console_end_line ends an open line (once), as a run does at its end.
+void console_host_line(const std::string& line);
+void console_end_line();

@@ -12,7 +12,7 @@ namespace {
 // The machine is never destroyed: a run that exit() ends from inside a
 // library (Xlib does when the display goes away) must not take the host
 // down through a connection that is gone. Every normal run lets go of its
-// host in pc_power_off.
+// host in machine_power_off.
 union NeverDestroyed {
     Machine machine;
     NeverDestroyed() : machine() {}
@@ -21,20 +21,6 @@ union NeverDestroyed {
 NeverDestroyed machine_storage;
 Machine& the_machine = machine_storage.machine;
 std::uint8_t bios_last_key = 0;
-
-// The host of a bare machine: a virtual clock, no keys, nothing shown.
-class BareHost : public Host {
-public:
-    void service() override {}
-    std::uint16_t tick_now() override { return tick_; }
-    void wait_tick() override { ++tick_; }
-    void timer_divisor_changed(std::uint32_t) override {}
-    void show(const Screen&, bool) override {}
-    int finish(int status, const Screen&) override { return status; }
-
-private:
-    std::uint16_t tick_ = 0;
-};
 
 void deliver_keyboard_bytes() {
     Machine& m = the_machine;
@@ -66,10 +52,20 @@ void machine_reset(std::unique_ptr<Host> host) {
     std::memset(pc_video_memory, 0, sizeof pc_video_memory);
 }
 
+int machine_power_off(int status) {
+    console_end_line();   // a message left open, like "Couldn't open track"
+    status = machine_host().finish(status, machine_screen());
+    the_machine.host.reset();
+    return status;
+}
+
 void machine_key_byte(std::uint8_t byte) { the_machine.keyboard_queue.push_back(byte); }
 
 void machine_service() {
-    machine_host().service();
+    Machine& m = the_machine;
+    m.host_keys.clear();
+    machine_host().service(m.frames_shown, m.host_keys);
+    m.keyboard_queue.insert(m.keyboard_queue.end(), m.host_keys.begin(), m.host_keys.end());
     deliver_keyboard_bytes();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/pc/host.h"
 #include "platform/pc/pc.h"
@@ -27,6 +28,7 @@ struct Machine {
     std::uint8_t port61 = 0x1C;
     bool keyboard_in_service = false;  // raised, not yet acknowledged (EOI)
     std::deque<std::uint8_t> keyboard_queue;
+    std::vector<std::uint8_t> host_keys;   // what the host answers at a service point
     unsigned long end_of_interrupts = 0;
 
     pc_interrupt_handler vectors[256] = {};
@@ -54,17 +56,12 @@ struct Machine {
 Machine& machine();
 Host& machine_host();
 
-// Power-on state with the given host (a virtual-clock host without keys if null).
-void machine_reset(std::unique_ptr<Host> host = nullptr);
-
 // The keyboard sends a byte; it reaches vector 9 at the next service point.
 void machine_key_byte(std::uint8_t byte);
 
-// A service point: let the host look outside and deliver waiting bytes.
+// A service point: the host is asked for the bytes its keyboard sent, and
+// waiting bytes are delivered.
 void machine_service();
-
-// Ends the console's line on standard output if text was left open on it.
-void machine_end_console_line();
 
 // What the adapter shows now.
 Screen machine_screen();

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdarg>
 
-// Video memory at A000:0000; mode 13h shows its first 64,000 bytes.
+// Video memory at A000:0000; mode 13h shows its first 64,000 bytes as
+// 320 x 200 palette indices, row by row.
 constexpr unsigned pc_video_memory_size = 65536;
+constexpr int pc_screen_width = 320, pc_screen_height = 200;
+constexpr unsigned pc_screen_size = pc_screen_width * pc_screen_height;
 extern std::uint8_t pc_video_memory[pc_video_memory_size];
 
 // BIOS video service, int 10h function 00h: set the mode. Returns the word

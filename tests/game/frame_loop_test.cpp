@@ -7,33 +7,40 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host/host_headless.h"
+#include "platform/host/scripted_keys.h"
 #include "platform/pc/machine.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
+using Film = std::vector<std::vector<std::uint8_t>>;
+
 // Keeps a copy of every frame shown.
-class FilmingHost : public HeadlessHost {
+class FilmingHost : public BareHost {
 public:
-    FilmingHost(std::vector<KeyEvent> keys, unsigned long long frames, std::vector<std::vector<std::uint8_t>>* film)
-        : HeadlessHost(std::move(keys), frames, false), film_(film) {}
+    explicit FilmingHost(Film* film) : film_(film) {}
     void show(const Screen& s, bool frame) override {
-        if (frame) film_->emplace_back(s.pixels, s.pixels + 64000);
+        if (frame) film_->emplace_back(s.pixels, s.pixels + pc_screen_size);
     }
 
 private:
-    std::vector<std::vector<std::uint8_t>>* film_;
+    Film* film_;
 };
+
+// The headless machine, filming, with these keys.
+void film_with(std::vector<KeyEvent> script, unsigned long long last_frame, Film& film) {
+    machine_reset(std::make_unique<ScriptedHost>(std::make_unique<FilmingHost>(&film),
+                                                 ScriptedKeys(std::move(script), last_frame)));
+}
 
 Game game;
 
 TEST(FrameLoop, SkyOverGroundUntilTheFrameThatSeesEsc) {
     ScratchDir dir;
     dir.write("track", "0\n0\n");
-    std::vector<std::vector<std::uint8_t>> film;
+    Film film;
     // Esc goes down before frame 4 reads the keys.
-    machine_reset(std::make_unique<FilmingHost>(std::vector<KeyEvent>{{4, 0x01}}, 0, &film));
+    film_with({{4, 0x01}}, 0, film);
     std::int16_t result = game_main(&game);
     EXPECT_NE(result, 0);
     EXPECT_EQ(machine().mode, 0x03);       // back in text mode
@@ -50,8 +57,8 @@ TEST(FrameLoop, SkyOverGroundUntilTheFrameThatSeesEsc) {
 
 TEST(FrameLoop, AMissingTrackEndsTheRunInGraphicsMode) {
     ScratchDir dir;
-    std::vector<std::vector<std::uint8_t>> film;
-    machine_reset(std::make_unique<FilmingHost>(std::vector<KeyEvent>{}, 1, &film));
+    Film film;
+    film_with({}, 1, film);
     testing::internal::CaptureStdout();
     std::int16_t result = game_main(&game);
     std::string out = testing::internal::GetCapturedStdout();

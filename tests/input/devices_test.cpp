@@ -11,14 +11,9 @@
 
 namespace {
 
-class DeviceHost : public Host {
+class DeviceHost : public BareHost {
 public:
-    void service() override {}
-    std::uint16_t tick_now() override { return tick; }
-    void wait_tick() override { ++tick; }
     void timer_divisor_changed(std::uint32_t divisor) override { divisors.push_back(divisor); }
-    void show(const Screen&, bool) override {}
-    int finish(int status, const Screen&) override { return status; }
 
     std::uint8_t joystick_buttons() override { return status; }
     void joystick_axes(std::uint16_t out[4]) override {
@@ -36,7 +31,6 @@ public:
         moved_x = moved_y = 0;
     }
 
-    std::uint16_t tick = 0;
     std::vector<std::uint32_t> divisors;
     std::uint8_t status = 0xF0;
     std::uint16_t axes[4] = {};

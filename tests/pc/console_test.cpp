@@ -81,13 +81,24 @@ TEST_F(Console, TeletypeDrawsOnTheScreenOnly) {
 TEST_F(Console, ALineLeftOpenIsEndedOnce) {
     printed("Couldn't open track");
     testing::internal::CaptureStdout();
-    machine_end_console_line();
-    machine_end_console_line();
+    console_end_line();
+    console_end_line();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
     printed("done\n");
     testing::internal::CaptureStdout();
-    machine_end_console_line();
+    console_end_line();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A host's own line (a screenshot's name) never lands on the end of the game's.
+TEST_F(Console, AHostsLineStartsOnALineOfItsOwn) {
+    printed("Couldn't open track");
+    testing::internal::CaptureStdout();
+    console_host_line("screenshot: hoverpad-0001.png");
+    console_host_line("screenshot: hoverpad-0002.png");
+    console_end_line();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nscreenshot: hoverpad-0001.png\nscreenshot: hoverpad-0002.png\n");
 }
 
 }  // namespace

@@ -11,15 +11,9 @@
 
 namespace {
 
-class TellingHost : public Host {
+class TellingHost : public BareHost {
 public:
     ~TellingHost() override { std::fputs("host destroyed\n", stderr); }
-    void service() override {}
-    std::uint16_t tick_now() override { return 0; }
-    void wait_tick() override {}
-    void timer_divisor_changed(std::uint32_t) override {}
-    void show(const Screen&, bool) override {}
-    int finish(int status, const Screen&) override { return status; }
 };
 
 TEST(MachineExitDeathTest, ExitDoesNotDestroyTheHost) {

@@ -1,6 +1,7 @@
 // The emulated PC seen through its ports, as the game's own code sees it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/pc/machine.h"
@@ -107,7 +108,7 @@ public:
     std::uint16_t now = 0;
     int waits = 0;
     std::vector<std::uint32_t> divisors;
-    void service() override {}
+    void service(unsigned long long, std::vector<std::uint8_t>&) override {}
     std::uint16_t tick_now() override { return now; }
     void wait_tick() override { ++waits; ++now; }
     void timer_divisor_changed(std::uint32_t d) override { divisors.push_back(d); }
@@ -160,6 +161,32 @@ TEST_F(MachineTest, NoJoystickOrMouseReadsAsAPcWithoutThem) {
     pc_mouse_motion m = pc_read_mouse_motion();
     EXPECT_EQ(m.x, 0);
     EXPECT_EQ(m.y, 0);
+}
+
+// Power off: the open line ended, the host finishes with the screen as it
+// is and chooses the status, and is let go.
+class FinishingHost : public BareHost {
+public:
+    explicit FinishingHost(std::vector<std::string>* log) : log_(log) {}
+    ~FinishingHost() override { log_->push_back("destroyed"); }
+    int finish(int status, const Screen& screen) override {
+        log_->push_back("finish " + std::to_string(status) + " mode " + std::to_string(screen.mode));
+        return status + 1;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+TEST_F(MachineTest, PowerOffFinishesTheHostAndLetsItGo) {
+    std::vector<std::string> log;
+    machine_reset(std::make_unique<FinishingHost>(&log));
+    pc_set_video_mode(0x13);
+    testing::internal::CaptureStdout();
+    pc_printf("Couldn't open track");
+    EXPECT_EQ(machine_power_off(1), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Couldn't open track\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"finish 1 mode 19", "destroyed"}));
 }
 
 }  // namespace

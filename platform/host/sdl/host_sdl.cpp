@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pc/machine.h"
 #include "platform/pc/pit_clock.h"
 #include "platform/host/picture_scaler.h"
 #include "platform/host/screenshot.h"
@@ -67,13 +66,12 @@ bool surface_packing(const SDL_Surface* surface, PixelPacking& packing) {
 
 class SdlHost : public Host {
 public:
-    SdlHost(const Options& options, std::vector<KeyEvent> keys)
-        : options_(options), script_(std::move(keys)) {}
+    explicit SdlHost(const Options& options) : options_(options) {}
     ~SdlHost() override;
 
     bool open(std::string& error);
 
-    void service() override;
+    void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override;
     std::uint16_t tick_now() override;
     void wait_tick() override;
     void timer_divisor_changed(std::uint32_t divisor) override;
@@ -109,9 +107,6 @@ private:
     void close_device();
 
     Options options_;
-    std::vector<KeyEvent> script_;
-    std::size_t next_script_ = 0;
-    bool frames_esc_sent_ = false;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -148,7 +143,6 @@ private:
     SDL_JoystickID device_id_ = -1;
 
     long long mickeys_x_ = 0, mickeys_y_ = 0;
-    int line_broken_column_ = 0, line_broken_row_ = 0;   // console cursor when we ended its line
 
     PitClock clock_{1, 0};
 };
@@ -237,7 +231,7 @@ bool SdlHost::open(std::string& error) {
 
 // --- the keyboard ----------------------------------------------------------
 
-void SdlHost::service() {
+void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -272,20 +266,7 @@ void SdlHost::service() {
         }
     }
 
-    // A key script plays as it does headless: frame F's bytes go in after
-    // frame F - 1 was shown, before frame F reads the keys.
-    Machine& m = machine();
-    unsigned long long next_frame = m.frames_shown + 1;
-    while (next_script_ < script_.size() && script_[next_script_].frame <= next_frame)
-        machine_key_byte(script_[next_script_++].byte);
-    if (options_.frames != 0 && next_frame >= options_.frames && !frames_esc_sent_) {
-        machine_key_byte(0x01);
-        frames_esc_sent_ = true;
-    }
-
-    bytes_.clear();
-    pacing_.release(m.frames_shown, SDL_GetTicks64(), bytes_);
-    for (std::uint8_t b : bytes_) machine_key_byte(b);
+    pacing_.release(frames_shown, SDL_GetTicks64(), keys);
 }
 
 void SdlHost::key_event(const SDL_KeyboardEvent& key) {
@@ -307,21 +288,9 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
     } else if (hotkey == WindowHotkey::screenshot) {
         // Standard output, not the console: the console would draw on the screen.
         std::string error;
-        std::string path = take_screenshot(machine_screen(), "", error);
-        if (path.empty()) {
-            std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
-        } else {
-            // The console may have left its line open ("Couldn't open track").
-            const Machine& m = machine();
-            if (m.mode == 0x13 && m.cursor_column != 1 &&
-                (m.cursor_column != line_broken_column_ || m.cursor_row != line_broken_row_)) {
-                std::fputs("\n", stdout);
-                line_broken_column_ = m.cursor_column;
-                line_broken_row_ = m.cursor_row;
-            }
-            std::fputs(("screenshot: " + path + "\n").c_str(), stdout);
-            std::fflush(stdout);
-        }
+        std::string path = take_screenshot(Screen{pixels_, dac_, mode_}, "", error);
+        if (path.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        else console_host_line("screenshot: " + path);
     }
 }
 
@@ -663,9 +632,8 @@ void SdlHost::mouse_motion(std::int16_t& dx, std::int16_t& dy) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_sdl_host(const Options& options, std::vector<KeyEvent> keys,
-                                    std::string& error) {
-    auto host = std::make_unique<SdlHost>(options, std::move(keys));
+std::unique_ptr<Host> make_sdl_host(const Options& options, std::string& error) {
+    auto host = std::make_unique<SdlHost>(options);
     if (!host->open(error)) return nullptr;
     return host;
 }

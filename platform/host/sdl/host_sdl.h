@@ -13,14 +13,9 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/host/key_script.h"
 #include "platform/host/options.h"
 
 // The window host, or null with a one-line reason when no display opens.
-// keys: a key script or demo to play into the window as well (may be empty);
-// options.frames ends the run as it does headless.
-std::unique_ptr<Host> make_sdl_host(const Options& options, std::vector<KeyEvent> keys,
-                                    std::string& error);
+std::unique_ptr<Host> make_sdl_host(const Options& options, std::string& error);
