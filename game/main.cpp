@@ -1,7 +1,8 @@
 // The entry point. The PC is switched on first (the command line only
 // chooses how it is shown and driven), then the game runs exactly as it did
-// at the DOS prompt.
+// at the DOS prompt, with the extra views, if asked for, drawn beside it.
 #include "assets/track.h"
+#include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
 #include "platform/host/power.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
     if (run != pc_run_game) return run;
     if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
+    install_views(&game, pc_options());
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).

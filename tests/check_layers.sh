@@ -7,6 +7,8 @@
 #   platform/host/  anything but the game's headers and the machine's
 #                   insides (platform/pc/machine.h): a host answers what the
 #                   machine asks through platform/pc/host.h; SDL only in sdl/
+#   extras/         the game's and the hosts' headers (SDL never); only
+#                   game/main.cpp includes extras/ headers
 # Usage: check_layers.sh SOURCE_DIR
 set -u
 cd "${1:?usage: check_layers.sh SOURCE_DIR}" || exit 2
@@ -22,12 +24,12 @@ for dir in game render assets display input common; do
     for f in $(find "$dir" -name '*.cpp' -o -name '*.h'); do
         grep -Hn '#include "' "$f" | grep -v -E '#include "(game|render|assets|display|input|common)/' |
             grep -v '#include "platform/pc/pc.h"' |
-            { if [ "$f" = game/main.cpp ]; then grep -v '#include "platform/host/power.h"'; else cat; fi; } |
+            { if [ "$f" = game/main.cpp ]; then grep -v -E '#include "(platform/host/power|extras/[a-z_]+)\.h"'; else cat; fi; } |
             while IFS= read -r line; do echo "$line: the game reaches past platform/pc/pc.h"; done
     done
 done | grep . && bad=1
 
-for f in $(find platform game render assets display input common -name '*.cpp' -o -name '*.h'); do
+for f in $(find platform game render assets display input common extras -name '*.cpp' -o -name '*.h'); do
     case "$f" in platform/host/sdl/*) continue ;; esac
     grep -Hn -E '#include [<"](SDL|X11/)' "$f" | while IFS= read -r line; do
         echo "$line: SDL or X11 outside platform/host/sdl/"; done
@@ -38,6 +40,11 @@ for f in $(find platform/host -name '*.cpp' -o -name '*.h'); do
         echo "$line: a host reaches into the game"; done
     grep -Hn '#include "platform/pc/machine.h"' "$f" | while IFS= read -r line; do
         echo "$line: a host reaches into the machine past platform/pc/host.h"; done
+done | grep . && bad=1
+
+for f in $(find platform/host -name '*.cpp' -o -name '*.h'); do
+    grep -Hn '#include "extras/' "$f" | while IFS= read -r line; do
+        echo "$line: a host reaches into the extras (they come to it through the frame hooks)"; done
 done | grep . && bad=1
 
 [ $bad = 0 ] && echo "layers: every include points downwards"

@@ -30,6 +30,10 @@ const char* usage_text() {
            "  --fullscreen      start in fullscreen (Alt+Enter toggles it)\n"
            "  --integer-scale   scale by whole factors only, black borders around\n"
            "  --square-pixels   show 320x200 with square pixels instead of 4:3\n"
+           "  --smooth          show frames at the display's rate, moving smoothly between game frames\n"
+           "  --detail N        draw the view N times as sharp: N x 320 by N x 200 (N from 1 to 8)\n"
+           "  --widescreen      fill a wide window with more of the view instead of black bars\n"
+           "  --show-fps        show the frames a second (shown and game) in a corner\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
            "  --help            show this text\n"
@@ -43,6 +47,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--fullscreen", &o.fullscreen},     {"--integer-scale", &o.integer_scale},
         {"--square-pixels", &o.square_pixels}, {"--devices", &o.devices},
         {"--vanilla-limits", &o.vanilla_limits},
+        {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
+        {"--show-fps", &o.show_fps},
         {"--help", &o.help},                 {"--version", &o.version},
     };
     struct Valued { const char* name; std::string* target; };
@@ -50,7 +56,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
         {"--trace", &o.trace}, {"--dir", &o.dir},
     };
-    std::string frames_text, scale_text;
+    std::string frames_text, scale_text, detail_text;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
@@ -71,6 +77,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (arg == v.name) target = v.target;
         if (arg == "--frames") target = &frames_text;
         if (arg == "--scale") target = &scale_text;
+        if (arg == "--detail") target = &detail_text;
         if (target) {
             if (!has_value) {
                 if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
@@ -96,6 +103,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         o.scale = static_cast<int>(scale);
+    }
+    if (!detail_text.empty()) {
+        unsigned long long detail = 0;
+        if (!whole_number(detail_text, 1, 8, detail)) {
+            error = "--detail needs a whole number from 1 to 8, not '" + detail_text + "'";
+            return false;
+        }
+        o.detail = static_cast<int>(detail);
     }
     if (o.timedemo) o.headless = true;
     if (o.timedemo && o.keys.empty()) {

@@ -13,6 +13,11 @@ struct Options {
     bool fullscreen = false;
     bool integer_scale = false;   // only whole multiples of 320x240
     bool square_pixels = false;   // 320x200 as 1:1 pixels instead of 4:3
+    // Views drawn beside the game's own frame, never changing it:
+    bool smooth = false;          // window frames at the display's rate, interpolated
+    int detail = 1;               // N x 320 rays, N x 200 rows (1 to 8)
+    bool widescreen = false;      // a wide display's extra width filled with more columns
+    bool show_fps = false;        // shown and game frames a second, in a corner
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     bool help = false, version = false;

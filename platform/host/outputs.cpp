@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/frame_hook.h"
 #include "platform/host/key_script.h"
 #include "platform/host/png_file.h"
 
@@ -54,7 +55,9 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", frame);
     std::string error;
-    if (!write_screen_png(dump_dir_ + "/" + name, screen.pixels, screen.dac, error)) fail(error);
+    // Game frames only, each as the frame hooks make it at its own moment.
+    Picture picture = compose_picture(screen, 1.0, dump_shape);
+    if (!write_screen_png(dump_dir_ + "/" + name, picture, screen.dac, error)) fail(error);
 }
 
 void Outputs::flush_record_line() {

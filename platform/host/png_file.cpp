@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int width = 320, height = 200;
-
 // libpng reports errors by longjmp; everything that needs freeing is freed
 // by the caller's single cleanup path.
-bool write_rows(std::FILE* file, const std::uint8_t* pixels, const std::uint8_t (*dac)[3]) {
+bool write_rows(std::FILE* file, const Picture& picture, const std::uint8_t (*dac)[3]) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -22,7 +20,7 @@ bool write_rows(std::FILE* file, const std::uint8_t* pixels, const std::uint8_t 
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
@@ -32,8 +30,8 @@ bool write_rows(std::FILE* file, const std::uint8_t* pixels, const std::uint8_t 
     }
     png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(pixels + y * width));
+    for (int y = 0; y < picture.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(picture.pixels + static_cast<long>(y) * picture.width));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -41,14 +39,14 @@ bool write_rows(std::FILE* file, const std::uint8_t* pixels, const std::uint8_t 
 
 }  // namespace
 
-bool write_screen_png(const std::string& path, const std::uint8_t* pixels,
-                      const std::uint8_t (*dac)[3], std::string& error) {
+bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
+                      std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = write_rows(file, pixels, dac);
+    bool written = write_rows(file, picture, dac);
     if (std::fclose(file) != 0) written = false;
     if (!written) error = path + ": could not be written";
     return written;

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// Writes 320 x 200 palette indices with the given DAC; false with a message
-// naming the file when it cannot be written.
-bool write_screen_png(const std::string& path, const std::uint8_t* pixels,
-                      const std::uint8_t (*dac)[3], std::string& error);
+#include "platform/host/picture.h"
+
+// Writes the picture with the given DAC; false with a message naming the
+// file when it cannot be written.
+bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
+                      std::string& error);
 
 // Widens one 6-bit DAC component to 8 bits.
 inline std::uint8_t widen_dac_component(std::uint8_t v) {

@@ -27,6 +27,7 @@ namespace {
 
 std::unique_ptr<Outputs> outputs;
 bool vanilla_limits = false;
+Options switched_on_with;
 
 int command_line_error(const std::string& message) {
     std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
@@ -62,8 +63,10 @@ bool presses_esc(const std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
+const Options& pc_options() { return switched_on_with; }
+
 int pc_power_on(int argc, char** argv) {
-    Options options;
+    Options& options = switched_on_with;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {

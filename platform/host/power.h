@@ -11,6 +11,10 @@ int pc_power_on(int argc, char** argv);
 // --vanilla-limits was given: the game holds tracks to the original's limits.
 bool pc_vanilla_limits();
 
+// The options the PC was switched on with, for what runs beside the game.
+struct Options;
+const Options& pc_options();
+
 // The game is over with this exit status: the host finishes (a window left
 // in the graphics mode keeps its picture until a key), files are closed.
 int pc_power_off(int status);

@@ -1,10 +1,11 @@
 // Any host, with what the run leaves behind (frame dumps, trace, demo)
-// written as the machine reports it: the outputs see every frame before the
-// host shows it.
+// written as the machine reports it: the frame hooks and the outputs see
+// every game frame before the host shows it.
 #pragma once
 #include <memory>
 
 #include "platform/host/forwarding_host.h"
+#include "platform/host/frame_hook.h"
 #include "platform/host/outputs.h"
 
 class RecordingHost : public ForwardingHost {
@@ -13,7 +14,10 @@ public:
         : ForwardingHost(std::move(inner)), outputs_(outputs) {}
 
     void show(const Screen& screen, bool frame) override {
-        if (frame) outputs_.frame_shown(++frames_, screen);
+        if (frame) {
+            frame_hooks_frame_shown();
+            outputs_.frame_shown(++frames_, screen);
+        }
         ForwardingHost::show(screen, frame);
     }
     void key_delivered(unsigned long long frame, std::uint8_t byte) override {

@@ -34,11 +34,24 @@ TEST(Options, ValuesInBothSpellings) {
     EXPECT_EQ(o.scale, 3);
 }
 
+TEST(Options, TheViewsAreOffUnlessAsked) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.smooth || o.widescreen || o.show_fps);
+    EXPECT_EQ(o.detail, 1);
+    ASSERT_TRUE(parse({"--headless", "--frames=2", "--smooth", "--detail=8", "--widescreen", "--show-fps"}, o,
+                      error)) << error;
+    EXPECT_TRUE(o.smooth && o.widescreen && o.show_fps);
+    EXPECT_EQ(o.detail, 8);
+}
+
 TEST(Options, WrongOptionsAndValuesAreRefused) {
     std::vector<std::vector<const char*>> cases = {
         {"--nope"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
         {"--scale", "0"}, {"--scale", "17"}, {"--timedemo"}, {"--devices", "--headless"},
-        {"track"}, {"--headless=1"},
+        {"track"}, {"--headless=1"}, {"--detail", "0"}, {"--detail", "9"}, {"--detail"},
+        {"--smooth=yes"},
     };
     for (auto& c : cases) {
         Options o;
@@ -53,7 +66,8 @@ TEST(Options, UsageListsEveryOption) {
     std::string usage = usage_text();
     for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
                             "--timedemo", "--scale", "--fullscreen", "--integer-scale",
-                            "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--help", "--version"})
+                            "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--smooth",
+                            "--detail", "--widescreen", "--show-fps", "--help", "--version"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -1,0 +1,159 @@
+#include "extras/wide_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "assets/track.h"
+#include "game/view.h"
+#include "render/intersect.h"
+#include "render/to_int16.h"
+
+namespace {
+
+// The game's wall strip (render/wall_strip.cpp) in a picture `height` rows
+// tall with its horizon at height / 2.
+void wide_strip(WideView* view, int column, int half_height, const Texture* tex, int tex_column) {
+    if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0) return;
+    const int horizon = view->height / 2;
+    const int h = half_height;
+    const int strip = 2 * h;
+    const int visible = std::min(h, horizon);
+    int acc = 0;
+    long pos = tex_column;
+    for (int k = 0; k < h - horizon; ++k) {
+        acc += tex->height;
+        while (acc > strip) {
+            acc -= strip;
+            pos += tex->width;
+        }
+    }
+    std::uint8_t* dst = view->pixels.data() + static_cast<long>(horizon - visible) * view->width + column;
+    for (int row = horizon - visible; row <= horizon - 1 + visible; ++row) {
+        *dst = tex->pixels[pos];
+        dst += view->width;
+        acc += tex->height;
+        while (acc > strip) {
+            acc -= strip;
+            pos += tex->width;
+        }
+    }
+}
+
+// The game's billboard (draw_scaled_texmap, render/sprite.cpp) with the
+// view's centre column, horizon and column scale, clipped to its picture.
+void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, double x, double y, double drop,
+                 double scale) {
+    const int n = view->detail;
+    double d = distance(camera->x, camera->y, x, y);
+    double ux = (x - camera->x) / d;
+    double uy = (y - camera->y) / d;
+    double h = camera->heading * 0.017453;
+    double c = std::sin(h) * ux + std::cos(h) * uy;
+    double h_right = (camera->heading + 90) * 0.017453;
+    double s = std::sin(h_right) * ux + std::cos(h_right) * uy;
+    if (c > 1) c = 1;
+    if (c < 0.1) return;
+    if (d < 0.5) return;
+
+    int w = to_int16(sprite->width * scale / d);
+    int hh = to_int16(sprite->height * scale / d);
+    int o = to_int16(std::acos(c) / 0.558505 * (160.0 * n));
+    if (s < 0) o = -o;
+    int x0 = o + (160 * n + view->side) - w / 2;
+    if (x0 > view->width - 1 || x0 + w - 1 < 0) return;
+    int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
+    double z = c * d;
+
+    int col_acc = 0;
+    const std::uint8_t* src_col = sprite->pixels;
+    for (int i = 0; i < w; ++i) {
+        int sx = x0 + i;
+        if (sx >= 0 && sx < view->width && view->depth_row[sx] > z) {
+            const std::uint8_t* src = src_col;
+            int row_acc = 0;
+            for (int j = 0; j < hh; ++j) {
+                int r = y0 + j;
+                if (r >= view->height) break;
+                if (r >= 0 && *src != 0) view->pixels[static_cast<long>(r) * view->width + sx] = *src;
+                row_acc += sprite->height;
+                while (row_acc > hh) {
+                    row_acc -= hh;
+                    src += sprite->width;
+                }
+            }
+        }
+        col_acc += sprite->width;
+        while (col_acc > w) {
+            col_acc -= w;
+            ++src_col;
+        }
+    }
+}
+
+// Column c's offset from the view's axis, in rays.
+int column_offset(const WideView* view, int c) { return c - view->side - 160 * view->detail; }
+
+// The ray angle of offset i from the axis, in degrees: i * 0.2 as the game
+// has it, divided by the detail.
+double offset_angle(const WideView* view, int i) { return i * 0.2 / view->detail; }
+
+}  // namespace
+
+void size_wide_view(WideView* view, int detail, int side) {
+    if (!view->batch) {
+        view->batch = std::make_shared<WallBatch>();
+        view->sides = std::make_shared<WallSides>();
+    }
+    if (view->detail == detail && view->side == side) return;
+    view->detail = detail;
+    view->side = side;
+    view->width = 320 * detail + 2 * side;
+    view->height = 200 * detail;
+    view->pixels.assign(static_cast<std::size_t>(view->width) * view->height, 0);
+    view->depth_row.assign(view->width, 0.0);
+    view->column_cosine.resize(view->width);
+    for (int c = 0; c < view->width; ++c)
+        view->column_cosine[c] = std::cos(offset_angle(view, column_offset(view, c)) * 0.017453);
+}
+
+void draw_wide_view(WideView* view, const Game* game, const Player& player) {
+    const int n = view->detail;
+    const long half = static_cast<long>(view->width) * (view->height / 2);
+    std::memset(view->pixels.data(), 16, half);                                       // sky
+    std::memset(view->pixels.data() + half, 2, view->pixels.size() - half);           // ground
+
+    Camera camera;
+    camera.heading = player.heading;
+    double h = camera.heading * 0.017453;
+    camera.x = player.x - 3.0 * std::sin(h);
+    camera.y = player.y - 3.0 * std::cos(h);
+
+    refresh_wall_batch(view->batch.get(), game->walls, num_walls);
+    split_wall_batch(view->batch.get(), camera.x, view->sides.get());
+    for (int c = 0; c < view->width; ++c) {
+        double a = offset_angle(view, column_offset(view, c)) + camera.heading;
+        double dx = std::sin(a * 0.017453);
+        double dy = std::cos(a * 0.017453);
+        BatchHit found = nearest_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
+        double D = std::sqrt(found.nearest) * view->column_cosine[c];
+        view->depth_row[c] = D;
+        if (found.wall < 0) continue;
+        if (D >= 1000.0 || D <= 1.0) continue;
+        int half_height = to_int16(300.0 * n / D);
+        const Wall* wall = &game->walls[found.wall];
+        Point hit = batch_hit_point(view->batch.get(), camera.x, camera.y, dx, dy, found.wall);
+        double s = distance(wall->x1, wall->y1, hit.x, hit.y);
+        wide_strip(view, c, half_height, wall->tex, texture_column(wall->tex->width, s));
+    }
+
+    std::int16_t k = hoverpad_frame(player.turn_rate);
+    wide_sprite(view, &game->sprite_frames[k], &camera, player.x, player.y, 130.0 * n, 4.0 * n);
+}
+
+int side_columns(double shape, int detail) {
+    double extra = shape * (200.0 * detail) - 320.0 * detail;
+    if (!(extra > 0)) return 0;
+    // Beyond 88 degrees a column's cosine heads for 0 and below: nothing to see.
+    return std::min(static_cast<int>(extra / 2 + 0.5), 280 * detail);
+}

@@ -1,0 +1,37 @@
+// The game's view step drawn again, sharper and wider, into a picture of its
+// own: detail N casts N x 320 rays 0.2 / N degrees apart and draws N x 200
+// rows, the hoverpad scaled N times with square texels; `side` more columns
+// at the same step on each side widen the field of view. The same search,
+// the same arithmetic in the same order: at detail 1 with no side columns
+// the picture is the game's frame, bit for bit. It reads the game and the
+// player it is given and changes nothing of either.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/game.h"
+
+struct WallBatch;
+struct WallSides;
+
+struct WideView {
+    int detail = 0, side = 0;
+    int width = 0, height = 0;             // 320 detail + 2 side, 200 detail
+    std::vector<std::uint8_t> pixels;      // width x height palette indices
+    std::vector<double> depth_row;         // width entries, as the game's
+    std::vector<double> column_cosine;     // cos of each column's angle from the axis
+    std::shared_ptr<WallBatch> batch;      // the walls, laid out for the search
+    std::shared_ptr<WallSides> sides;
+};
+
+// Sizes the picture for detail 1 to 8 and side columns 0 and up.
+void size_wide_view(WideView* view, int detail, int side);
+
+// The frame the game's view step would draw with the player at `player`,
+// sky and ground included.
+void draw_wide_view(WideView* view, const Game* game, const Player& player);
+
+// The side columns that fill a display with room for `shape` columns a row
+// at detail N, kept within 88 degrees of the view's axis.
+int side_columns(double shape, int detail);

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The extra views, headless: --detail, --widescreen and --smooth change only
+# the pictures dumped, never the game: the pinned drive's trace holds for
+# every detail, detail 1 dumps the game's own frames, and the pictures have
+# the sizes the options ask for. (The frame hook's pictures are drawn for
+# the dumps only, so every run here dumps.)
+# usage: views.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
+set -uo pipefail
+bin=$1 src=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch" && cp "$src"/data/* "$scratch" && cd "$scratch" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+png_info() { python3 "$src/tests/support/png_info.py" "$@"; }
+keys=$src/tests/e2e/default_track.keys
+
+"$bin" --headless --keys "$keys" --frames 120 --trace plain.txt --dump plain > /dev/null
+
+# A sharp wide view, smooth asked for too, through the drive's first turns:
+# the same trace.
+"$bin" --headless --keys "$keys" --frames 120 --detail 4 --widescreen --smooth --dump wide --trace wide.txt \
+  > /dev/null
+status=$?
+[[ $status -eq 0 ]] || fail "--detail 4 --widescreen --smooth exited with $status"
+cmp -s plain.txt wide.txt || fail "the trace moved with --detail 4 --widescreen"
+[[ $(ls wide | wc -l) -eq 120 ]] || fail "$(ls wide | wc -l) frames dumped, not 120"
+# 16:9 at 4:3 pixels: 213 columns more on each side of 1280.
+[[ $(png_info wide/frame-000090.png | cut -d' ' -f1) == 1706x800 ]] || fail "frame 90: $(png_info wide/frame-000090.png)"
+# The README's picture is the game's.
+[[ $(png_info --digest wide/frame-000090.png) == $(png_info --digest "$src/docs/detail-4-widescreen.png") ]] \
+  || fail "docs/detail-4-widescreen.png is not frame 90 of --detail 4 --widescreen"
+
+# Every detail, a few frames: the same trace; the picture N x 320 by N x 200.
+head -40 plain.txt > plain40.txt
+for n in 1 2 3 5 8; do
+  "$bin" --headless --keys "$keys" --frames 40 --detail $n --trace detail$n.txt --dump detail$n > /dev/null \
+    || fail "--detail $n exited with $?"
+  cmp -s plain40.txt detail$n.txt || fail "--detail $n changed the trace"
+  size=$(png_info detail$n/frame-000040.png | cut -d' ' -f1)
+  [[ $size == "$((320 * n))x$((200 * n))" ]] || fail "--detail $n frame size $size"
+done
+# Detail 1 and --smooth alone are the game's own frames.
+"$bin" --headless --keys "$keys" --frames 40 --smooth --dump smooth > /dev/null
+for frame in 1 20 40; do
+  name=$(printf 'frame-%06d.png' $frame)
+  want=$(png_info --digest plain/$name)
+  [[ $(png_info --digest detail1/$name) == "$want" ]] || fail "--detail 1 frame $frame is not the game's"
+  [[ $(png_info --digest smooth/$name) == "$want" ]] || fail "--smooth frame $frame is not the game's"
+done
+
+# Wrong values are refused like any other.
+for args in "--detail 0" "--detail 9" "--detail x" "--widescreen=1"; do
+  # shellcheck disable=SC2086
+  "$bin" --headless --frames 1 $args > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 2 ]] || fail "'$args' exited with $status"
+  grep -q "^hoverpad: " err.txt || fail "'$args' said: $(head -1 err.txt)"
+done
+
+[[ $failures -eq 0 ]] && echo "views: the game unchanged at every detail"
+exit $((failures > 0))
