@@ -7,6 +7,7 @@
 #include "assets/track.h"
 #include "game/view.h"
 #include "render/intersect.h"
+#include "render/sprite.h"
 #include "render/to_int16.h"
 
 namespace {
@@ -45,14 +46,8 @@ void wide_strip(WideView* view, int column, int half_height, const Texture* tex,
 void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, double x, double y, double drop,
                  double scale) {
     const int n = view->detail;
-    double d = distance(camera->x, camera->y, x, y);
-    double ux = (x - camera->x) / d;
-    double uy = (y - camera->y) / d;
-    double h = camera->heading * 0.017453;
-    double c = std::sin(h) * ux + std::cos(h) * uy;
-    double h_right = (camera->heading + 90) * 0.017453;
-    double s = std::sin(h_right) * ux + std::cos(h_right) * uy;
-    if (c > 1) c = 1;
+    const SpriteSight sight = sprite_sight(camera, x, y);
+    const double d = sight.d, c = sight.c, s = sight.s;
     if (c < 0.1) return;
     if (d < 0.5) return;
 

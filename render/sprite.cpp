@@ -22,8 +22,7 @@ void draw_texmap(Texture* sprite, std::int16_t x, std::int16_t y) {
     }
 }
 
-void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
-                        double scale, double* depth_row) {
+SpriteSight sprite_sight(const Camera* camera, double x, double y) {
     double d = distance(camera->x, camera->y, x, y);
     double ux = (x - camera->x) / d;
     double uy = (y - camera->y) / d;
@@ -32,6 +31,13 @@ void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, dou
     double h_right = (camera->heading + 90) * 0.017453;
     double s = std::sin(h_right) * ux + std::cos(h_right) * uy;
     if (c > 1) c = 1;
+    return SpriteSight{d, c, s};
+}
+
+void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
+                        double scale, double* depth_row) {
+    const SpriteSight sight = sprite_sight(camera, x, y);
+    const double d = sight.d, c = sight.c, s = sight.s;
     if (c < 0.1) return;
     if (d < 0.5) return;
 

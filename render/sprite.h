@@ -15,5 +15,13 @@
 #include "common/records.h"
 
 void draw_texmap(Texture* sprite, std::int16_t x, std::int16_t y);
+
+// How draw_scaled_texmap sees plan point (x, y) from the camera: d its
+// distance, c the cosine of its angle from the heading (at most 1), s
+// positive when it lies to the right. Drawn only when c >= 0.1 and d >= 0.5.
+struct SpriteSight {
+    double d, c, s;
+};
+SpriteSight sprite_sight(const Camera* camera, double x, double y);
 void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
                         double scale, double* depth_row);
