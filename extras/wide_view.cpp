@@ -124,21 +124,32 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     camera.x = player.x - 3.0 * std::sin(h);
     camera.y = player.y - 3.0 * std::cos(h);
 
-    refresh_wall_batch(view->batch.get(), game->walls, num_walls);
-    split_wall_batch(view->batch.get(), camera.x, view->sides.get());
+    // The game's own search: through the batch split by side, or for a
+    // track bigger than a batch holds, wall by wall.
+    const bool batched = num_walls <= wall_batch_capacity;
+    if (batched) {
+        refresh_wall_batch(view->batch.get(), game->walls, num_walls);
+        split_wall_batch(view->batch.get(), camera.x, view->sides.get());
+    }
     for (int c = 0; c < view->width; ++c) {
         double a = offset_angle(view, column_offset(view, c)) + camera.heading;
         double dx = std::sin(a * 0.017453);
         double dy = std::cos(a * 0.017453);
-        BatchHit found = nearest_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
-        double D = std::sqrt(found.nearest) * view->column_cosine[c];
+        RayHit ray;
+        if (batched) {
+            BatchHit found = nearest_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
+            ray = RayHit{found.nearest, found.wall, {0.0, 0.0}};
+            if (found.wall >= 0) ray.hit = batch_hit_point(view->batch.get(), camera.x, camera.y, dx, dy, found.wall);
+        } else {
+            ray = nearest_wall(game, camera.x, camera.y, dx, dy);
+        }
+        double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
-        if (found.wall < 0) continue;
+        if (ray.wall < 0) continue;
         if (D >= 1000.0 || D <= 1.0) continue;
         int half_height = to_int16(300.0 * n / D);
-        const Wall* wall = &game->walls[found.wall];
-        Point hit = batch_hit_point(view->batch.get(), camera.x, camera.y, dx, dy, found.wall);
-        double s = distance(wall->x1, wall->y1, hit.x, hit.y);
+        const Wall* wall = &game->walls[ray.wall];
+        double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
         wide_strip(view, c, half_height, wall->tex, texture_column(wall->tex->width, s));
     }
 

@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/host/host_headless.h"
+#include "platform/host/key_script.h"
+#include "platform/host/scripted_keys.h"
 #include "platform/pc/machine.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-class WatchingHost : public HeadlessHost {
+class WatchingHost : public BareHost {
 public:
-    WatchingHost(std::vector<KeyEvent> keys, const Game* game,
-                 const std::function<void(const Game&, const Screen&, unsigned long long)>& seen)
-        : HeadlessHost(std::move(keys), 0, false), game_(game), seen_(seen) {}
+    WatchingHost(const Game* game, const std::function<void(const Game&, const Screen&, unsigned long long)>& seen)
+        : game_(game), seen_(seen) {}
     void show(const Screen& screen, bool frame) override {
         if (frame) seen_(*game_, screen, ++frames);
     }
@@ -40,9 +40,9 @@ unsigned long long run_drive(const Drive& drive, Game* game,
     std::vector<KeyEvent> keys;
     std::string error;
     EXPECT_TRUE(read_key_script((src / drive.keys).string(), keys, error)) << error;
-    auto host = std::make_unique<WatchingHost>(std::move(keys), game, seen);
+    auto host = std::make_unique<WatchingHost>(game, seen);
     WatchingHost* watching = host.get();
-    machine_reset(std::move(host));
+    machine_reset(std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), 0)));
     EXPECT_NE(game_main(game), 0);   // the loader's line goes to the test's output
     std::printf("\n");
     return watching->frames;

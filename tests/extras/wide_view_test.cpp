@@ -65,10 +65,12 @@ TEST(WideView, LeavesTheGameAsItWas) {
         if (frame % 60 != 0) return;
         Game before;
         std::memcpy(&before, &g, sizeof before);
+        std::vector<Wall> walls(g.walls, g.walls + num_walls);
         std::uint8_t frame_before[64000];
         std::memcpy(frame_before, screen.pixels, sizeof frame_before);
         draw_wide_view(&view, &g, g.player);
         EXPECT_EQ(std::memcmp(&before, &g, sizeof before), 0) << frame;
+        EXPECT_EQ(std::memcmp(walls.data(), g.walls, walls.size() * sizeof(Wall)), 0) << frame;
         EXPECT_EQ(std::memcmp(frame_before, screen.pixels, sizeof frame_before), 0) << frame;
     });
 }
