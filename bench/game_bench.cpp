@@ -16,7 +16,8 @@
 #include "game/game.h"
 #include "game/view.h"
 #include "platform/pc/machine.h"
-#include "render/intersect.h"
+#include "render/ray_search.h"
+#include "render/wall_batch.h"
 
 
 namespace {
@@ -55,8 +56,9 @@ void motion(benchmark::State& state, const std::string& track, void (*step)(Game
 }
 
 // The search of one view ray alone, the 320 rays of a frame from one place:
-// through all walls by each kernel, and as the view step makes it, through
-// the walls on the ray's side of the camera (by the chosen kernel).
+// through all walls by each kernel (the reference: the wall-by-wall loop),
+// and as the view step makes it, through the walls on the ray's side of the
+// camera (by the chosen kernel).
 void search(benchmark::State& state, const std::string& track, RayKernel kernel, bool by_side) {
     if (!ray_kernel_available(kernel)) {
         state.SkipWithError("this processor has no such kernel");
@@ -120,7 +122,7 @@ const int registered = [] {
                                      [t](benchmark::State& s) { motion(s, t, motion_step_reference); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step); });
-        for (RayKernel k : {RayKernel::portable, RayKernel::sse2, RayKernel::avx2})
+        for (RayKernel k : ray_kernels)
             benchmark::RegisterBenchmark(("ray_search/" + t + "/" + ray_kernel_name(k)).c_str(),
                                          [t, k](benchmark::State& s) { search(s, t, k, false); });
         benchmark::RegisterBenchmark(("ray_search/" + t + "/by_side").c_str(),

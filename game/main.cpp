@@ -1,17 +1,26 @@
 // The entry point. The PC is switched on first (the command line only
 // chooses how it is shown and driven), then the game runs exactly as it did
 // at the DOS prompt, with the extra views, if asked for, drawn beside it.
+// HOVERPAD_RAY_KERNEL, which picks the ray search's kernel, is read before
+// anything starts.
+#include <cstdio>
+
 #include "assets/track.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
 #include "platform/host/power.h"
+#include "render/ray_search.h"
 
 namespace {
 Game game;
 }
 
 int main(int argc, char** argv) {
+    if (const char* wrong = choose_ray_kernel_from_environment()) {
+        std::fprintf(stderr, "hoverpad: %s\n", wrong);
+        return 2;
+    }
     int run = pc_power_on(argc, argv);
     if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
     if (run != pc_run_game) return run;

@@ -4,7 +4,8 @@
 #include "game/game.h"
 #include "game/view.h"
 #include "input/keyboard.h"
-#include "render/intersect.h"
+#include "render/ray_search.h"
+#include "render/wall_by_wall.h"
 
 
 namespace {
@@ -72,12 +73,7 @@ void motion_with(Game* game, Probe probe) {
 
 void motion_step_reference(Game* game) {
     motion_with(game, [game](double x, double y, double dx, double dy, double nearest) {
-        Point scratch = {0.0, 0.0};
-        for (int j = 0; j < num_walls; ++j) {
-            double d = check_intersect(x, y, dx, dy, &game->walls[j], &scratch);
-            if (d > -1.0 && d < nearest) nearest = d;
-        }
-        return nearest;
+        return nearest_wall_by_wall(game->walls, num_walls, x, y, dx, dy, -1.0, nearest).nearest;
     });
 }
 

@@ -4,37 +4,47 @@
 #include "game/game.h"
 #include "game/view.h"
 #include "render/intersect.h"
+#include "render/ray_search.h"
 #include "render/sprite.h"
 #include "render/to_int16.h"
+#include "render/wall_by_wall.h"
 #include "render/wall_strip.h"
 
 
 RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) {
-    RayHit best = {1000000.0, -1, {0.0, 0.0}};
-    Point scratch = {0.0, 0.0};
-    for (int j = 0; j < num_walls; ++j) {
-        // check_intersect only reads the wall.
-        double d = check_intersect(x, y, dx, dy, const_cast<Wall*>(&game->walls[j]), &scratch);
-        if (d > 1.1 && d < best.nearest) {
-            best.nearest = d;
-            best.wall = j;
-            best.hit = scratch;
-        }
-    }
-    return best;
+    return nearest_wall_by_wall(game->walls, num_walls, x, y, dx, dy, 1.1, 1000000.0);
 }
 
-RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
-    BatchHit found = nearest_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0);
+namespace {
+
+// What the fast steps keep from frame to frame: the batch of the game's
+// walls (the view's and the probes'), the walls split by side for the
+// frame's camera, and the column cosines, which never change. Zero at
+// first, as a batch starts.
+struct FastView {
+    WallBatch batch;
+    WallSides sides;
+    bool cosines_made;
+    double cosine[320];
+};
+FastView fast;
+
+// A wall the batch search found, with check_intersect's hit point for it.
+RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y, double dx, double dy) {
     RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
     if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
     return best;
 }
 
+}  // namespace
+
+RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
+    return with_hit_point(batch, nearest_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0), x, y, dx, dy);
+}
+
 const WallBatch* game_wall_batch(const Game* game) {
-    static WallBatch batch{};
-    refresh_wall_batch(&batch, game->walls, num_walls);
-    return &batch;
+    refresh_wall_batch(&fast.batch, game->walls, num_walls);
+    return &fast.batch;
 }
 
 double along_wall_repeat(double s) {
@@ -75,23 +85,26 @@ std::int16_t hoverpad_frame(double turn_rate) {
 
 namespace {
 
-// The step for one way of finding each column's nearest wall and one way
-// of finding the cosine of each column's angle from the view axis.
-template <class Search, class Cosine>
-void view_with(Game* game, Search nearest, Cosine column_cosine) {
+// The step for one way of searching the rays of a frame and one way of
+// finding the cosine of each column's angle from the view axis. Every ray
+// of a frame starts at the camera: from_camera(camera), once the camera is
+// placed, gives the search of the frame's rays, (dx, dy) -> RayHit.
+template <class FromCamera, class Cosine>
+void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
     Camera* camera = &game->camera;
     const Player* player = &game->player;
     camera->heading = player->heading;
     double h = camera->heading * 0.017453;
     camera->x = player->x - 3.0 * std::sin(h);
     camera->y = player->y - 3.0 * std::cos(h);
+    auto nearest = from_camera(*camera);
 
     for (int i = -160; i <= 159; ++i) {
         int c = i + 160;
         double a = i * 0.2 + camera->heading;
         double dx = std::sin(a * 0.017453);
         double dy = std::cos(a * 0.017453);
-        RayHit ray = nearest(camera->x, camera->y, dx, dy);
+        RayHit ray = nearest(dx, dy);
         double D = std::sqrt(ray.nearest) * column_cosine(i);
         game->depth_row[c] = D;
         if (ray.wall < 0) continue;
@@ -114,32 +127,30 @@ double column_cosine(int i) { return std::cos(i * 0.2 * 0.017453); }
 
 void view_step_reference(Game* game) {
     view_with(
-        game, [game](double x, double y, double dx, double dy) { return nearest_wall(game, x, y, dx, dy); },
+        game,
+        [game](const Camera& camera) {
+            return [game, camera](double dx, double dy) { return nearest_wall(game, camera.x, camera.y, dx, dy); };
+        },
         column_cosine);
 }
 
-// The column cosines never change: worked out once, by the same call.
+// The walls split by side once a frame, for the camera's x; the column
+// cosines worked out once, by the same call.
 void view_step(Game* game) {
     if (num_walls > wall_batch_capacity) return view_step_reference(game);
-    static const struct Cosines {
-        double of[320];
-        Cosines() {
-            for (int i = -160; i <= 159; ++i) of[i + 160] = column_cosine(i);
-        }
-    } cosines;
-    // Every ray of the frame starts at the camera: the walls split by side once.
-    static WallSides sides;
+    if (!fast.cosines_made) {
+        for (int i = -160; i <= 159; ++i) fast.cosine[i + 160] = column_cosine(i);
+        fast.cosines_made = true;
+    }
     const WallBatch* batch = game_wall_batch(game);
-    double h = game->player.heading * 0.017453;
-    split_wall_batch(batch, game->player.x - 3.0 * std::sin(h), &sides);
     view_with(
         game,
-        [batch](double x, double y, double dx, double dy) {
-            if (x != sides.x) return nearest_wall_fast(batch, x, y, dx, dy);
-            BatchHit found = nearest_by_side(&sides, y, dx, dy, 1.1, 1000000.0);
-            RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
-            if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
-            return best;
+        [batch](const Camera& camera) {
+            split_wall_batch(batch, camera.x, &fast.sides);
+            return [batch, camera](double dx, double dy) {
+                BatchHit found = nearest_by_side(&fast.sides, camera.y, dx, dy, 1.1, 1000000.0);
+                return with_hit_point(batch, found, camera.x, camera.y, dx, dy);
+            };
         },
-        [](int i) { return cosines.of[i + 160]; });
+        [](int i) { return fast.cosine[i + 160]; });
 }

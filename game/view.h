@@ -1,23 +1,19 @@
 // The view step's parts that others measure against: the nearest-wall
 // search of one ray and the reduction of a distance along a wall to one
 // texture repeat. view_step and motion_step themselves are declared in
-// game/game.h; they search through a WallBatch (render/intersect.h), and
+// game/game.h; they search through a WallBatch (render/ray_search.h), and
 // the plain wall-by-wall steps below are what they are held to, bit for bit.
 #pragma once
 #include <cstdint>
 
 #include "game/game.h"
-#include "render/intersect.h"
+#include "render/ray_search.h"
+#include "render/wall_by_wall.h"
 
-// The chosen wall of one ray: nearest is the squared distance (1000000.0
-// when no wall was chosen), wall its index or -1, hit where the ray met it.
-// Hits at a squared distance of 1.1 or less do not count; on equal
-// distances the lower-numbered wall stays chosen.
-struct RayHit {
-    double nearest;
-    int wall;
-    Point hit;
-};
+// The chosen wall of one view ray, wall by wall: nearest is the squared
+// distance (1000000.0 when no wall was chosen), wall its index or -1, hit
+// where the ray met it. Hits at a squared distance of 1.1 or less do not
+// count; on equal distances the lower-numbered wall stays chosen.
 RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy);
 
 // The same search through a batch of the same walls: the same result, bit

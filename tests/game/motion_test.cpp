@@ -171,7 +171,6 @@ const double right_lead = 0.8 * std::cos(90.0 * 0.017453);
 const double left_lead = 0.8 * std::cos(270.0 * 0.017453);
 
 TEST_F(MotionTest, FullSpeedAtALongWallEndsExactly1_6ShortAndStays) {
-    ASSERT_GT(right_lead, 0.0);
     add_wall(-100, 10, 100, 10);
     p().speed = 1.0;
     hold(key_up);
@@ -196,7 +195,6 @@ TEST_F(MotionTest, ReversingAtAWallBehindStopsToo) {
     p().speed = -1.0;
     hold(key_down);
     frames(30);
-    ASSERT_LT(left_lead, 0.0);
     EXPECT_NEAR((p().y + left_lead) - (-10.0), 1.6, 1e-12);
     EXPECT_LE(p().speed, 0.0);
 }

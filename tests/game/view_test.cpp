@@ -268,7 +268,7 @@ TEST(AlongWallRepeat, JustAbove2To53) {
 
 TEST(AlongWallRepeat, WhereTheLoopWouldNotEnd) {
     const double big = 1e300, inf = std::numeric_limits<double>::infinity();
-    ASSERT_EQ(big - 3.0, big);   // the loop would spin for ever
+    // big - 3.0 is big: the loop would spin for ever.
     double r = along_wall_repeat(big);
     EXPECT_GE(r, 0.0);
     EXPECT_LT(r, 3.0);

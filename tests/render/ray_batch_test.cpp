@@ -1,5 +1,6 @@
 // The batched ray search against the loop it replaces: for every kernel the
-// processor can run, the same nearest squared distance (bit for bit), the
+// processor can run (the reference, the loop itself, too), the same nearest
+// squared distance (bit for bit), the
 // same wall, and the hit point check_intersect leaves, on random walls and
 // rays and on the cases where a slip would show: the 0.001 band, upright
 // walls, walls of one point, rays on a wall's line, rays through end
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -15,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "render/intersect.h"
+#include "render/ray_search.h"
+#include "render/wall_batch.h"
+#include "render/wall_by_wall.h"
 
 namespace {
 
@@ -59,24 +63,14 @@ std::string describe(const Ray& r) {
 }
 
 // The definition: every wall in order through check_intersect.
-struct Found {
-    double nearest;
-    int wall;
-    Point hit;
-};
-Found wall_by_wall(std::vector<Wall>& walls, const Ray& r, const Limits& l) {
-    Found best{l.start, -1, {0.0, 0.0}};
-    Point scratch{0.0, 0.0};
-    for (std::size_t j = 0; j < walls.size(); ++j) {
-        double d = check_intersect(r.x, r.y, r.dx, r.dy, &walls[j], &scratch);
-        if (d > l.above && d < best.nearest) best = {d, static_cast<int>(j), scratch};
-    }
-    return best;
+RayHit wall_by_wall(const std::vector<Wall>& walls, const Ray& r, const Limits& l) {
+    return nearest_wall_by_wall(walls.data(), static_cast<int>(walls.size()), r.x, r.y, r.dx, r.dy, l.above,
+                                l.start);
 }
 
 std::vector<RayKernel> kernels() {
     std::vector<RayKernel> all;
-    for (RayKernel k : {RayKernel::portable, RayKernel::sse2, RayKernel::avx2})
+    for (RayKernel k : ray_kernels)
         if (ray_kernel_available(k)) all.push_back(k);
     return all;
 }
@@ -93,7 +87,7 @@ protected:
         int met = 0;
         for (const Ray& r : rays)
             for (const Limits& l : {view, probes}) {
-                Found want = wall_by_wall(walls, r, l);
+                RayHit want = wall_by_wall(walls, r, l);
                 if (want.wall >= 0) ++met;
                 for (RayKernel k : kernels()) {
                     BatchHit got = nearest_in_batch_with(k, batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
@@ -114,7 +108,7 @@ protected:
         return met;
     }
 
-    void expect_hit(const Found& want, const BatchHit& got, const Ray& r, const Limits& l, const char* kernel) {
+    void expect_hit(const RayHit& want, const BatchHit& got, const Ray& r, const Limits& l, const char* kernel) {
         EXPECT_EQ(got.wall, want.wall) << kernel << ", " << l.name << ", " << describe(r);
         EXPECT_EQ(bits(got.nearest), bits(want.nearest))
             << kernel << ", " << l.name << ", " << describe(r) << ": " << got.nearest << " for " << want.nearest;
@@ -194,13 +188,44 @@ struct Maker {
     }
 };
 
-TEST(RayKernels, PortableAndSse2AlwaysRun) {
-    EXPECT_TRUE(ray_kernel_available(RayKernel::portable));
+// HOVERPAD_RAY_KERNEL: a kernel this processor runs becomes the chosen
+// one; an unknown name, or a kernel it does not run, is a line naming the
+// value and leaves the choice as it was; unset or empty changes nothing.
+TEST(RayKernels, ChosenFromTheEnvironment) {
+    const RayKernel fastest = chosen_ray_kernel();
+    auto choose = [](const char* value) {
+        if (value) setenv("HOVERPAD_RAY_KERNEL", value, 1);
+        else unsetenv("HOVERPAD_RAY_KERNEL");
+        const char* wrong = choose_ray_kernel_from_environment();
+        return std::string(wrong ? wrong : "");
+    };
+    for (RayKernel k : ray_kernels) {
+        SCOPED_TRACE(ray_kernel_name(k));
+        std::string wrong = choose(ray_kernel_name(k));
+        if (ray_kernel_available(k)) {
+            EXPECT_EQ(wrong, "");
+            EXPECT_EQ(chosen_ray_kernel(), k);
+        } else {
+            EXPECT_EQ(wrong.find(std::string("HOVERPAD_RAY_KERNEL=") + ray_kernel_name(k) + ": "), 0u) << wrong;
+            EXPECT_NE(wrong.find("does not run it"), std::string::npos) << wrong;
+        }
+    }
+    choose("portable");
+    for (const char* bad : {"avx512", "AVX2", "sse2 ", "fast"}) {
+        std::string wrong = choose(bad);
+        EXPECT_EQ(wrong, std::string("HOVERPAD_RAY_KERNEL=") + bad +
+                             ": no such ray kernel (reference, portable, sse2 or avx2)");
+        EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
+    }
+    EXPECT_EQ(choose(""), "");
+    EXPECT_EQ(choose(nullptr), "");
+    EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
+    // The fastest the processor runs, as the game starts with.
 #if defined(__x86_64__)
-    EXPECT_TRUE(ray_kernel_available(RayKernel::sse2));
-    EXPECT_EQ(ray_kernel_available(RayKernel::avx2), __builtin_cpu_supports("avx2") != 0);
-    EXPECT_EQ(chosen_ray_kernel(), __builtin_cpu_supports("avx2") ? RayKernel::avx2 : RayKernel::sse2);
+    EXPECT_EQ(fastest, __builtin_cpu_supports("avx2") ? RayKernel::avx2 : RayKernel::sse2);
 #endif
+    choose(ray_kernel_name(fastest));
+    unsetenv("HOVERPAD_RAY_KERNEL");
     if (!ray_kernel_available(RayKernel::avx2)) std::printf("note: no AVX2 here, that kernel is not tested\n");
 }
 

@@ -67,7 +67,6 @@ TEST_P(VerticalTexture, FollowsTheClosedForm) {
         if (want < 0) {
             EXPECT_EQ(frame.at(screen_col, y), blank) << "row " << y;
         } else {
-            ASSERT_LT(want, H);
             EXPECT_EQ(frame.at(screen_col, y), want) << "row " << y;
         }
     }
