@@ -28,6 +28,7 @@ struct Reader {
     char line[track_line_size] = "";
     long line_number = 0;
     bool at_line_start = true;
+    bool past_end = false;   // a read found the end of the file
 
     void read_line() {
         long before = std::ftell(fp);
@@ -43,6 +44,7 @@ struct Reader {
             // End of the file: the buffer keeps what it held.
             ++line_number;
             at_line_start = true;
+            past_end = true;
         }
     }
 };
@@ -76,6 +78,15 @@ long next_long(char* line) {
     char word[track_line_size];
     nextword(line, word);
     return std::strtol(word, nullptr, 10);
+}
+
+// A record refused on a line the file does not have: that the file ended
+// early says more than what the words left in the buffer made of it.
+bool ended_early(const Reader& in, const char* record, int i, int count) {
+    if (!in.past_end) return false;
+    pc_printf("%s:%ld: the file ends before %s %d of %d\n", in.name, in.line_number, record, i + 1,
+              count);
+    return true;
 }
 
 }  // namespace
@@ -137,8 +148,9 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
         if (ya > yb) { std::int16_t t = ya; ya = yb; yb = t; }
         // Only a rectangle inside the frame can be cut out of it.
         if (xa < 0 || ya < 0 || xb >= screen_width || yb >= screen_height) {
-            pc_printf("%s:%ld: rectangle %ld %ld %ld %ld is not inside 320x200\n", filename, in.line_number,
-                      given[0], given[1], given[2], given[3]);
+            if (!ended_early(in, "texture", i, num_textures))
+                pc_printf("%s:%ld: rectangle %ld %ld %ld %ld is not inside 320x200\n", filename,
+                          in.line_number, given[0], given[1], given[2], given[3]);
             return fail();
         }
 
@@ -177,15 +189,17 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
             e = std::strtod(word, nullptr);
             // inf and nan convert too; no wall can stand on them.
             if (!std::isfinite(e)) {
-                pc_printf("%s:%ld: wall end %s is not a finite number\n", filename, in.line_number, word);
+                if (!ended_early(in, "wall", i, num_walls))
+                    pc_printf("%s:%ld: wall end %s is not a finite number\n", filename, in.line_number, word);
                 return fail();
             }
         }
         long t_read = next_long(in.line);
         std::int16_t t = to_int16(t_read);
         if (t < 1 || t > num_textures) {
-            pc_printf("%s:%ld: texture number %ld is not between 1 and %d\n", filename, in.line_number,
-                      t_read, num_textures);
+            if (!ended_early(in, "wall", i, num_walls))
+                pc_printf("%s:%ld: texture number %ld is not between 1 and %d\n", filename,
+                          in.line_number, t_read, num_textures);
             return fail();
         }
         Wall& w = walls[i];

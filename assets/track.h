@@ -19,8 +19,10 @@
 // asks for more textures or walls than the limits below,
 // a texture number outside 1 to T, a rectangle outside the 320x200 frame or
 // a wall end that is not a finite number; the content messages name the
-// file and its line ("track:5: ..."). After a failure the textures before
-// the failing one keep their blocks; the others' pixels are null.
+// file and its line ("track:5: ..."); a record refused on a line past the
+// end of the file says so ("track:5: the file ends before wall 2 of 2").
+// After a failure the textures before the failing one keep their blocks;
+// the others' pixels are null.
 #pragma once
 #include <cstdint>
 

@@ -71,9 +71,10 @@ TEST_F(Hostile, ATrackOfOnlyCounts) {
     }
     EXPECT_EQ(num_walls, 0);
 
-    // Walls without textures: the first wall line is the count line again.
+    // Walls without textures: the first wall line is the count line again,
+    // and it is past the end of the file.
     EXPECT_EQ(load("0\n3\n"), 0);
-    EXPECT_EQ(out, "Loading textures track:3: texture number 0 is not between 1 and 0\n");
+    EXPECT_EQ(out, "Loading textures track:3: the file ends before wall 1 of 3\n");
     EXPECT_EQ(num_walls, 3);
 
     ASSERT_EQ(load("0\n0\n"), 1);

@@ -360,8 +360,13 @@ TEST_F(TrackLoader, RefusedTracksNameTheFileAndLine) {
          "Loading textures .track:4: wall end nan is not a finite number\n"},
         {"the second wall", "1\na.pcx 0 0 1 1\n2\n0 0 1 1 1\n0 0 1 -INFINITY 1\n",
          "Loading textures .track:5: wall end -INFINITY is not a finite number\n"},
-        {"a missing line: what the line before left", "1\na.pcx 0 0 1 1\n2\n-5 0 0 0 1\n",
-         "Loading textures .track:5: texture number 0 is not between 1 and 1\n"},
+        // A refused record on a line the file does not have: it ended early.
+        {"a missing wall line", "1\na.pcx 0 0 1 1\n2\n-5 0 0 0 1\n",
+         "Loading textures .track:5: the file ends before wall 2 of 2\n"},
+        {"a missing wall line after a long one", "1\na.pcx 0 0 1 1\n3\n0 0 1 1 1 0 0 2 2 1 inf",
+         "Loading textures .track:6: the file ends before wall 3 of 3\n"},
+        {"a missing texture line", "2\na.pcx 0 0 1 1 b.pcx 0 0 400 1\n",
+         "Loading textures .track:3: the file ends before texture 2 of 2\n"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
