@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -48,7 +47,8 @@ bool item_bytes(const std::string& item, std::vector<std::uint8_t>& out) {
 
 bool parse_key_script(const std::string& text, const std::string& path,
                       std::vector<KeyEvent>& events, std::string& error) {
-    std::istringstream lines(text);
+    // Editors may begin a UTF-8 file with a byte-order mark.
+    std::istringstream lines(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     unsigned long long previous = 1;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -60,10 +60,14 @@ bool parse_key_script(const std::string& text, const std::string& path,
             error = path + ":" + std::to_string(number) + ": " + why;
             return false;
         };
-        if (first.find_first_not_of("0123456789") != std::string::npos || first.size() > 18)
+        if (first.find_first_not_of("0123456789") != std::string::npos)
             return fail("expected a frame number, found '" + first + "'");
+        const std::string range = "frame numbers go from 1 to " + std::to_string(max_frame_number);
+        std::size_t digits = first.find_first_not_of('0');
+        if (digits != std::string::npos && first.size() - digits > 13)
+            return fail(range + ", not " + first);
         unsigned long long frame = std::strtoull(first.c_str(), nullptr, 10);
-        if (frame < 1) return fail("frame numbers start at 1");
+        if (frame < 1 || frame > max_frame_number) return fail(range + ", not " + first);
         if (frame < previous) return fail("frame " + first + " comes after frame " + std::to_string(previous));
         previous = frame;
         std::vector<std::uint8_t> bytes;
@@ -82,18 +86,42 @@ bool read_key_script(const std::string& path, std::vector<KeyEvent>& events, std
         error = path + ": is a directory";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
+    // In pieces, bounded, so that /dev/zero or a runaway file is an error,
+    // not all of memory.
+    std::string text;
+    char piece[65536];
+    std::size_t n, line_length = 0, line = 1;
+    while ((n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            line_length = piece[i] == '\n' ? 0 : line_length + 1;
+            if (piece[i] == '\n') ++line;
+            if (line_length > key_script_max_line) {
+                error = path + ":" + std::to_string(line) + ": the line is longer than " +
+                        std::to_string(key_script_max_line) + " characters; is this a key script?";
+                std::fclose(file);
+                return false;
+            }
+        }
+        if (text.size() + n > key_script_max_size) {
+            error = path + ": larger than " + std::to_string(key_script_max_size >> 20) +
+                    " MiB; is this a key script?";
+            std::fclose(file);
+            return false;
+        }
+        text.append(piece, n);
+    }
+    bool bad = std::ferror(file) != 0;
+    std::fclose(file);
+    if (bad) {
         error = path + ": could not be read";
         return false;
     }
-    return parse_key_script(text.str(), path, events, error);
+    return parse_key_script(text, path, events, error);
 }
 
 std::string key_script_line(unsigned long long frame, const std::vector<std::uint8_t>& bytes) {

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/key_script.h"
+
 namespace {
 
 bool whole_number(const std::string& text, unsigned long long low, unsigned long long high,
                   unsigned long long& out) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::size_t digits = text.find_first_not_of('0');
+    if (digits != std::string::npos && text.size() - digits > 18) return false;
     out = std::strtoull(text.c_str(), nullptr, 10);
     return out >= low && out <= high;
 }
@@ -16,10 +19,12 @@ bool whole_number(const std::string& text, unsigned long long low, unsigned long
 }  // namespace
 
 const char* usage_text() {
-    return "usage: hoverpad [options]\n"
+    static const std::string text = std::string() +
+           "usage: hoverpad [options]\n"
            "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n"
            "  --headless        no window; a virtual clock (needs --frames, or --keys with Esc)\n"
            "  --frames N        press Esc before frame N reads the keys, so N is the last frame\n"
+           "                    (N from 1 to " + std::to_string(max_frame_number) + ")\n" +
            "  --keys FILE       play the keyboard bytes of a key script or demo\n"
            "  --record FILE     write every keyboard byte the game receives, as a demo\n"
            "  --dump DIR        write every frame shown as DIR/frame-NNNNNN.png\n"
@@ -38,6 +43,7 @@ const char* usage_text() {
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
+    return text.c_str();
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
@@ -92,8 +98,9 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (!frames_text.empty() && !whole_number(frames_text, 1, ~0ULL >> 8, o.frames)) {
-        error = "--frames needs a whole number of at least 1, not '" + frames_text + "'";
+    if (!frames_text.empty() && !whole_number(frames_text, 1, max_frame_number, o.frames)) {
+        error = "--frames needs a whole number from 1 to " + std::to_string(max_frame_number) +
+                ", not '" + frames_text + "'";
         return false;
     }
     unsigned long long scale = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/host/key_script.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ TEST(KeyScript, MalformedLinesNameFileAndLine) {
         {"x +up\n", "k:1:"},
         {"\n\n1 zz\n", "k:3:"},
         {"99999999999999999999999 +up\n", "k:1:"},
+        {"1 +up\n\xEF\xBB\xBF" "2 -up\n", "k:2:"},   // a byte-order mark only before line 1
     };
     for (auto c : cases) {
         std::vector<KeyEvent> ev;
@@ -40,6 +44,58 @@ TEST(KeyScript, MalformedLinesNameFileAndLine) {
         EXPECT_FALSE(parse_key_script(c.text, "k", ev, error)) << c.text;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.text << " -> " << error;
     }
+}
+
+// Editors write a UTF-8 byte-order mark at the start of a file.
+TEST(KeyScript, AByteOrderMarkBeforeTheFirstLine) {
+    for (const char* text : {"\xEF\xBB\xBF" "1 +esc\n", "\xEF\xBB\xBF# quit\n1 +esc\n"}) {
+        std::vector<KeyEvent> ev;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(text, "k", ev, error)) << error;
+        EXPECT_EQ(bytes_of(ev), std::vector<std::uint8_t>{0x01});
+    }
+}
+
+TEST(KeyScript, FrameNumbersOutOfRangeSayTheRange) {
+    const std::string range = "frame numbers go from 1 to 1000000000000";
+    struct { std::string text, said; } cases[] = {
+        {"0 +up\n", "k:1: " + range + ", not 0"},
+        {"1000000000001 +up\n", "k:1: " + range + ", not 1000000000001"},
+        {"99999999999999999999999 +up\n", "k:1: " + range + ", not 99999999999999999999999"},
+    };
+    for (auto& c : cases) {
+        std::vector<KeyEvent> ev;
+        std::string error;
+        EXPECT_FALSE(parse_key_script(c.text, "k", ev, error));
+        EXPECT_EQ(error, c.said);
+    }
+    std::vector<KeyEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("0001 +up\n1000000000000 -up\n", "k", ev, error)) << error;
+    EXPECT_EQ(ev.back().frame, max_frame_number);
+}
+
+// Files no key script is: a device that never ends, a line without end, a
+// file past the size any demo reaches. Each is an error, not all of memory.
+TEST(KeyScript, UnboundedFilesAreRefused) {
+    std::vector<KeyEvent> ev;
+    std::string error;
+    EXPECT_FALSE(read_key_script("/dev/zero", ev, error));
+    EXPECT_EQ(error, "/dev/zero:1: the line is longer than 4096 characters; is this a key script?");
+
+    ScratchDir dir;
+    dir.write("long", "1 +up\n2" + std::string(5000, ' ') + "-up\n");
+    EXPECT_FALSE(read_key_script("long", ev, error));
+    EXPECT_EQ(error, "long:2: the line is longer than 4096 characters; is this a key script?");
+
+    {
+        std::ofstream big("big", std::ios::binary);
+        std::string comments;
+        for (int i = 0; i < 1000; ++i) comments += "# a comment line of a very long key script ........\n";
+        for (std::size_t n = 0; n <= key_script_max_size; n += comments.size()) big << comments;
+    }
+    EXPECT_FALSE(read_key_script("big", ev, error));
+    EXPECT_EQ(error, "big: larger than 64 MiB; is this a key script?");
 }
 
 TEST(KeyScript, RecordedLinesReadBack) {

@@ -62,6 +62,18 @@ TEST(Options, WrongOptionsAndValuesAreRefused) {
     }
 }
 
+TEST(Options, FramesUpToTheLargestFrameNumber) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames", "1000000000000"}, o, error)) << error;
+    EXPECT_EQ(o.frames, 1000000000000u);
+    for (const char* n : {"1000000000001", "0", "184467440737095516160"}) {
+        EXPECT_FALSE(parse({"--frames", n}, o, error));
+        EXPECT_EQ(error, std::string("--frames needs a whole number from 1 to 1000000000000, not '") + n + "'");
+    }
+    EXPECT_NE(std::string(usage_text()).find("(N from 1 to 1000000000000)"), std::string::npos);
+}
+
 TEST(Options, UsageListsEveryOption) {
     std::string usage = usage_text();
     for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
