@@ -14,6 +14,24 @@ for f in "$src"/data/*; do
   cmp -s "$f" "$scratch/prefix/share/hoverpad/$(basename "$f")" || fail "share/hoverpad/$(basename "$f") is not data/'s"
 done
 
+# Only the content: what a run or an editor left in data/ stays there.
+mkdir -p "$scratch/content/data" "$scratch/content/build" && cp -r "$src"/data/. "$scratch/content/data/"
+strays=(hoverpad-0001.png frame-000001.png track.tmp-a1B2c3 .track.swp track~ walls1.pcx.orig core)
+for f in "${strays[@]}"; do echo stray > "$scratch/content/data/$f"; done
+cat > "$scratch/content/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.16)
+project(content NONE)
+include("$src/cmake/content.cmake")
+hoverpad_install_content("$scratch/content/data" share/hoverpad)
+CMAKE
+if cmake -S "$scratch/content" -B "$scratch/content/build" > /dev/null &&
+   cmake --install "$scratch/content/build" --prefix "$scratch/content/prefix" > /dev/null; then
+  installed=$(cd "$scratch/content/prefix/share/hoverpad" && ls -A)
+  [[ $installed == $(cd "$src/data" && ls -A) ]] || fail "installed from a data/ with strays: $installed"
+else
+  fail "the content alone could not be installed"
+fi
+
 cd "$scratch/elsewhere" || exit 1
 "$scratch/prefix/bin/hoverpad" --headless --frames 3 --trace trace.txt > out.txt
 status=$?
