@@ -21,6 +21,7 @@ struct Options {
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     bool help = false, version = false;
+    std::string start_dir;        // where the user started (run_paths.h), not an option
 };
 
 // Parses argv; false with a one-line message on a wrong option or value.

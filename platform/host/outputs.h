@@ -1,18 +1,21 @@
 // What a run leaves behind besides the picture: frame dumps (--dump DIR), the
 // trace (--trace FILE, one line a frame) and the demo (--record FILE, every
 // keyboard byte the game received, in the key-script format). Any host.
+// Each file is written whole or not at all (atomic_file.h): the trace and the
+// demo take their names when the run ends, and only if it showed a frame, so
+// a run that fails to start leaves the files it would replace untouched. A
+// write that fails is said on standard error at once; that output stops and
+// the run goes on, and close() reports the failure.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/host/atomic_file.h"
 #include "platform/pc/host.h"
 
 class Outputs {
 public:
-    ~Outputs();
-
     // Each returns false with a message naming the path when it cannot start.
     bool dump_to(const std::string& dir, std::string& error);
     bool trace_to(const std::string& path, std::string& error);
@@ -23,19 +26,20 @@ public:
     void trace(unsigned long long frame, double x, double y, double speed, double heading,
                double turn_rate);
 
-    // Flushes and closes; false with a message if anything failed on the way.
-    bool close(std::string& error);
+    // Ends the run's files; false if any write failed on the way (each
+    // failure was already said).
+    bool close();
 
 private:
     void fail(const std::string& message);
     void flush_record_line();
+    void flush(AtomicFile& file);
 
     std::string dump_dir_;
-    std::FILE* trace_ = nullptr;
-    std::string trace_path_;
-    std::FILE* record_ = nullptr;
-    std::string record_path_;
+    bool dumping_ = false;
+    AtomicFile trace_, record_;
+    bool frame_seen_ = false;
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
-    std::string first_error_;
+    bool failed_ = false;
 };

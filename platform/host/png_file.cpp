@@ -5,14 +5,20 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/host/atomic_file.h"
 
 namespace {
+
+// libpng's own handler would print "libpng error: Write Error" beside the
+// message naming the file; this one only jumps back.
+void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; everything that needs freeing is freed
 // by the caller's single cleanup path.
 bool write_rows(std::FILE* file, const Picture& picture, const std::uint8_t (*dac)[3]) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -41,13 +47,13 @@ bool write_rows(std::FILE* file, const Picture& picture, const std::uint8_t (*da
 
 bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
                       std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = path + ": " + std::strerror(errno);
+    AtomicFile file;
+    if (!file.open(path, error)) return false;
+    errno = 0;
+    if (!write_rows(file.stream(), picture, dac)) {
+        // libpng stopped at a failed write: the stream says why.
+        if (file.flush(error)) error = path + ": could not be written";
         return false;
     }
-    bool written = write_rows(file, picture, dac);
-    if (std::fclose(file) != 0) written = false;
-    if (!written) error = path + ": could not be written";
-    return written;
+    return file.commit(error);
 }

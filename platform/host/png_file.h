@@ -7,7 +7,8 @@
 #include "platform/host/picture.h"
 
 // Writes the picture with the given DAC; false with a message naming the
-// file when it cannot be written.
+// file when it cannot be written; the file is whole or absent
+// (atomic_file.h).
 bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
                       std::string& error);
 

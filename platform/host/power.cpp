@@ -17,6 +17,7 @@
 #include "platform/host/options.h"
 #include "platform/host/outputs.h"
 #include "platform/host/recording_host.h"
+#include "platform/host/run_paths.h"
 #include "platform/host/scripted_keys.h"
 
 #ifndef HOVERPAD_VERSION
@@ -34,9 +35,12 @@ int command_line_error(const std::string& message) {
     return 2;
 }
 
-int run_error(const std::string& message) {
+// An input named on the command line is wrong (2), or an output cannot be
+// made (1).
+constexpr int status_command_line = 2, status_output = 1;
+int run_error(const std::string& message, int status) {
     std::fprintf(stderr, "hoverpad: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 // <prefix>/share/hoverpad beside the installed <prefix>/bin/hoverpad, when
@@ -79,16 +83,18 @@ int pc_power_on(int argc, char** argv) {
     }
     vanilla_limits = options.vanilla_limits;
 
+    if (!settle_run_paths(options, error)) return command_line_error(error);
     std::vector<KeyEvent> keys;
-    if (!options.keys.empty() && !read_key_script(options.keys, keys, error)) return run_error(error);
+    if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
+        return run_error(error, status_command_line);
     if (options.headless && options.frames == 0 && !presses_esc(keys))
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>();
-    if (!options.dump.empty() && !out->dump_to(options.dump, error)) return run_error(error);
-    if (!options.trace.empty() && !out->trace_to(options.trace, error)) return run_error(error);
-    if (!options.record.empty() && !out->record_to(options.record, error)) return run_error(error);
-
+    if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
+        (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
+        (!options.record.empty() && !out->record_to(options.record, error)))
+        return run_error(error, status_output);
 
     std::unique_ptr<Host> host;
     if (options.headless) {
@@ -109,7 +115,7 @@ int pc_power_on(int argc, char** argv) {
     // for an installed game started where there is no track, its own share/.
     std::string dir = options.dir.empty() ? installed_content_dir() : options.dir;
     if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return run_error(dir + ": " + std::strerror(errno));
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
     outputs = std::move(out);
     host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
@@ -121,12 +127,13 @@ bool pc_vanilla_limits() { return vanilla_limits; }
 
 int pc_power_off(int status) {
     status = machine_power_off(status);
-    std::string error;
-    if (outputs && !outputs->close(error)) {
-        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
-        if (status == 0) status = 1;
-    }
+    if (outputs && !outputs->close() && status == 0) status = status_output;
     outputs.reset();
-    std::fflush(stdout);
+    // What the game and --timedemo printed is an output too: a full disk
+    // under a redirected standard output is said, not lost quietly.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
+        if (status == 0) status = status_output;
+    }
     return status;
 }

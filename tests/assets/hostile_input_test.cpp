@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "assets/track_fixture.h"
 #include "display/video.h"
 #include "game/game.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -312,24 +312,6 @@ TEST(HostileStartUp, ADirectoryNamedTrack) {
     EXPECT_EQ(said, "Couldn't open track");
 }
 
-// Runs fn in a child process that holds no privilege over other users'
-// files: as root the child becomes "nobody" first, since root reads a file
-// of mode 000 anyway. Returns fn's result, or -1 when that cannot be done.
-int unprivileged(const std::function<int()>& fn) {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        int result = fn();
-        std::fflush(stdout);
-        _exit(result);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 99) return -1;
-    return WEXITSTATUS(status);
-}
-
 // Files that exist but cannot be read: the track (the loader's message,
 // nothing loaded), a texture picture and the sprite sheet (their message,
 // and the loading goes on).
@@ -353,7 +335,7 @@ TEST_F(Hostile, UnreadableFiles) {
         dir.write("hoverpad.pcx", blue_picture());
         chmod((dir.path() / c.unreadable).c_str(), 0);
         testing::internal::CaptureStdout();
-        int result = unprivileged([] {
+        int result = child_process::unprivileged([] {
             static Game game;
             if (std::fopen("track", "r") && std::fopen("a.pcx", "rb") && std::fopen("hoverpad.pcx", "rb"))
                 return 3;   // everything readable: the case would test nothing

@@ -249,7 +249,7 @@ done
 until_ended press Escape
 wait_game 10
 check_indexed_png "$run_dir/hoverpad-0001.png"
-grep -q "screenshot: hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screenshot: hoverpad-0001.png' on stdout: $(cat "$run_dir/out.txt")"
+grep -qx "screenshot: $run_dir/hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screenshot: $run_dir/hoverpad-0001.png' on stdout: $(cat "$run_dir/out.txt")"
 if recorded_bytes | grep -Eqx '58|d8'; then fail "F12's bytes reached the game: $(cat "$run_dir/demo.txt")"; fi
 want=$(expected_status)
 [[ $status == "$want" ]] || fail "F12 run: exit status $status, want $want"

@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/host/screenshot.h"
+#include "support/child_process.h"
+#include "support/noisy_pixels.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ TEST_F(ScreenshotDir, WritesAnIndexedPng) {
     std::uint8_t dac[256][3] = {};
     dac[7][0] = 63;
     std::string error;
-    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), dir_, error);
+    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), {dir_}, error);
     ASSERT_EQ(path, dir_ + "/hoverpad-0001.png") << error;
     made_.push_back(path);
 
@@ -67,7 +71,7 @@ TEST_F(ScreenshotDir, WritesAnIndexedPng) {
     EXPECT_EQ(png[25], 3);   // colour type: palette
 
     // The next one takes the next number.
-    std::string second = take_screenshot(screen_of(pixels, dac, 0x13), dir_, error);
+    std::string second = take_screenshot(screen_of(pixels, dac, 0x13), {dir_}, error);
     made_.push_back(second);
     EXPECT_EQ(second, dir_ + "/hoverpad-0002.png");
 }
@@ -76,7 +80,7 @@ TEST_F(ScreenshotDir, TextModeHasNoPicture) {
     std::vector<std::uint8_t> pixels(64000, 0);
     std::uint8_t dac[256][3] = {};
     std::string error;
-    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x03), dir_, error), "");
+    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x03), {dir_}, error), "");
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(next_screenshot_name(dir_), dir_ + "/hoverpad-0001.png");
 }
@@ -86,8 +90,56 @@ TEST_F(ScreenshotDir, UnwritableDirectoryIsAnErrorNamingTheFile) {
     std::uint8_t dac[256][3] = {};
     std::string error;
     std::string missing = dir_ + "/no-such-dir";
-    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), missing, error), "");
+    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), {missing}, error), "");
     EXPECT_NE(error.find(missing + "/hoverpad-0001.png"), std::string::npos) << error;
+}
+
+// A full disk: no 0-byte or half PNG is left under the name.
+TEST_F(ScreenshotDir, AFullDiskLeavesNoFile) {
+    std::vector<std::uint8_t> pixels = noisy_pixels();
+    std::uint8_t dac[256][3] = {};
+    const std::string dir = dir_;
+    int result = child_process::on_a_small_disk(dir, 16 * 1024, [&] {
+        std::string error;
+        std::string path = take_screenshot(screen_of(pixels, dac, 0x13), {dir}, error);
+        if (!path.empty()) return 1;
+        EXPECT_EQ(error, dir + "/hoverpad-0001.png: No space left on device");
+        if (error != dir + "/hoverpad-0001.png: No space left on device") return 2;
+        return std::filesystem::is_empty(dir) ? 0 : 3;
+    });
+    if (result < 0) GTEST_SKIP() << "cannot mount a small disk";
+    EXPECT_EQ(result, 0);
+}
+
+// The directory the game was started in cannot be written (an installed
+// game started in a read-only place): the next place is taken.
+TEST_F(ScreenshotDir, AnUnwritableDirectoryGivesWayToTheNext) {
+    std::vector<std::uint8_t> pixels(64000, 0);
+    std::uint8_t dac[256][3] = {};
+    const std::string shut = dir_ + "/shut", open = dir_ + "/open";
+    ASSERT_EQ(mkdir(shut.c_str(), 0555), 0);
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    chmod(dir_.c_str(), 0755);
+    chmod(open.c_str(), 0777);
+    int result = child_process::unprivileged([&] {
+        std::string error;
+        return take_screenshot(screen_of(pixels, dac, 0x13), {shut, open}, error) ==
+                       open + "/hoverpad-0001.png"
+                   ? 0
+                   : 1;
+    });
+    std::filesystem::remove_all(shut);
+    std::filesystem::remove_all(open);
+    if (result < 0) GTEST_SKIP() << "cannot run a child without privileges";
+    EXPECT_EQ(result, 0);
+}
+
+TEST(ScreenshotDirs, StartedInThenPicturesThenHome) {
+    setenv("XDG_PICTURES_DIR", "/pictures", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/pictures", "/home/player"}));
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/home/player"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 class ScratchDir {
@@ -38,3 +39,9 @@ public:
 private:
     std::filesystem::path previous_, path_;
 };
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string file_contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -288,7 +288,8 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
     } else if (hotkey == WindowHotkey::screenshot) {
         // Standard output, not the console: the console would draw on the screen.
         std::string error;
-        std::string path = take_screenshot(Screen{pixels_, dac_, mode_}, "", error);
+        std::string path =
+            take_screenshot(Screen{pixels_, dac_, mode_}, screenshot_dirs(options_.start_dir), error);
         if (path.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         else console_host_line("screenshot: " + path);
     }

@@ -1,0 +1,84 @@
+#include "platform/host/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// mkstemp makes files of mode 0600; the file gets what fopen would give it.
+mode_t file_mode() {
+    static const mode_t mode = [] {
+        mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+}  // namespace
+
+bool AtomicFile::open(const std::string& path, std::string& error) {
+    discard();
+    path_ = path;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = path + ": is a directory";
+        return false;
+    }
+    std::string name = path + ".tmp-XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    int fd = mkstemp(buffer.data());
+    if (fd < 0) return failed(error, errno);
+    temporary_ = buffer.data();
+    fchmod(fd, file_mode());
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        int e = errno;
+        close(fd);
+        return failed(error, e);
+    }
+    return true;
+}
+
+bool AtomicFile::flush(std::string& error) {
+    if (!file_) return true;
+    // A write that failed inside the stream (libpng's) left errno saying why.
+    if (std::fflush(file_) != 0 || std::ferror(file_)) return failed(error, errno);
+    return true;
+}
+
+bool AtomicFile::commit(std::string& error) {
+    if (!file_) return false;
+    errno = 0;
+    bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    int e = errno;
+    if (std::fclose(file_) != 0 && written) {
+        written = false;
+        e = errno;
+    }
+    file_ = nullptr;
+    if (!written) return failed(error, e);
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return failed(error, errno);
+    temporary_.clear();
+    return true;
+}
+
+void AtomicFile::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+// The message names the file the user asked for, not the temporary one.
+bool AtomicFile::failed(std::string& error, int error_number) {
+    error = path_ + ": " + (error_number ? std::strerror(error_number) : "could not be written");
+    discard();
+    return false;
+}

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# What a run writes (--trace, --record, --dump) is never lost or left half
+# written: a run that fails to start leaves the files it would replace alone,
+# paths count from where the user started, a file read is never written
+# over, a write that fails is exit status 1, and a kill -9 at any moment
+# leaves only whole files under their names.
+# usage: outputs.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
+set -uo pipefail
+bin=$1 src=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch/game" && cd "$scratch" || exit 1
+cp "$src"/data/* game/
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+png_info() { python3 "$src/tests/support/png_info.py" "$@"; }
+old_files() { echo "old trace" > "$1/trace.txt"; echo "1 +esc" > "$1/demo.keys"; }
+old_files_kept() {   # dir what: the old files are there as they were
+  [[ $(cat "$1/trace.txt") == "old trace" && $(cat "$1/demo.keys") == "1 +esc" ]] || fail "$2: the old files changed"
+}
+no_temporary_files() {   # dir what
+  [[ -z $(ls "$1"/*.tmp-* 2>/dev/null) ]] || fail "$2: temporary files left: $(ls "$1"/*.tmp-*)"
+}
+
+echo "== a run that never shows a frame leaves the files it would replace"
+old_files .
+mkdir -p empty
+"$bin" --headless --frames 5 --dir empty --trace trace.txt --record demo.keys > out.txt 2>&1
+[[ $? -eq 1 ]] || fail "no track: exit status not 1"
+old_files_kept . "no track"
+no_temporary_files . "no track"
+"$bin" --headless --frames 5 --dir no-such-dir --trace trace.txt --record demo.keys > out.txt 2>&1
+[[ $? -eq 2 ]] || fail "--dir to nowhere: exit status not 2"
+old_files_kept . "--dir to nowhere"
+no_temporary_files . "--dir to nowhere"
+if "$bin" --help | grep -q -- "--scale"; then   # a build with the window
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" --dir game --trace trace.txt --record demo.keys > out.txt 2>&1
+  [[ $? -eq 1 ]] || fail "no display: exit status not 1"
+  old_files_kept . "no display"
+  no_temporary_files . "no display"
+fi
+
+echo "== paths count from where the user started, with --dir too"
+"$bin" --headless --frames 3 --dir game --dump frames --trace trace.txt --record demo.keys > /dev/null \
+  || fail "--dir with outputs: exit status $?"
+[[ $(ls frames 2>/dev/null | wc -l) -eq 3 && $(wc -l < trace.txt) -eq 3 ]] || fail "outputs not here: $(ls)"
+[[ -e game/frames || -e game/trace.txt || -e game/demo.keys ]] && fail "outputs written in --dir's directory"
+grep -qx "3 01" demo.keys || fail "the demo: $(cat demo.keys)"
+
+echo "== a file read is not written over"
+printf '1 +up\n5 +esc\n' > keys.txt
+for out in "--trace keys.txt" "--record keys.txt" "--record ./keys.txt" "--trace $scratch/keys.txt"; do
+  # shellcheck disable=SC2086
+  "$bin" --headless --dir game --keys keys.txt $out > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 2 ]] || fail "--keys keys.txt $out: exit status $status"
+  grep -q -- "--keys and ${out%% *} name the same file" err.txt || fail "--keys keys.txt $out said: $(head -1 err.txt)"
+  [[ $(cat keys.txt) == $'1 +up\n5 +esc' ]] || fail "--keys keys.txt $out: the key script changed"
+done
+"$bin" --headless --dir game --keys /dev/zero > /dev/null 2> err.txt
+status=$?
+[[ $status -eq 2 ]] || fail "--keys /dev/zero: exit status $status"
+[[ $(cat err.txt) == "hoverpad: /dev/zero:1: the line is longer than 4096 characters; is this a key script?" ]] \
+  || fail "--keys /dev/zero said: $(cat err.txt)"
+
+echo "== an output that cannot be written: exit status 1, the file named"
+mkdir -p a-directory shut && touch a-file
+cases=("--trace missing/trace.txt|missing/trace.txt: No such file or directory"
+       "--record a-directory|a-directory: is a directory"
+       "--dump a-file|a-file: cannot make a directory there")
+for c in "${cases[@]}"; do
+  args=${c%%|*} said=${c#*|}
+  # shellcheck disable=SC2086
+  "$bin" --headless --frames 2 --dir game $args > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 1 ]] || fail "$args: exit status $status"
+  grep -q "$said" err.txt || fail "$args said: $(cat err.txt)"
+done
+# A read-only directory: as root nothing is read-only, so as nobody.
+chmod 755 "$scratch" game && chmod 555 shut
+if setpriv --reuid=65534 --regid=65534 --clear-groups true 2> /dev/null; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$bin" --headless --frames 2 --dir game \
+    --trace shut/trace.txt > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 1 ]] || fail "a read-only directory: exit status $status"
+  grep -q "shut/trace.txt: Permission denied" err.txt || fail "a read-only directory said: $(cat err.txt)"
+  [[ -z $(ls shut) ]] || fail "a read-only directory: $(ls shut)"
+else
+  echo "skipped: the read-only directory (cannot run as nobody)"
+fi
+# Standard output is an output too (the loading line, --timedemo's summary).
+printf '1 +up\n30 +esc\n' > short.keys
+"$bin" --timedemo --dir game --keys short.keys > /dev/full 2> err.txt
+status=$?
+[[ $status -eq 1 ]] || fail "standard output on a full device: exit status $status"
+grep -q "standard output: No space left on device" err.txt || fail "a full standard output said: $(cat err.txt)"
+
+echo "== kill -9 at a moment in the run: whole files or the old ones"
+for delay in 0.05 0.2 0.4; do
+  rm -rf kill && mkdir kill && old_files kill
+  "$bin" --headless --frames 100000 --dir game --dump kill/frames --trace kill/trace.txt \
+    --record kill/demo.keys > /dev/null &
+  pid=$!
+  sleep "$delay"
+  kill -9 $pid
+  wait $pid 2> /dev/null
+  old_files_kept kill "kill -9 after $delay s"   # and beside them, their temporary files
+  # The newest frames, where a half one would be.
+  for f in $(ls -t kill/frames/*.png 2> /dev/null | head -3); do
+    png_info "$f" > /dev/null 2>&1 || fail "kill -9 after $delay s: $f is not a whole PNG"
+  done
+done
+
+[[ $failures -eq 0 ]] && echo "outputs: all passed"
+exit $((failures > 0))

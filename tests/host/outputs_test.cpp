@@ -1,0 +1,116 @@
+// What a run leaves behind: the trace and the demo take their names only
+// when the run ends having shown a frame, a failed write is said at once,
+// and a frame dump that cannot be written leaves no file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/outputs.h"
+#include "support/child_process.h"
+#include "support/noisy_pixels.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64000, 3);
+    std::uint8_t dac[256][3] = {};
+    Screen screen() const { return Screen{pixels.data(), dac, 0x13}; }
+};
+
+TEST(Outputs, ARunThatShowsNoFrameLeavesTheOldFiles) {
+    ScratchDir dir;
+    dir.write("trace.txt", "old trace\n");
+    dir.write("demo.keys", "1 +esc\n");
+    Outputs out;
+    std::string error;
+    ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
+    ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
+    out.key_received(1, 0x01);
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(file_contents("trace.txt"), "old trace\n");
+    EXPECT_EQ(file_contents("demo.keys"), "1 +esc\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST(Outputs, AFrameShownAndTheFilesAreReplacedWhole) {
+    ScratchDir dir;
+    dir.write("trace.txt", "old trace\n");
+    Picture picture;
+    Outputs out;
+    std::string error;
+    ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
+    ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
+    ASSERT_TRUE(out.dump_to("frames", error)) << error;
+    out.key_received(1, 0xE0);
+    out.key_received(1, 0x48);
+    out.frame_shown(1, picture.screen());
+    out.trace(1, 0, 1, 0.5, 0, 0);
+    EXPECT_EQ(file_contents("trace.txt"), "old trace\n");   // until the run ends
+    out.key_received(2, 0x01);
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(file_contents("trace.txt"), "1 0 1 0.5 0 0\n");
+    EXPECT_EQ(file_contents("demo.keys"),
+              "# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n"
+              "1 e0 48\n2 01\n");
+    EXPECT_TRUE(fs::exists("frames/frame-000001.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// The disk fills during the run: each failure is said when it happens, the
+// dump stops without a half frame, and close() reports it; the trace it
+// would have replaced keeps its bytes.
+TEST(Outputs, AFullDiskIsSaidWhenItFills) {
+    ScratchDir dir;
+    int result = child_process::on_a_small_disk(dir.path(), 256 * 1024, [] {
+        std::ofstream("trace.txt") << "old trace\n";
+        Picture picture;
+        picture.pixels = noisy_pixels();
+        Outputs out;
+        std::string error;
+        if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", error)) return 1;
+        int failed_frame = 0;
+        std::string said_by_dump;
+        for (int frame = 1; frame <= 10 && said_by_dump.empty(); ++frame) {
+            testing::internal::CaptureStderr();
+            out.frame_shown(frame, picture.screen());
+            said_by_dump = testing::internal::GetCapturedStderr();
+            failed_frame = frame;
+        }
+        if (said_by_dump != "hoverpad: frames/frame-00000" + std::to_string(failed_frame) +
+                                ".png: No space left on device\n")
+            return 2;
+        testing::internal::CaptureStderr();
+        out.frame_shown(failed_frame + 1, picture.screen());   // the dump has stopped
+        if (!testing::internal::GetCapturedStderr().empty()) return 9;
+        std::vector<std::string> frames;
+        for (const auto& entry : fs::directory_iterator("frames")) frames.push_back(entry.path().filename());
+        if (frames.size() != static_cast<std::size_t>(failed_frame - 1) || frames.empty()) return 3;
+        for (const std::string& f : frames)
+            if (fs::file_size("frames/" + f) != fs::file_size("frames/frame-000001.png")) return 4;
+
+        std::string said_by_trace;
+        for (int line = 0; line < 100000 && said_by_trace.empty(); ++line) {
+            testing::internal::CaptureStderr();
+            out.trace(line, 0.1, 1.1, 0.3, 45.5, 0.7);
+            said_by_trace = testing::internal::GetCapturedStderr();
+        }
+        if (said_by_trace != "hoverpad: trace.txt: No space left on device\n") return 5;
+        testing::internal::CaptureStderr();
+        bool closed = out.close();
+        std::string said_at_close = testing::internal::GetCapturedStderr();
+        if (closed || !said_at_close.empty()) return 6;   // failed, and said so once, before
+        if (file_contents("trace.txt") != "old trace\n") return 7;
+        // Nothing else is left: no temporary files.
+        return std::distance(fs::directory_iterator("."), fs::directory_iterator()) == 2 ? 0 : 8;
+    });
+    if (result < 0) GTEST_SKIP() << "cannot mount a small disk";
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
