@@ -16,6 +16,13 @@ bool whole_number(const std::string& text, unsigned long long low, unsigned long
     return out >= low && out <= high;
 }
 
+// The flags a config file may turn on, which --no-NAME turns off again.
+bool config_flag(const Options& o, const bool* target) {
+    for (const bool* f : {&o.fullscreen, &o.integer_scale, &o.square_pixels, &o.smooth, &o.widescreen, &o.show_fps})
+        if (target == f) return true;
+    return false;
+}
+
 }  // namespace
 
 const char* usage_text() {
@@ -39,6 +46,9 @@ const char* usage_text() {
            "  --detail N        draw the view N times as sharp: N x 320 by N x 200 (N from 1 to 8)\n"
            "  --widescreen      fill a wide window with more of the view instead of black bars\n"
            "  --show-fps        show the frames a second (shown and game) in a corner\n"
+           "  --no-fullscreen, --no-integer-scale, --no-square-pixels, --no-smooth, --no-widescreen,\n"
+           "  --no-show-fps     turn off what the config file turns on\n"
+           "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
            "  --help            show this text\n"
@@ -60,7 +70,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     struct Valued { const char* name; std::string* target; };
     const Valued valued[] = {
         {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
-        {"--trace", &o.trace}, {"--dir", &o.dir},
+        {"--trace", &o.trace}, {"--dir", &o.dir}, {"--config", &o.config},
     };
     std::string frames_text, scale_text, detail_text;
 
@@ -74,9 +84,11 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         }
         bool known = false;
         for (const Flag& f : flags) {
-            if (arg != f.name) continue;
+            bool off = config_flag(o, f.target) && arg == std::string("--no-") + (f.name + 2);
+            if (arg != f.name && !off) continue;
             if (has_value) { error = arg + " takes no value"; return false; }
-            *f.target = known = true;
+            *f.target = !off;
+            known = true;
         }
         std::string* target = nullptr;
         for (const Valued& v : valued)

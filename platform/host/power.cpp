@@ -12,6 +12,7 @@
 #if HOVERPAD_WINDOW
 #include "platform/host/sdl/host_sdl.h"
 #endif
+#include "platform/host/config_file.h"
 #include "platform/host/key_script.h"
 #include "platform/pc/host.h"
 #include "platform/host/options.h"
@@ -82,6 +83,19 @@ int pc_power_on(int argc, char** argv) {
         return 0;
     }
     vanilla_limits = options.vanilla_limits;
+
+    // The config file, under the command line: a window's run reads the
+    // user's (writing it on the first), any run the one --config names.
+    if (!options.config.empty() || !options.headless) {
+        std::string path = options.config.empty() ? user_config_path() : options.config;
+        Options configured;
+        std::vector<std::string> warnings;
+        bool read = !path.empty() && load_config(path, options.config.empty(), configured, warnings, error);
+        for (const std::string& w : warnings) std::fprintf(stderr, "hoverpad: %s\n", w.c_str());
+        if (!read && !options.config.empty()) return run_error(error, status_command_line);
+        if (!read && !path.empty()) std::fprintf(stderr, "hoverpad: %s; going on without it\n", error.c_str());
+        if (read && parse_options(argc, argv, configured, error)) options = configured;
+    }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
     std::vector<KeyEvent> keys;

@@ -56,5 +56,24 @@ for args in "--detail 0" "--detail 9" "--detail x" "--widescreen=1"; do
   grep -q "^hoverpad: " err.txt || fail "'$args' said: $(head -1 err.txt)"
 done
 
+# The config file: headless runs never read or write the user's; --config
+# names one for any run, the command line over it; a bad line is a warning
+# naming the file and line, and the run goes on with that entry's default.
+mkdir -p home
+XDG_CONFIG_HOME=$PWD/home "$bin" --headless --frames 1 > /dev/null || fail "headless run with XDG_CONFIG_HOME"
+[[ -z $(ls home) ]] || fail "a headless run wrote $(ls -R home)"
+printf 'detail = 2\nwidescreen = maybe\n' > my.cfg
+"$bin" --headless --frames 1 --config my.cfg --dump configured > /dev/null 2> err.txt
+[[ $? -eq 0 ]] || fail "--config my.cfg exited with $?"
+grep -q "^hoverpad: my.cfg:2: widescreen needs yes or no, not 'maybe'; using the default$" err.txt \
+  || fail "bad line said: $(cat err.txt)"
+[[ $(png_info configured/frame-000001.png | cut -d' ' -f1) == 640x400 ]] || fail "config detail 2 not used"
+"$bin" --headless --frames 1 --config my.cfg --detail 3 --dump overridden > /dev/null 2>&1
+[[ $(png_info overridden/frame-000001.png | cut -d' ' -f1) == 960x600 ]] || fail "--detail 3 did not override"
+"$bin" --headless --frames 1 --config missing.cfg > /dev/null 2> err.txt
+status=$?
+[[ $status -eq 2 ]] || fail "--config missing.cfg exited with $status"
+grep -q "^hoverpad: missing.cfg: " err.txt || fail "--config missing.cfg said: $(cat err.txt)"
+
 [[ $failures -eq 0 ]] && echo "views: the game unchanged at every detail"
 exit $((failures > 0))

@@ -18,6 +18,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v xdotool >/dev/null || fail "xdotool is needed (apt-get install xdotool)"
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# The game's config file: one of our own, never the user's.
+export XDG_CONFIG_HOME=$scratch/config
 
 game_pid=
 xvfb_pid=
@@ -365,5 +367,9 @@ if command -v Xvfb >/dev/null; then
 else
   echo "== the X server going away: skipped, no Xvfb of our own to stop"
 fi
+
+# The first window run wrote the config file, every entry at its default.
+grep -q "^detail = 1$" "$XDG_CONFIG_HOME/hoverpad/hoverpad.cfg" \
+  || fail "no config file written: $(ls -R "$XDG_CONFIG_HOME" 2>&1)"
 
 echo "window tests passed"

@@ -44,6 +44,12 @@ TEST(Options, TheViewsAreOffUnlessAsked) {
                       error)) << error;
     EXPECT_TRUE(o.smooth && o.widescreen && o.show_fps);
     EXPECT_EQ(o.detail, 8);
+    // What a config file turns on, the command line turns off.
+    ASSERT_TRUE(parse({"--no-smooth", "--no-widescreen", "--no-show-fps", "--no-fullscreen", "--no-integer-scale",
+                       "--no-square-pixels", "--config=my.cfg"},
+                      o, error)) << error;
+    EXPECT_FALSE(o.smooth || o.widescreen || o.show_fps || o.fullscreen || o.integer_scale || o.square_pixels);
+    EXPECT_EQ(o.config, "my.cfg");
 }
 
 TEST(Options, WrongOptionsAndValuesAreRefused) {
@@ -51,7 +57,7 @@ TEST(Options, WrongOptionsAndValuesAreRefused) {
         {"--nope"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
         {"--scale", "0"}, {"--scale", "17"}, {"--timedemo"}, {"--devices", "--headless"},
         {"track"}, {"--headless=1"}, {"--detail", "0"}, {"--detail", "9"}, {"--detail"},
-        {"--smooth=yes"},
+        {"--smooth=yes"}, {"--no-headless"}, {"--no-detail"}, {"--config"},
     };
     for (auto& c : cases) {
         Options o;

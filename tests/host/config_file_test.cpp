@@ -1,0 +1,171 @@
+// The config file: its defaults as written, what each line may say, the
+// warnings for what it may not, the first run's write and the overrides.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/config_file.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+std::vector<std::string> read_text(const std::string& text, Options& o) {
+    std::vector<std::string> warnings;
+    read_config_text("my.cfg", text, o, warnings);
+    return warnings;
+}
+
+TEST(ConfigFile, TheDefaultsReadBackAsTheDefaults) {
+    std::string text = default_config_text();
+    Options o;
+    o.detail = 5;
+    o.smooth = true;
+    EXPECT_TRUE(read_text(text, o).empty());
+    Options defaults;
+    EXPECT_EQ(o.detail, defaults.detail);
+    EXPECT_EQ(o.smooth, defaults.smooth);
+    // Every entry after a comment line of its own.
+    for (const char* name : {"scale", "fullscreen", "integer-scale", "square-pixels", "smooth", "detail",
+                             "widescreen", "show-fps"}) {
+        std::size_t at = text.find(std::string("\n") + name + " = ");
+        ASSERT_NE(at, std::string::npos) << name;
+        std::size_t comment = text.rfind("\n# ", at - 1);
+        EXPECT_NE(comment, std::string::npos) << name;
+        EXPECT_EQ(text.find('\n', comment + 1), at) << name;   // the line just before
+    }
+}
+
+TEST(ConfigFile, EveryEntryItsValues) {
+    Options o;
+    EXPECT_TRUE(read_text("scale = 3\nfullscreen=yes\n  integer-scale = on \nsquare-pixels = true\n"
+                          "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
+                          o).empty());
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.detail, 8);
+    EXPECT_TRUE(o.fullscreen && o.integer_scale && o.square_pixels && o.smooth && o.widescreen && o.show_fps);
+    EXPECT_TRUE(read_text("smooth = no\nfullscreen = off\r\nscale = 0\n", o).empty());
+    EXPECT_FALSE(o.smooth || o.fullscreen);
+    EXPECT_EQ(o.scale, 0);
+}
+
+// A bad line names the file and line; its entry goes back to the default
+// and the lines around it still count.
+TEST(ConfigFile, BadLinesAreWarningsAndTheEntryKeepsItsDefault) {
+    struct Case { const char* text; const char* warning; };
+    const Case cases[] = {
+        {"detail = 4\ndetail = 9\n", "my.cfg:2: detail needs a whole number from 1 to 8, not '9'; using the default"},
+        {"detail = 4\ndetail = -1\n", "my.cfg:2: detail needs"},
+        {"detail = 4\ndetail =\n", "my.cfg:2: detail needs"},
+        {"detail = 4\ndetail = 2x\n", "my.cfg:2: detail needs"},
+        {"smooth = maybe\n", "my.cfg:1: smooth needs yes or no, not 'maybe'; using the default"},
+        {"\n# a comment\nvsync = yes\n", "my.cfg:3: no entry 'vsync'; the line is left out"},
+        {"detail 4\n", "my.cfg:1: 'detail 4' is not 'name = value'; the line is left out"},
+        {"scale = 99999999999999999999\n", "my.cfg:1: scale needs a whole number from 0 to 16"},
+        {"show-fps = \x01\xff\n", "my.cfg:1: show-fps needs yes or no, not '?" "?'"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::vector<std::string> warnings = read_text(std::string(c.text) + "widescreen = yes\n", o);
+        ASSERT_EQ(warnings.size(), 1u) << c.text;
+        EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+        EXPECT_EQ(o.detail, 1) << c.text;
+        EXPECT_FALSE(o.smooth);
+        EXPECT_EQ(o.scale, 0);
+        EXPECT_TRUE(o.widescreen) << c.text;   // the good line after it
+    }
+}
+
+TEST(ConfigFile, AFileOfNothingButBadLinesSaysSoBriefly) {
+    std::string junk;
+    for (int i = 0; i < 500; ++i) junk += "junk\n";
+    Options o;
+    std::vector<std::string> warnings = read_text(junk, o);
+    ASSERT_EQ(warnings.size(), 11u);
+    EXPECT_EQ(warnings.back(), "my.cfg: 490 more bad lines left out");
+}
+
+class ConfigHome : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+    }
+    ScratchDir dir_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST_F(ConfigHome, TheFirstRunWritesTheDefaultsWhole) {
+    std::string path = user_config_path();
+    EXPECT_EQ(path, (dir_.path() / "config/hoverpad/hoverpad.cfg").string());
+    Options o;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(load_config(path, true, o, warnings, error)) << error;
+    EXPECT_TRUE(warnings.empty());
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, default_config_text());
+    // Nothing else is left beside it.
+    int files = 0;
+    for (auto it = std::filesystem::directory_iterator(dir_.path() / "config/hoverpad");
+         it != std::filesystem::directory_iterator(); ++it)
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    // An edited file is read, not written again.
+    std::ofstream(path) << "detail = 3\n";
+    ASSERT_TRUE(load_config(path, true, o, warnings, error)) << error;
+    EXPECT_EQ(o.detail, 3);
+}
+
+TEST_F(ConfigHome, WhereNothingCanBeWrittenTheRunGoesOn) {
+    std::ofstream(dir_.path() / "config") << "a file where the directory would be\n";
+    Options o;
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_TRUE(load_config(user_config_path(), true, o, warnings, error));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("going on with the defaults"), std::string::npos) << warnings[0];
+}
+
+TEST_F(ConfigHome, ANamedFileMustBeThere) {
+    Options o;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::string missing = (dir_.path() / "missing.cfg").string();
+    EXPECT_FALSE(load_config(missing, false, o, warnings, error));
+    EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(load_config(dir_.path().string(), false, o, warnings, error));   // a directory
+    EXPECT_NE(error.find("not a config file"), std::string::npos) << error;
+}
+
+TEST(ConfigPath, FromXdgConfigHomeOrHome) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string old_xdg = xdg ? xdg : "", old_home = home ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_CONFIG_HOME", "/elsewhere", 1);
+    EXPECT_EQ(user_config_path(), "/elsewhere/hoverpad/hoverpad.cfg");
+    setenv("XDG_CONFIG_HOME", "relative", 1);   // not absolute: ignored, as the XDG rules say
+    EXPECT_EQ(user_config_path(), "/home/someone/.config/hoverpad/hoverpad.cfg");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(user_config_path(), "/home/someone/.config/hoverpad/hoverpad.cfg");
+    unsetenv("HOME");
+    EXPECT_EQ(user_config_path(), "");
+    if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+    if (home) setenv("HOME", old_home.c_str(), 1);
+}
+
+}  // namespace
