@@ -1,0 +1,63 @@
+// A uniform grid over a track's walls, for finding the nearest wall of one
+// ray without testing them all: each ray walks its cells front to back,
+// tests every wall registered in them once with check_intersect itself, and
+// stops once everything left to visit lies farther than its nearest hit.
+// The result is what the loop of check_intersect over all walls in wall
+// order gives (the smallest d above `above` and below `start`, the lowest
+// wall number on a tie), because:
+//   - a wall is registered where check_intersect's crossing can lie: its
+//     line y = slope * x + intercept (not its end points, which steep walls
+//     leave) over its x span, widened by a margin far above the rounding of
+//     a crossing and of the span test; walls whose rounding could reach the
+//     margin, or reaching past the grid, are tested on every ray instead;
+//   - a ray walks every cell within that margin of its line, from the margin
+//     behind its origin, and stops only once the squared distance to the next
+//     cell, less twice the margin and a relative 1e-9, exceeds its nearest;
+//   - walls whose slope is the ray's own dy / dx, which check_intersect
+//     meets at their nearer end point even behind the origin, are found by
+//     an exact lookup of the slope over all walls.
+// Rays the grid cannot hold to that (in the 0.001 band, not finite, rounding
+// above the margin, or so near level that the in-front test could flip at
+// the margin) are left to the caller: the search says so.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "common/records.h"
+
+struct WallGrid {
+    const Wall* walls = nullptr;   // the walls indexed, not copied
+    int count = 0;
+    double left = 0, bottom = 0;   // the corner of cell (0, 0)
+    double cell = 1;               // the cells' side, a power of two
+    double margin = 0;             // how far round its line a wall is registered
+    double reach = 0;              // how far from 0 the grid reaches, in x or y
+    int columns = 0, rows = 0;
+    std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
+    std::vector<int> cell_walls;
+    std::vector<int> everywhere;   // the walls tested on every ray
+    std::vector<double> by_slope;  // the sloped walls' slopes in order (NaN left out), ties in wall order
+    std::vector<int> by_slope_wall;
+    std::vector<int> slope_slot;   // a hash of each slope's first entry in by_slope (-1: empty)
+    int slope_bits = 0;
+    std::vector<std::uint32_t> seen;   // per wall, the last ray that tested it
+    std::uint32_t ray = 0;
+};
+
+// Indexes walls 0 to count - 1 (they must stay as they are while the grid is used).
+void build_wall_grid(WallGrid* grid, const Wall* walls, int count);
+
+// The nearest wall of the ray, as the wall-by-wall loop gives it, when
+// `exact`; otherwise the caller must search another way.
+struct GridHit {
+    bool exact;
+    double nearest;   // start when no wall was kept
+    int wall;         // -1 for none
+};
+GridHit nearest_in_grid(WallGrid* grid, double x, double y, double dx, double dy, double above, double start);
+
+// What the last search cost: cells visited and walls tested (for benchmarks).
+struct GridWalk {
+    int cells, walls;
+};
+GridWalk last_grid_walk();
