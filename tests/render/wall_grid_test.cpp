@@ -8,6 +8,7 @@
 // bit and the same wall, wherever the grid says it is exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,12 +97,15 @@ protected:
     std::unique_ptr<WallGrid> grid_;
     std::mt19937_64 rng_{11};
     long rays_ = 0, elsewhere_ = 0, met_ = 0;
+    // The loop over every wall is what a test costs: about 10^8 ray-wall
+    // tests each, whatever the track's size.
+    int share(long at_200, long least) const { return static_cast<int>(std::max(least, at_200 * 200 / GetParam())); }
 };
 
 // The view's 320 rays from cameras inside the circuit and anywhere over the
 // clutter, as the view step makes them.
 TEST_P(GridSearch, EveryViewRayOfManyFrames) {
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0, frames = share(600, 3); n < frames; ++n) {
         double r = n % 3 == 0 ? uniform(16.5, 79.5) : uniform(0.0, 420.0), a = uniform(0.0, 6.283);
         double cx = r * std::sin(a), cy = 30.0 + r * std::cos(a), heading = uniform(0.0, 360.0);
         if (n % 10 == 0) heading = 90.0 * below(4);
@@ -119,7 +123,7 @@ TEST_P(GridSearch, EveryViewRayOfManyFrames) {
 // the nearer end point counts even behind the origin), and near level.
 TEST_P(GridSearch, AdversarialRays) {
     const double cell = grid_->cell;
-    for (int n = 0; n < 40000; ++n) {
+    for (int n = 0, rays = share(100000, 600); n < rays; ++n) {
         double x = uniform(-420, 420), y = uniform(-390, 450);
         double a = uniform(0, 6.283185307179586), dx = std::sin(a), dy = std::cos(a);
         const Wall& w = some_wall();
