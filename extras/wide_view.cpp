@@ -7,6 +7,7 @@
 #include "assets/track.h"
 #include "game/view.h"
 #include "render/intersect.h"
+#include "render/ray_search.h"
 #include "render/sprite.h"
 #include "render/to_int16.h"
 
@@ -137,9 +138,7 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         double dy = std::cos(a * 0.017453);
         RayHit ray;
         if (batched) {
-            BatchHit found = nearest_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
-            ray = RayHit{found.nearest, found.wall, {0.0, 0.0}};
-            if (found.wall >= 0) ray.hit = batch_hit_point(view->batch.get(), camera.x, camera.y, dx, dy, found.wall);
+            ray = nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
         } else {
             ray = nearest_wall(game, camera.x, camera.y, dx, dy);
         }

@@ -29,17 +29,10 @@ struct FastView {
 };
 FastView fast;
 
-// A wall the batch search found, with check_intersect's hit point for it.
-RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y, double dx, double dy) {
-    RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
-    if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
-    return best;
-}
-
 }  // namespace
 
 RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
-    return with_hit_point(batch, nearest_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0), x, y, dx, dy);
+    return nearest_hit_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0);
 }
 
 const WallBatch* game_wall_batch(const Game* game) {
@@ -147,9 +140,8 @@ void view_step(Game* game) {
         game,
         [batch](const Camera& camera) {
             split_wall_batch(batch, camera.x, &fast.sides);
-            return [batch, camera](double dx, double dy) {
-                BatchHit found = nearest_by_side(&fast.sides, camera.y, dx, dy, 1.1, 1000000.0);
-                return with_hit_point(batch, found, camera.x, camera.y, dx, dy);
+            return [camera](double dx, double dy) {
+                return nearest_hit_by_side(&fast.sides, camera.y, dx, dy, 1.1, 1000000.0);
             };
         },
         [](int i) { return fast.cosine[i + 160]; });

@@ -138,6 +138,12 @@ RayKernel fastest_ray_kernel() {
 
 RayKernel game_kernel = fastest_ray_kernel();
 
+RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y, double dx, double dy) {
+    RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
+    if (found.wall >= 0) best.hit = batch_hit_point(batch, x, y, dx, dy, found.wall);
+    return best;
+}
+
 }  // namespace
 
 bool ray_kernel_available(RayKernel kernel) {
@@ -206,4 +212,13 @@ BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y
 
 BatchHit nearest_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start) {
     return search(game_kernel, sides->batch, sides, sides->x, y, dx, dy, above, start);
+}
+
+RayHit nearest_hit_in_batch(const WallBatch* batch, double x, double y, double dx, double dy, double above,
+                            double start) {
+    return with_hit_point(batch, nearest_in_batch(batch, x, y, dx, dy, above, start), x, y, dx, dy);
+}
+
+RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start) {
+    return with_hit_point(sides->batch, nearest_by_side(sides, y, dx, dy, above, start), sides->x, y, dx, dy);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "render/wall_batch.h"
+#include "render/wall_by_wall.h"
 
 // What the loop
 //     for every wall j: d = check_intersect(x, y, dx, dy, wall j, scratch);
@@ -31,6 +32,12 @@ BatchHit nearest_in_batch(const WallBatch* batch, double x, double y, double dx,
 // nearest_in_batch for a ray from (sides->x, y), through the side's walls
 // when that is safe for the ray, else through all of them; the same result.
 BatchHit nearest_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start);
+
+// Both searches with the hit point too (batch_hit_point's): what
+// nearest_wall_by_wall gives for the batch's walls, bit for bit.
+RayHit nearest_hit_in_batch(const WallBatch* batch, double x, double y, double dx, double dy, double above,
+                            double start);
+RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start);
 
 enum class RayKernel { reference, portable, sse2, avx2 };
 constexpr RayKernel ray_kernels[] = {RayKernel::reference, RayKernel::portable, RayKernel::sse2, RayKernel::avx2};

@@ -93,29 +93,35 @@ protected:
                     BatchHit got = nearest_in_batch_with(k, batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
                     expect_hit(want, got, r, l, ray_kernel_name(k));
                 }
-                BatchHit got = nearest_in_batch(batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start);
-                expect_hit(want, got, r, l, "chosen");
+                expect_hit(want, nearest_hit_in_batch(batch_.get(), r.x, r.y, r.dx, r.dy, l.above, l.start), r, l,
+                           "chosen");
                 // The walls split by side for rays from this origin.
                 split_wall_batch(batch_.get(), r.x, sides_.get());
                 for (RayKernel k : kernels()) {
                     BatchHit side = nearest_by_side_with(k, sides_.get(), r.y, r.dx, r.dy, l.above, l.start);
                     expect_hit(want, side, r, l, (std::string(ray_kernel_name(k)) + " by side").c_str());
                 }
-                expect_hit(want, nearest_by_side(sides_.get(), r.y, r.dx, r.dy, l.above, l.start), r, l,
+                expect_hit(want, nearest_hit_by_side(sides_.get(), r.y, r.dx, r.dy, l.above, l.start), r, l,
                            "chosen by side");
                 if (::testing::Test::HasFailure()) return met;   // one ray's story is enough
             }
         return met;
     }
 
+    // A kernel's result, with batch_hit_point's point for its wall.
     void expect_hit(const RayHit& want, const BatchHit& got, const Ray& r, const Limits& l, const char* kernel) {
+        RayHit hit{got.nearest, got.wall, {0.0, 0.0}};
+        if (got.wall >= 0 && got.wall == want.wall)
+            hit.hit = batch_hit_point(batch_.get(), r.x, r.y, r.dx, r.dy, got.wall);
+        expect_hit(want, hit, r, l, kernel);
+    }
+    void expect_hit(const RayHit& want, const RayHit& got, const Ray& r, const Limits& l, const char* kernel) {
         EXPECT_EQ(got.wall, want.wall) << kernel << ", " << l.name << ", " << describe(r);
         EXPECT_EQ(bits(got.nearest), bits(want.nearest))
             << kernel << ", " << l.name << ", " << describe(r) << ": " << got.nearest << " for " << want.nearest;
         if (want.wall < 0 || got.wall != want.wall) return;
-        Point hit = batch_hit_point(batch_.get(), r.x, r.y, r.dx, r.dy, got.wall);
-        EXPECT_EQ(bits(hit.x), bits(want.hit.x)) << kernel << ", " << l.name << ", " << describe(r);
-        EXPECT_EQ(bits(hit.y), bits(want.hit.y)) << kernel << ", " << l.name << ", " << describe(r);
+        EXPECT_EQ(bits(got.hit.x), bits(want.hit.x)) << kernel << ", " << l.name << ", " << describe(r);
+        EXPECT_EQ(bits(got.hit.y), bits(want.hit.y)) << kernel << ", " << l.name << ", " << describe(r);
     }
 
     std::unique_ptr<WallBatch> batch_;
