@@ -20,6 +20,7 @@
 #include "game/game.h"
 #include "platform/host/sdl/host_sdl.h"
 #include "platform/pc/machine.h"
+#include "platform/host/dac_pixels.h"
 #include "platform/host/picture_scaler.h"
 #include "platform/host/window_layout.h"
 
@@ -39,7 +40,7 @@ Screen game_screen() {
 // do; otherwise the same frame is shown again and again.
 void present(benchmark::State& state, bool changing) {
     Screen screen = game_screen();
-    std::vector<std::uint8_t> other(screen.pixels, screen.pixels + 320 * 200);
+    std::vector<std::uint8_t> other(screen.pixels, screen.pixels + pc_screen_size);
     other[0] ^= 1;
     const Screen frames[2] = {screen, Screen{other.data(), screen.dac, screen.mode}};
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -76,25 +77,13 @@ void picture_scaler(benchmark::State& state) {
     }
 }
 
-// The conversion SdlHost::upload_picture makes before it uploads: each
-// index through the DAC, six bits a component widened to eight. It is not a
-// function of its own in the host, so its loop is written out here.
+// The conversion the window's texture path makes before it uploads: each
+// index through the DAC, six bits a component widened to eight.
 void palette_conversion(benchmark::State& state) {
     Screen screen = game_screen();
-    std::vector<std::uint32_t> texels(320 * 200);
+    std::vector<std::uint32_t> texels(pc_screen_size);
     for (auto _ : state) {
-        std::uint32_t colour[256];
-        for (int i = 0; i < 256; ++i) {
-            std::uint32_t r = (screen.dac[i][0] << 2) | (screen.dac[i][0] >> 4);
-            std::uint32_t g = (screen.dac[i][1] << 2) | (screen.dac[i][1] >> 4);
-            std::uint32_t b = (screen.dac[i][2] << 2) | (screen.dac[i][2] >> 4);
-            colour[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-        for (int y = 0; y < 200; ++y) {
-            std::uint32_t* row = texels.data() + y * 320;
-            const std::uint8_t* from = screen.pixels + y * 320;
-            for (int x = 0; x < 320; ++x) row[x] = colour[from[x]];
-        }
+        screen_pixels(screen, PixelPacking{}, texels.data(), pc_screen_width * 4);
         benchmark::DoNotOptimize(texels.data());
         benchmark::ClobberMemory();
     }

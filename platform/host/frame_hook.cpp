@@ -17,7 +17,7 @@ void frame_hooks_frame_shown() {
 }
 
 Picture compose_picture(const Screen& screen, double between, double shape) {
-    Picture picture{screen.pixels, 320, 200};
+    Picture picture{screen.pixels, pc_screen_width, pc_screen_height};
     if (screen.mode != 0x13) return picture;
     for (FrameHook* hook : hooks()) picture = hook->compose(screen, picture, between, shape);
     return picture;

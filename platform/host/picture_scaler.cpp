@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int picture_width = 320, picture_height = 200;
-
 // (a * (256 - w) + b * w + 128) / 256 for each byte, two bytes at a time in
 // 16-bit lanes: no lane can carry into the next.
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
@@ -44,28 +42,7 @@ void blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint
     for (; i < n; ++i) out[i] = mix(a[i], b[i], static_cast<std::uint32_t>(w));
 }
 
-bool byte_shift(std::uint32_t mask, int& shift) {
-    for (int s = 0; s < 32; s += 8)
-        if (mask == 0xFFu << s) {
-            shift = s;
-            return true;
-        }
-    return false;
-}
-
 }  // namespace
-
-bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask,
-                             std::uint32_t blue_mask, PixelPacking& packing) {
-    PixelPacking p;
-    if (!byte_shift(red_mask, p.red_shift) || !byte_shift(green_mask, p.green_shift) ||
-        !byte_shift(blue_mask, p.blue_shift))
-        return false;
-    if (p.red_shift == p.green_shift || p.red_shift == p.blue_shift || p.green_shift == p.blue_shift)
-        return false;
-    packing = p;
-    return true;
-}
 
 std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool smooth) {
     source = std::max(source, 1);
@@ -107,14 +84,14 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     runs_.clear();
-    for (const ScaleTap& t : picture_scale_taps(picture_width, factor_x, width_, smooth)) {
+    for (const ScaleTap& t : picture_scale_taps(pc_screen_width, factor_x, width_, smooth)) {
         if (t.weight == 0 && !runs_.empty() && runs_.back().weight == 0 && runs_.back().source == t.first &&
             runs_.back().count < 0xFFFF)
             ++runs_.back().count;
         else
             runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
     }
-    rows_ = picture_scale_taps(picture_height, factor_y, height_, smooth);
+    rows_ = picture_scale_taps(pc_screen_height, factor_y, height_, smooth);
     for (std::vector<std::uint32_t>& row : across_) row.assign(static_cast<std::size_t>(width_), 0);
     held_[0] = held_[1] = -1;
 }
@@ -123,8 +100,8 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     int slot = source_row & 1;
     std::uint32_t* out = across_[slot].data();
     if (held_[slot] == source_row) return out;
-    const std::uint8_t* from = pixels + source_row * picture_width;
-    for (int x = 0; x < picture_width; ++x) source_[x] = colour_[from[x]];
+    const std::uint8_t* from = pixels + source_row * pc_screen_width;
+    for (int x = 0; x < pc_screen_width; ++x) source_[x] = colour_[from[x]];
     std::uint32_t* to = out;
     for (const Run& run : runs_) {
         if (run.weight) {
@@ -141,15 +118,7 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
 void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3],
                          const PixelPacking& packing, void* dest, int pitch) {
     if (runs_.empty()) return;
-    // Six bits a component widened to eight, as the DAC's top levels reach 255.
-    const int alpha_shift = 48 - packing.red_shift - packing.green_shift - packing.blue_shift;
-    for (int i = 0; i < 256; ++i) {
-        std::uint32_t r = (dac[i][0] << 2) | (dac[i][0] >> 4);
-        std::uint32_t g = (dac[i][1] << 2) | (dac[i][1] >> 4);
-        std::uint32_t b = (dac[i][2] << 2) | (dac[i][2] >> 4);
-        colour_[i] = (r << packing.red_shift) | (g << packing.green_shift) | (b << packing.blue_shift) |
-                     (0xFFu << alpha_shift);
-    }
+    dac_pixels(dac, packing, colour_);
     held_[0] = held_[1] = -1;
 
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);

@@ -1,4 +1,4 @@
-// The 320x200 picture, through the DAC, onto a rectangle of 32-bit pixels,
+// The screen's picture (pc_screen_width x pc_screen_height), through the DAC, onto a rectangle of 32-bit pixels,
 // as the window shows it: each pixel repeated factor_x by factor_y times
 // (nearest neighbour, into an intermediate picture of 320 fx by 200 fy),
 // then one bilinear pass to the rectangle, sampled at pixel centres
@@ -14,15 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-// Where a 32-bit pixel keeps its 8-bit components; the fourth byte is 0xFF.
-struct PixelPacking {
-    int red_shift = 16, green_shift = 8, blue_shift = 0;   // XRGB8888 / ARGB8888
-};
-
-// The packing for a 32-bit pixel with these component masks, or false when
-// a component is not one whole byte of its own.
-bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask,
-                             std::uint32_t blue_mask, PixelPacking& packing);
+#include "platform/host/dac_pixels.h"
 
 // One output pixel's source along one axis: the colour is
 // (first * (256 - weight) + second * weight) / 256; weight 0 means first alone.
@@ -43,7 +35,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // pixels: 320 x 200 palette indices; dac: 256 entries of 6 bits a
+    // pixels: the screen's palette indices; dac: 256 entries of 6 bits a
     // component. dest: the rectangle's top-left pixel; pitch: bytes from
     // one row of it to the next. Writes the rectangle and nothing else.
     void draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3], const PixelPacking& packing,
@@ -62,7 +54,7 @@ private:
     std::vector<Run> runs_;
     std::vector<ScaleTap> rows_;
     std::uint32_t colour_[256] = {};
-    std::uint32_t source_[320] = {};
+    std::uint32_t source_[pc_screen_width] = {};
     // Source rows scaled across, two at a time: row r in slot r % 2.
     std::vector<std::uint32_t> across_[2];
     int held_[2] = {-1, -1};

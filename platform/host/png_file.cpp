@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/host/atomic_file.h"
+#include "platform/host/dac_pixels.h"
 
 namespace {
 

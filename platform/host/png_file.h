@@ -1,5 +1,5 @@
-// 8-bit indexed PNG files of the screen: the DAC's 6-bit components widened
-// to 8 bits as (v << 2) | (v >> 4), the way a VGA's output is usually shown.
+// 8-bit indexed PNG files of a picture, the palette the DAC's entries
+// widened to 8 bits a component (widen_dac_component).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,8 +11,3 @@
 // (atomic_file.h).
 bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
                       std::string& error);
-
-// Widens one 6-bit DAC component to 8 bits.
-inline std::uint8_t widen_dac_component(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}

@@ -44,6 +44,6 @@ std::string take_screenshot(const Screen& screen, const std::vector<std::string>
         error = "screenshot: hoverpad-0001.png to hoverpad-9999.png are all taken";
         return "";
     }
-    if (!write_screen_png(path, Picture{screen.pixels, 320, 200}, screen.dac, error)) return "";
+    if (!write_screen_png(path, Picture{screen.pixels, pc_screen_width, pc_screen_height}, screen.dac, error)) return "";
     return path;
 }

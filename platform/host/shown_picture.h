@@ -1,5 +1,5 @@
 // What the window shows now, so that a present with nothing new in it can
-// be left out: the mode, the 64,000 pixels and the DAC (pixels and DAC only
+// be left out: the mode, the screen's pixels and the DAC (pixels and DAC only
 // in mode 13h: text mode shows black), and the target it was drawn to.
 #pragma once
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
 private:
     bool known_ = false;
     std::uint8_t mode_ = 0;
-    std::uint8_t pixels_[320 * 200] = {};
+    std::uint8_t pixels_[pc_screen_size] = {};
     std::uint8_t dac_[256][3] = {};
     const void* target_ = nullptr;
     int width_ = 0, height_ = 0;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int picture_width = 320, picture_height = 200;
+#include "platform/pc/pc.h"
 
-int shown_height(bool square) { return square ? 200 : 240; }
-}  // namespace
+int shown_height(bool square) { return square ? pc_screen_height : pc_screen_height * 6 / 5; }
 
 PictureLayout picture_layout(int output_width, int output_height, bool square,
                              bool integer_only, int max_texture) {
@@ -14,26 +12,26 @@ PictureLayout picture_layout(int output_width, int output_height, bool square,
     int w = std::max(output_width, 1), h = std::max(output_height, 1);
     int sh = shown_height(square);
 
-    int n = std::min(w / picture_width, h / sh);
+    int n = std::min(w / pc_screen_width, h / sh);
     if (integer_only && n >= 1) {
         l.sharp = false;
-        l.width = picture_width * n;
+        l.width = pc_screen_width * n;
         l.height = sh * n;
     } else {
         // The largest rectangle of the shown aspect that fits.
         l.width = w;
-        l.height = static_cast<int>(static_cast<long long>(w) * sh / picture_width);
+        l.height = static_cast<int>(static_cast<long long>(w) * sh / pc_screen_width);
         if (l.height > h) {
             l.height = h;
-            l.width = static_cast<int>(static_cast<long long>(h) * picture_width / sh);
+            l.width = static_cast<int>(static_cast<long long>(h) * pc_screen_width / sh);
         }
         l.width = std::max(l.width, 1);
         l.height = std::max(l.height, 1);
-        l.factor_x = std::max(1, l.width / picture_width);
-        l.factor_y = std::max(1, l.height / picture_height);
+        l.factor_x = std::max(1, l.width / pc_screen_width);
+        l.factor_y = std::max(1, l.height / pc_screen_height);
         if (max_texture > 0) {
-            l.factor_x = std::max(1, std::min(l.factor_x, max_texture / picture_width));
-            l.factor_y = std::max(1, std::min(l.factor_y, max_texture / picture_height));
+            l.factor_x = std::max(1, std::min(l.factor_x, max_texture / pc_screen_width));
+            l.factor_y = std::max(1, std::min(l.factor_y, max_texture / pc_screen_height));
         }
     }
     l.x = (w - l.width) / 2;
@@ -46,9 +44,20 @@ void window_size(int scale, bool square, int desktop_width, int desktop_height,
     int sh = shown_height(square);
     int n = scale;
     if (n <= 0) {
-        n = std::min(desktop_width * 8 / 10 / picture_width, desktop_height * 8 / 10 / sh);
+        n = std::min(desktop_width * 8 / 10 / pc_screen_width, desktop_height * 8 / 10 / sh);
         n = std::max(n, 1);
     }
-    width = picture_width * n;
+    width = pc_screen_width * n;
     height = sh * n;
+}
+
+void mouse_on_picture(int x, int y, int window_width, int window_height, int output_width,
+                      int output_height, const PictureLayout& layout, std::uint16_t& picture_x,
+                      std::uint16_t& picture_y) {
+    long long ox = static_cast<long long>(x) * output_width / std::max(window_width, 1);
+    long long oy = static_cast<long long>(y) * output_height / std::max(window_height, 1);
+    long long px = (ox - layout.x) * 2 * pc_screen_width / std::max(layout.width, 1);
+    long long py = (oy - layout.y) * pc_screen_height / std::max(layout.height, 1);
+    picture_x = static_cast<std::uint16_t>(std::clamp<long long>(px, 0, 2 * pc_screen_width - 1));
+    picture_y = static_cast<std::uint16_t>(std::clamp<long long>(py, 0, pc_screen_height - 1));
 }

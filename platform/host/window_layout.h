@@ -6,6 +6,7 @@
 // screen pixels, at any size. Integer scaling
 // draws whole multiples of the shown size only, with black borders.
 #pragma once
+#include <cstdint>
 
 struct PictureLayout {
     int x = 0, y = 0, width = 0, height = 0;   // destination, in output pixels
@@ -19,7 +20,20 @@ struct PictureLayout {
 PictureLayout picture_layout(int output_width, int output_height, bool square,
                              bool integer_only, int max_texture = 0);
 
+// The picture's height as shown: 240 at 4:3 (each pixel 1.2 times as tall
+// as wide), 200 with square pixels.
+int shown_height(bool square);
+
 // The window size for --scale N: N times 320x240 (320x200 with square pixels).
 // N = 0: the largest multiple that fits in 80% of the desktop area given.
 void window_size(int scale, bool square, int desktop_width, int desktop_height,
                  int& width, int& height);
+
+// The mouse pointer at (x, y) of a window_width x window_height window, as
+// a mouse driver reports it in mode 13h: x 0 to 639 (two steps a pixel), y
+// 0 to 199, over the picture wherever it is drawn, clamped at its edges.
+// output: the drawable's size, in the pixels the layout counts (more than
+// the window's on a high-DPI screen).
+void mouse_on_picture(int x, int y, int window_width, int window_height, int output_width,
+                      int output_height, const PictureLayout& layout, std::uint16_t& picture_x,
+                      std::uint16_t& picture_y);

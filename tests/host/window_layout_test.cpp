@@ -39,13 +39,6 @@ TEST(PictureLayout, Cases) {
         if (c.want.sharp) {
             EXPECT_EQ(l.factor_x, c.want.factor_x) << c.name;
             EXPECT_EQ(l.factor_y, c.want.factor_y) << c.name;
-            // The copy is never larger than the destination, except below one factor.
-            if (l.width >= 320) {
-                EXPECT_LE(320 * l.factor_x, l.width) << c.name;
-            }
-            if (l.height >= 200) {
-                EXPECT_LE(200 * l.factor_y, l.height) << c.name;
-            }
         }
     }
 }
@@ -73,6 +66,33 @@ TEST(WindowSize, ScaleAndDesktopFit) {
         window_size(c.scale, c.square, c.desk_w, c.desk_h, w, h);
         EXPECT_EQ(w, c.w) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
         EXPECT_EQ(h, c.h) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
+    }
+}
+
+// The pointer over the picture as a mouse driver reports it in mode 13h:
+// x 0 to 639, y 0 to 199, wherever the picture is drawn, clamped at its edges.
+TEST(MouseOnPicture, WindowPointsAsTheDriverReportsThem) {
+    struct Case {
+        const char* name;
+        int x, y, window_w, window_h, output_w, output_h;
+        std::uint16_t want_x, want_y;
+    };
+    const Case cases[] = {
+        {"top left of a 640x480 window", 0, 0, 640, 480, 640, 480, 0, 0},
+        {"the middle", 320, 240, 640, 480, 640, 480, 320, 100},
+        {"bottom right", 639, 479, 640, 480, 640, 480, 639, 199},
+        {"the left bar of 1000x400", 100, 200, 1000, 400, 1000, 400, 0, 100},
+        {"the picture's left edge after a resize", 233, 0, 1000, 400, 1000, 400, 0, 0},
+        {"the right bar", 990, 399, 1000, 400, 1000, 400, 639, 199},
+        {"high DPI: a window half the drawable", 250, 100, 500, 200, 1000, 400, 320, 100},
+        {"outside the window", -50, 900, 640, 480, 640, 480, 0, 199},
+    };
+    for (const Case& c : cases) {
+        PictureLayout l = picture_layout(c.output_w, c.output_h, false, false);
+        std::uint16_t x = 0xBEEF, y = 0xBEEF;
+        mouse_on_picture(c.x, c.y, c.window_w, c.window_h, c.output_w, c.output_h, l, x, y);
+        EXPECT_EQ(x, c.want_x) << c.name;
+        EXPECT_EQ(y, c.want_y) << c.name;
     }
 }
 

@@ -1,21 +1,15 @@
-// The host with a real window (SDL2): the picture at 4:3, sharp at any size,
-// letterboxed; key events as PC keyboard bytes; the tick from a monotonic
-// clock; a game controller as the cursor keys.
-//
-// Devices as the BIOS and the mouse driver report them: the first game
-// controller (or else the first joystick) is the game port, buttons A, B, X,
-// Y (joystick buttons 1 to 4) in bits 4 to 7, clear while pressed; stick A
-// is the left stick, B the right one, each axis 0 to 255 with the centre at
-// 128. With none attached: buttons F0h, all four axes 0. The mouse reports
-// buttons (bit 0 left, 1 right, 2 middle), a position over the picture as
-// in mode 13h (x 0 to 639, y 0 to 199), and one mickey for every pixel the
-// pointer moves on the desktop.
+// The host with a real window (SDL2): the tick from a monotonic clock, key
+// events as PC keyboard bytes (paced, so a quick tap reaches a frame), the
+// window's hotkeys (Alt+Enter, F12), and the pieces it is made of: the
+// presenter (the window and its picture, sdl_presenter.h), the game port
+// (a game controller or joystick, sdl_game_port.h) and the mouse
+// (sdl_mouse.h). Closing the window is Esc.
 #pragma once
 #include <memory>
 #include <string>
 
-#include "platform/pc/host.h"
 #include "platform/host/options.h"
+#include "platform/pc/host.h"
 
 // The window host, or null with a one-line reason when no display opens.
 std::unique_ptr<Host> make_sdl_host(const Options& options, std::string& error);

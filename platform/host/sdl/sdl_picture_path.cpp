@@ -1,0 +1,9 @@
+#include "platform/host/sdl/sdl_picture_path.h"
+
+bool PicturePath::layout_for(int output_width, int output_height, int max_texture) {
+    if (output_width == output_width_ && output_height == output_height_) return false;
+    output_width_ = output_width;
+    output_height_ = output_height;
+    layout_ = picture_layout(output_width, output_height, square_, integer_only_, max_texture);
+    return true;
+}

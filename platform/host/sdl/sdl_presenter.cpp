@@ -1,0 +1,107 @@
+#include "platform/host/sdl/sdl_presenter.h"
+
+#include <cstring>
+
+#include "platform/host/window_layout.h"
+
+SdlPresenter::~SdlPresenter() {
+    path_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlPresenter::open(const Options& options, std::string& error) {
+    square_ = options.square_pixels;
+    integer_only_ = options.integer_scale;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+    int width = 0, height = 0;
+    SDL_Rect desktop{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = SDL_Rect{0, 0, mode.w, mode.h};
+    }
+    window_size(options.scale, square_, desktop.w, desktop.h, width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("hoverpad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, pc_screen_width, shown_height(square_));
+    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+
+    // SDL_RENDER_DRIVER=software means the window's own image.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!(named && SDL_strcasecmp(named, "software") == 0))
+        path_ = texture_path(window_, square_, integer_only_, RendererChoice::gpu);
+    if (!path_) {
+        // Straight into the window's own image, not through GL once more;
+        // SDL's software renderer where that image has a format of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        path_ = surface_path(window_, square_, integer_only_);
+        if (!path_) path_ = texture_path(window_, square_, integer_only_, RendererChoice::software);
+    }
+    if (!path_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlPresenter::show(const Screen& screen) {
+    mode_ = screen.mode;
+    std::memcpy(pixels_, screen.pixels, sizeof pixels_);
+    std::memcpy(dac_, screen.dac, sizeof dac_);
+    present();
+}
+
+void SdlPresenter::present() {
+    if (!path_) return;
+    const Screen screen = shown();
+    if (path_->present(screen)) return;
+    // The window's image took a format the scaler does not draw: SDL's
+    // software renderer draws from now on.
+    path_ = texture_path(window_, square_, integer_only_, RendererChoice::software);
+    if (path_) path_->present(screen);
+}
+
+void SdlPresenter::event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (path_) path_->redraw_all();
+            present();
+            break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET: present(); break;
+    case SDL_RENDER_DEVICE_RESET:
+        if (!path_) break;
+        path_->device_reset();
+        present();
+        break;
+    default: break;
+    }
+}
+
+void SdlPresenter::toggle_fullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    present();
+}
+
+void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x, std::uint16_t& picture_y) const {
+    int window_width = 1, window_height = 1;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    PictureLayout none;
+    mouse_on_picture(x, y, window_width, window_height, path_ ? path_->output_width() : 0,
+                     path_ ? path_->output_height() : 0, path_ ? path_->layout() : none, picture_x,
+                     picture_y);
+}
