@@ -15,6 +15,7 @@
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
+#include "maths/trig.h"
 #include "platform/pc/machine.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
@@ -67,12 +68,12 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
     Game& game = use_track(track);
     const WallBatch* batch = game_wall_batch(&game);
     const Player& p = drive_states(track)[40];
-    double cx = p.x - 3.0 * std::sin(p.heading * 0.017453), cy = p.y - 3.0 * std::cos(p.heading * 0.017453);
+    double cx = p.x - 3.0 * cr_sin(p.heading * 0.017453), cy = p.y - 3.0 * cr_cos(p.heading * 0.017453);
     double dx[320], dy[320];
     for (int i = -160; i <= 159; ++i) {
         double a = (i * 0.2 + p.heading) * 0.017453;
-        dx[i + 160] = std::sin(a);
-        dy[i + 160] = std::cos(a);
+        dx[i + 160] = cr_sin(a);
+        dy[i + 160] = cr_cos(a);
     }
     static WallSides sides;
     split_wall_batch(batch, cx, &sides);

@@ -6,6 +6,7 @@
 
 #include "assets/track.h"
 #include "game/view.h"
+#include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/ray_search.h"
 #include "render/sprite.h"
@@ -54,7 +55,7 @@ void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, do
 
     int w = to_int16(sprite->width * scale / d);
     int hh = to_int16(sprite->height * scale / d);
-    int o = to_int16(std::acos(c) / 0.558505 * (160.0 * n));
+    int o = to_int16(cr_acos(c) / 0.558505 * (160.0 * n));
     if (s < 0) o = -o;
     int x0 = o + (160 * n + view->side) - w / 2;
     if (x0 > view->width - 1 || x0 + w - 1 < 0) return;
@@ -110,7 +111,7 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->depth_row.assign(view->width, 0.0);
     view->column_cosine.resize(view->width);
     for (int c = 0; c < view->width; ++c)
-        view->column_cosine[c] = std::cos(offset_angle(view, column_offset(view, c)) * 0.017453);
+        view->column_cosine[c] = cr_cos(offset_angle(view, column_offset(view, c)) * 0.017453);
 }
 
 void draw_wide_view(WideView* view, const Game* game, const Player& player) {
@@ -122,8 +123,8 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     Camera camera;
     camera.heading = player.heading;
     double h = camera.heading * 0.017453;
-    camera.x = player.x - 3.0 * std::sin(h);
-    camera.y = player.y - 3.0 * std::cos(h);
+    camera.x = player.x - 3.0 * cr_sin(h);
+    camera.y = player.y - 3.0 * cr_cos(h);
 
     // The game's own search: through the batch split by side, or for a
     // track bigger than a batch holds, wall by wall.
@@ -134,8 +135,8 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     }
     for (int c = 0; c < view->width; ++c) {
         double a = offset_angle(view, column_offset(view, c)) + camera.heading;
-        double dx = std::sin(a * 0.017453);
-        double dy = std::cos(a * 0.017453);
+        double dx = cr_sin(a * 0.017453);
+        double dy = cr_cos(a * 0.017453);
         RayHit ray;
         if (batched) {
             ray = nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/view.h"
 #include "input/keyboard.h"
+#include "maths/trig.h"
 #include "render/ray_search.h"
 #include "render/wall_by_wall.h"
 
@@ -37,15 +38,15 @@ void motion_with(Game* game, Probe probe) {
     if (p->speed != 0.0) {
         // Three rays along the direction of travel, from the centre and 0.8
         // to either side; the step is cut to keep 1.6 clear of the nearest.
-        double dx = std::sin(h) * p->speed;
-        double dy = std::cos(h) * p->speed;
+        double dx = cr_sin(h) * p->speed;
+        double dy = cr_cos(h) * p->speed;
         double nearest = 100000.0;
         double r = (p->heading + 90.0) * 0.017453;
         double l = (p->heading + 270.0) * 0.017453;
         const double origins[3][2] = {
             {p->x, p->y},
-            {p->x + 0.8 * std::sin(r), p->y + 0.8 * std::cos(r)},
-            {p->x + 0.8 * std::sin(l), p->y + 0.8 * std::cos(l)},
+            {p->x + 0.8 * cr_sin(r), p->y + 0.8 * cr_cos(r)},
+            {p->x + 0.8 * cr_sin(l), p->y + 0.8 * cr_cos(l)},
         };
         for (const auto& o : origins) nearest = probe(o[0], o[1], dx, dy, nearest);
         double free_distance = std::sqrt(nearest);
@@ -56,8 +57,8 @@ void motion_with(Game* game, Probe probe) {
         }
     }
 
-    p->x += std::sin(h) * p->speed;
-    p->y += std::cos(h) * p->speed;
+    p->x += cr_sin(h) * p->speed;
+    p->y += cr_cos(h) * p->speed;
 
     if (p->turn_rate > 6.0) p->turn_rate = 6.0;
     else if (p->turn_rate < -6.0) p->turn_rate = -6.0;

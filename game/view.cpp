@@ -3,6 +3,7 @@
 #include "assets/track.h"
 #include "game/game.h"
 #include "game/view.h"
+#include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/ray_search.h"
 #include "render/sprite.h"
@@ -88,15 +89,15 @@ void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
     const Player* player = &game->player;
     camera->heading = player->heading;
     double h = camera->heading * 0.017453;
-    camera->x = player->x - 3.0 * std::sin(h);
-    camera->y = player->y - 3.0 * std::cos(h);
+    camera->x = player->x - 3.0 * cr_sin(h);
+    camera->y = player->y - 3.0 * cr_cos(h);
     auto nearest = from_camera(*camera);
 
     for (int i = -160; i <= 159; ++i) {
         int c = i + 160;
         double a = i * 0.2 + camera->heading;
-        double dx = std::sin(a * 0.017453);
-        double dy = std::cos(a * 0.017453);
+        double dx, dy;
+        cr_sincos(a * 0.017453, &dx, &dy);
         RayHit ray = nearest(dx, dy);
         double D = std::sqrt(ray.nearest) * column_cosine(i);
         game->depth_row[c] = D;
@@ -114,7 +115,7 @@ void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
                        game->depth_row);
 }
 
-double column_cosine(int i) { return std::cos(i * 0.2 * 0.017453); }
+double column_cosine(int i) { return cr_cos(i * 0.2 * 0.017453); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/video.h"
+#include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/to_int16.h"
 
@@ -27,9 +28,9 @@ SpriteSight sprite_sight(const Camera* camera, double x, double y) {
     double ux = (x - camera->x) / d;
     double uy = (y - camera->y) / d;
     double h = camera->heading * 0.017453;
-    double c = std::sin(h) * ux + std::cos(h) * uy;
+    double c = cr_sin(h) * ux + cr_cos(h) * uy;
     double h_right = (camera->heading + 90) * 0.017453;
-    double s = std::sin(h_right) * ux + std::cos(h_right) * uy;
+    double s = cr_sin(h_right) * ux + cr_cos(h_right) * uy;
     if (c > 1) c = 1;
     return SpriteSight{d, c, s};
 }
@@ -43,7 +44,7 @@ void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, dou
 
     std::int16_t w = to_int16(sprite->width * scale / d);
     std::int16_t hh = to_int16(sprite->height * scale / d);
-    std::int16_t o = to_int16(std::acos(c) / 0.558505 * 160);
+    std::int16_t o = to_int16(cr_acos(c) / 0.558505 * 160);
     if (s < 0) o = static_cast<std::int16_t>(-o);
     std::int16_t x0 = static_cast<std::int16_t>(o + 160 - w / 2);
     if (x0 > 319 || x0 + w - 1 < 0) return;

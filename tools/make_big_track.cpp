@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "maths/trig.h"
 #include "texture_lines.h"
 
 namespace {
@@ -73,11 +74,11 @@ long to_hundredths(double v) { return std::lround(v * 100.0); }
 void first_frame_ray(int i, double& x, double& y, double& dx, double& dy) {
     const double heading = 0.0, px = 0.0, py = 1.0;
     double h = heading * 0.017453;
-    x = px - 3.0 * std::sin(h);
-    y = py - 3.0 * std::cos(h);
+    x = px - 3.0 * cr_sin(h);
+    y = py - 3.0 * cr_cos(h);
     double a = i * 0.2 + heading;
-    dx = std::sin(a * 0.017453);
-    dy = std::cos(a * 0.017453);
+    dx = cr_sin(a * 0.017453);
+    dy = cr_cos(a * 0.017453);
 }
 
 // A wall from about s1 to about s2 along the ray of column offset i of the
@@ -121,8 +122,8 @@ std::vector<Wall> build_walls() {
     std::vector<long> rx, ry;
     for (int k = 0; k < ring; ++k) {
         double a = 2.0 * 3.14159265358979323846 * k / ring;
-        rx.push_back(to_hundredths(80.0 * std::sin(a)));
-        ry.push_back(to_hundredths(30.0 + 80.0 * std::cos(a)));
+        rx.push_back(to_hundredths(80.0 * cr_sin(a)));
+        ry.push_back(to_hundredths(30.0 + 80.0 * cr_cos(a)));
     }
     for (int k = 0; k < ring; ++k) add(rx[k], ry[k], rx[(k + 1) % ring], ry[(k + 1) % ring], 1 + k % texture_count);
 
@@ -133,7 +134,7 @@ std::vector<Wall> build_walls() {
     add(0, 3000, 0, 3000, 4);
     // On the right probe's line: the hoverpad driving along +y stops 1.6 short.
     {
-        double px = 0.0 + 0.8 * std::sin((0.0 + 90.0) * 0.017453);
+        double px = 0.0 + 0.8 * cr_sin((0.0 + 90.0) * 0.017453);
         walls.push_back({px, 16.0, px, 19.5, 5, true});
     }
     // Two more single points, off every probe line.
@@ -173,8 +174,8 @@ std::vector<Wall> build_walls() {
         if (ox * ox + oy * oy > 6800L * 6800L) continue;
         if (cx > -600 && cx < 600 && cy > -1000 && cy < 1200) continue;   // clear of the start
         double a = hundredths(dir) * 3.14159265358979323846 / 180.0;
-        long hx = to_hundredths(0.5 * hundredths(len) * std::sin(a));
-        long hy = to_hundredths(0.5 * hundredths(len) * std::cos(a));
+        long hx = to_hundredths(0.5 * hundredths(len) * cr_sin(a));
+        long hy = to_hundredths(0.5 * hundredths(len) * cr_cos(a));
         if (hx == 0) continue;   // sloped ones only here
         add(cx - hx, cy - hy, cx + hx, cy + hy, 1 + static_cast<int>((n * 7) % texture_count));
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "maths/trig.h"
 #include "texture_lines.h"
 
 namespace {
@@ -34,8 +35,8 @@ void ring(std::vector<RingWall>& walls, int sides, double radius, int first_tex)
     std::vector<long> x, y;
     for (int k = 0; k < sides; ++k) {
         double a = 2.0 * 3.14159265358979323846 * k / sides;
-        x.push_back(std::lround(radius * std::sin(a) * 100.0));
-        y.push_back(std::lround((30.0 + radius * std::cos(a)) * 100.0));
+        x.push_back(std::lround(radius * cr_sin(a) * 100.0));
+        y.push_back(std::lround((30.0 + radius * cr_cos(a)) * 100.0));
     }
     for (int k = 0; k < sides; ++k) {
         int n = (k + 1) % sides;

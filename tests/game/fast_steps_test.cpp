@@ -20,6 +20,7 @@
 #include "game/game.h"
 #include "game/view.h"
 #include "input/keyboard.h"
+#include "maths/trig.h"
 #include "support/scratch_dir.h"
 
 
@@ -153,7 +154,7 @@ TEST_P(FastSteps, NearestWallFastIsNearestWall) {
     for (int n = 0; n < 20000; ++n) {
         Player p = somewhere();
         double a = p.heading * 0.017453;
-        double dx = std::sin(a), dy = std::cos(a);
+        double dx = cr_sin(a), dy = cr_cos(a);
         if (below(8) == 0) dx = uniform(-0.0011, 0.0011);
         RayHit want = nearest_wall(game_.get(), p.x, p.y, dx, dy);
         RayHit got = nearest_wall_fast(batch, p.x, p.y, dx, dy);

@@ -10,6 +10,7 @@
 #include "assets/track.h"
 #include "game/game.h"
 #include "input/keyboard.h"
+#include "maths/trig.h"
 
 
 namespace {
@@ -167,8 +168,8 @@ TEST_F(MotionTest, StandingStillTurnsOnTheSpotEvenAtAWall) {
 // the right probe's origin leads the centre by 0.8 cos r (about 2.1e-5) and
 // the left one trails by about 6.3e-5: facing a wall ahead the right probe
 // is the nearest, backing onto one behind the left.
-const double right_lead = 0.8 * std::cos(90.0 * 0.017453);
-const double left_lead = 0.8 * std::cos(270.0 * 0.017453);
+const double right_lead = 0.8 * cr_cos(90.0 * 0.017453);
+const double left_lead = 0.8 * cr_cos(270.0 * 0.017453);
 
 TEST_F(MotionTest, FullSpeedAtALongWallEndsExactly1_6ShortAndStays) {
     add_wall(-100, 10, 100, 10);
@@ -240,7 +241,7 @@ TEST_F(MotionTest, MovesAlongTheHeading) {
     frames(1);
     EXPECT_NEAR(p().x, 1.0, 1e-9);
     EXPECT_NEAR(p().y, 0.0, 1e-4);
-    EXPECT_EQ(p().x, std::sin(90.0 * 0.017453) * 1.0);
+    EXPECT_EQ(p().x, cr_sin(90.0 * 0.017453) * 1.0);
 }
 
 TEST_F(MotionTest, EscSetsQuitAndTheStepStillRuns) {

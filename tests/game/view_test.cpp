@@ -13,6 +13,7 @@
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
+#include "maths/trig.h"
 #include "render/guarded_frame.h"
 
 
@@ -134,7 +135,7 @@ TEST_F(ViewTest, FacingPlusX) {
     game_->player = {0.0, 0.0, 0.0, 90.0, 0.0};
     add_wall(2.99, -1000, 2.99, 1000, &near_.tex);
     view_step(game_.get());
-    EXPECT_EQ(game_->camera.x, -3.0 * std::sin(90 * 0.017453));
+    EXPECT_EQ(game_->camera.x, -3.0 * cr_sin(90 * 0.017453));
     EXPECT_NEAR(game_->camera.y, 0.0, 1e-4);
     EXPECT_NEAR(game_->depth_row[160], 5.99, 1e-6);
     expect_strip(160, 50, 149, near_colour);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "maths/trig.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
 #include "render/wall_by_wall.h"
@@ -160,8 +161,8 @@ struct Maker {
     Ray ray(const std::vector<Wall>& walls) {
         Ray r{coordinate(), coordinate(), 0.0, 0.0};
         double a = uniform(0, 6.283185307179586);
-        r.dx = std::sin(a);
-        r.dy = std::cos(a);
+        r.dx = cr_sin(a);
+        r.dy = cr_cos(a);
         switch (below(6)) {
         case 0: {
             const double band[] = {0.0, -0.0, 0.0005, -0.0005, 0.001, -0.001, std::nextafter(0.001, 0.0),

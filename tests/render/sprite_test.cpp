@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/video.h"
+#include "maths/trig.h"
 #include "render/guarded_frame.h"
 #include "render/intersect.h"
 #include "render/sprite.h"
@@ -132,8 +133,8 @@ TEST(ScaledSpriteLimits, NothingDrawn) {
         {"beside", 3, 0},
         {"too_near", 0, 0.49},
         {"too_far_for_a_column", 0, 200},   // w = 0
-        {"off_the_right", 3 * std::sin(80 * 0.017453), 3 * std::cos(80 * 0.017453)},
-        {"off_the_left", -3 * std::sin(80 * 0.017453), 3 * std::cos(80 * 0.017453)},
+        {"off_the_right", 3 * cr_sin(80 * 0.017453), 3 * cr_cos(80 * 0.017453)},
+        {"off_the_left", -3 * cr_sin(80 * 0.017453), 3 * cr_cos(80 * 0.017453)},
         {"at_the_camera", 0, 0},
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/wall_grid.h"
 #include "ring_track.h"
@@ -107,11 +108,11 @@ protected:
 TEST_P(GridSearch, EveryViewRayOfManyFrames) {
     for (int n = 0, frames = share(600, 3); n < frames; ++n) {
         double r = n % 3 == 0 ? uniform(16.5, 79.5) : uniform(0.0, 420.0), a = uniform(0.0, 6.283);
-        double cx = r * std::sin(a), cy = 30.0 + r * std::cos(a), heading = uniform(0.0, 360.0);
+        double cx = r * cr_sin(a), cy = 30.0 + r * cr_cos(a), heading = uniform(0.0, 360.0);
         if (n % 10 == 0) heading = 90.0 * below(4);
         for (int i = -160; i <= 159; ++i) {
             double angle = (i * 0.2 + heading) * 0.017453;
-            ASSERT_TRUE(same({cx, cy, std::sin(angle), std::cos(angle), 1.1, 1000000.0})) << "frame " << n;
+            ASSERT_TRUE(same({cx, cy, cr_sin(angle), cr_cos(angle), 1.1, 1000000.0})) << "frame " << n;
         }
     }
     EXPECT_GT(met_, rays_ / 2);
@@ -125,7 +126,7 @@ TEST_P(GridSearch, AdversarialRays) {
     const double cell = grid_->cell;
     for (int n = 0, rays = share(100000, 600); n < rays; ++n) {
         double x = uniform(-420, 420), y = uniform(-390, 450);
-        double a = uniform(0, 6.283185307179586), dx = std::sin(a), dy = std::cos(a);
+        double a = uniform(0, 6.283185307179586), dx = cr_sin(a), dy = cr_cos(a);
         const Wall& w = some_wall();
         switch (n % 10) {
         case 0: x = std::round(x / cell) * cell; break;                                   // on a column border
