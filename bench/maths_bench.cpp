@@ -39,27 +39,19 @@ void frame_sin_then_cos(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 320);
 }
 
-void sprite_acos(benchmark::State& state) {
-    double c = 0.1;
+// One function on arguments stepping through [from, to).
+void stepping(benchmark::State& state, double (*f)(double), double from, double to) {
+    double x = from;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cr_acos(c));
-        c = c < 0.999 ? c + 0.0123 : 0.1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void exact_sine(benchmark::State& state) {
-    double x = 0.5;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(exact_sin(x));
-        x = x < 6.0 ? x + 0.0123 : 0.5;
+        benchmark::DoNotOptimize(f(x));
+        x = x < to ? x + 0.0123 : from;
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 BENCHMARK(frame_sincos)->Name("trig/320_rays/sincos");
 BENCHMARK(frame_sin_then_cos)->Name("trig/320_rays/sin_and_cos");
-BENCHMARK(sprite_acos)->Name("trig/acos");
-BENCHMARK(exact_sine)->Name("trig/exact_sin");
+BENCHMARK_CAPTURE(stepping, acos, cr_acos, 0.1, 0.999)->Name("trig/acos");
+BENCHMARK_CAPTURE(stepping, exact_sin, exact_sin, 0.5, 6.0)->Name("trig/exact_sin");
 
 }  // namespace

@@ -176,6 +176,7 @@ double exact_sin(double x) { return exact_sin_or_cos(x, false); }
 double exact_cos(double x) { return exact_sin_or_cos(x, true); }
 
 double exact_acos(double x) {
+    if (x == 1.0) return 0.0;   // the one exact case, which no precision would decide
     bool negative = x < 0;
     double ax = negative ? -x : x;
     double out = 0.0;
