@@ -19,7 +19,8 @@ bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask,
     if (!byte_shift(red_mask, p.red_shift) || !byte_shift(green_mask, p.green_shift) ||
         !byte_shift(blue_mask, p.blue_shift))
         return false;
-    if (p.red_shift == p.green_shift || p.red_shift == p.blue_shift || p.green_shift == p.blue_shift)
+    if (p.red_shift == p.green_shift || p.red_shift == p.blue_shift ||
+        p.green_shift == p.blue_shift)
         return false;
     packing = p;
     return true;
@@ -39,7 +40,8 @@ void screen_pixels(const Screen& screen, const PixelPacking& packing, void* dest
     std::uint32_t colour[256];
     dac_pixels(screen.dac, packing, colour);
     for (int y = 0; y < pc_screen_height; ++y) {
-        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dest) + y * pitch);
+        std::uint32_t* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dest) + y * pitch);
         const std::uint8_t* from = screen.pixels + y * pc_screen_width;
         for (int x = 0; x < pc_screen_width; ++x) row[x] = colour[from[x]];
     }

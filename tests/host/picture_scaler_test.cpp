@@ -34,8 +34,6 @@ Picture noise_picture(std::uint32_t seed) {
     return p;
 }
 
-int widen(int v) { return (v << 2) | (v >> 4); }
-
 std::uint32_t pack(const int rgb[3], const PixelPacking& k) {
     int alpha_shift = 48 - k.red_shift - k.green_shift - k.blue_shift;
     return (std::uint32_t(rgb[0]) << k.red_shift) | (std::uint32_t(rgb[1]) << k.green_shift) |
@@ -60,7 +58,7 @@ int round_level(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 std::vector<std::uint32_t> reference(const Picture& p, int w, int h, int kx, int ky, bool smooth,
                                      const PixelPacking& packing) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-    auto source_rgb = [&p](int sx, int sy, int c) { return widen(p.dac[p.pixels[sy * 320 + sx]][c]); };
+    auto source_rgb = [&p](int sx, int sy, int c) { return int{widen_dac_component(p.dac[p.pixels[sy * 320 + sx]][c])}; };
     if (!smooth) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

@@ -73,14 +73,14 @@ private:
     void run_hotkey(WindowHotkey hotkey);
     void keyboard_sends();
 
-    SdlSession session_;          // declared first: gone last
+    SdlSession session_;   // declared first: gone last
     SdlPresenter presenter_;
     SdlGamePort game_port_;
     SdlMouse mouse_;
     SdlKeyboard keyboard_;
     KeyPacing pacing_;
     std::vector<std::uint8_t> bytes_;   // made by an event, on their way to pacing_
-    std::string start_dir_;             // where the game was started: screenshots go there
+    std::string start_dir_;   // where the game was started: screenshots go there
     PitClock clock_{1, 0};
 };
 
@@ -160,10 +160,10 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
 // Window, renderer and device events.
 void SdlHost::window_event(const SDL_Event& event) {
     presenter_.event(event);
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        game_port_.release_keys(bytes_);   // the controller's events stop with the focus
-    else
-        game_port_.device_change(event, bytes_);
+    // The controller's events stop with the focus: let go of its keys.
+    bool focus_lost = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    if (focus_lost) game_port_.release_keys(bytes_);
+    game_port_.device_change(event, bytes_);
     keyboard_sends();
 }
 

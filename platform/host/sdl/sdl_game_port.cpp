@@ -2,7 +2,8 @@
 
 void SdlGamePort::controller_input(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
     if (!controller_) return;
-    SDL_JoystickID from = event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
+    SDL_JoystickID from =
+        event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
     if (from == device_id_) keys_.feed(event, bytes);
 }
 
@@ -12,7 +13,8 @@ void SdlGamePort::device_change(const SDL_Event& event, std::vector<std::uint8_t
     case SDL_JOYDEVICEADDED: added(false, event.jdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_JOYDEVICEREMOVED: {
-        SDL_JoystickID id = event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : event.jdevice.which;
+        SDL_JoystickID id =
+            event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : event.jdevice.which;
         if ((!controller_ && !joystick_) || id != device_id_) break;
         keys_.release_all(bytes);
         close();
@@ -27,7 +29,8 @@ void SdlGamePort::added(bool controller, int index) {
     if (controller_ || joystick_) return;
     if (controller) {
         controller_ = SDL_GameControllerOpen(index);
-        if (controller_) device_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+        if (controller_)
+            device_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
     } else if (!SDL_IsGameController(index)) {   // a controller comes as one of those too
         joystick_ = SDL_JoystickOpen(index);
         if (joystick_) device_id_ = SDL_JoystickInstanceID(joystick_);
@@ -36,7 +39,8 @@ void SdlGamePort::added(bool controller, int index) {
 
 void SdlGamePort::open_first() {
     int count = SDL_NumJoysticks();
-    for (int i = 0; i < count && !controller_ && !joystick_; ++i) added(SDL_IsGameController(i) == SDL_TRUE, i);
+    for (int i = 0; i < count && !controller_ && !joystick_; ++i)
+        added(SDL_IsGameController(i) == SDL_TRUE, i);
 }
 
 void SdlGamePort::close() {
@@ -54,18 +58,22 @@ std::uint8_t SdlGamePort::buttons() {
                                  SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_X),
                                  SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_Y));
     if (joystick_)
-        return game_port_buttons(SDL_JoystickGetButton(joystick_, 0), SDL_JoystickGetButton(joystick_, 1),
-                                 SDL_JoystickGetButton(joystick_, 2), SDL_JoystickGetButton(joystick_, 3));
+        return game_port_buttons(
+            SDL_JoystickGetButton(joystick_, 0), SDL_JoystickGetButton(joystick_, 1),
+            SDL_JoystickGetButton(joystick_, 2), SDL_JoystickGetButton(joystick_, 3));
     return game_port_buttons(false, false, false, false);
 }
 
 void SdlGamePort::axes(std::uint16_t out[4]) {
     if (controller_) {
-        const SDL_GameControllerAxis axes[4] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
-                                                SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY};
-        for (int i = 0; i < 4; ++i) out[i] = game_port_axis(SDL_GameControllerGetAxis(controller_, axes[i]));
+        const SDL_GameControllerAxis axes[4] = {
+            SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+            SDL_CONTROLLER_AXIS_RIGHTY};
+        for (int i = 0; i < 4; ++i)
+            out[i] = game_port_axis(SDL_GameControllerGetAxis(controller_, axes[i]));
         return;
     }
     int n = joystick_ ? SDL_JoystickNumAxes(joystick_) : 0;
-    for (int i = 0; i < 4; ++i) out[i] = i < n ? game_port_axis(SDL_JoystickGetAxis(joystick_, i)) : 0;
+    for (int i = 0; i < 4; ++i)
+        out[i] = i < n ? game_port_axis(SDL_JoystickGetAxis(joystick_, i)) : 0;
 }

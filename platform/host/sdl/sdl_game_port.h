@@ -27,7 +27,8 @@ public:
     void release_keys(std::vector<std::uint8_t>& bytes) { keys_.release_all(bytes); }
     // A button of the driving controller went down.
     bool button_pressed(const SDL_Event& event) const {
-        return event.type == SDL_CONTROLLERBUTTONDOWN && controller_ && event.cbutton.which == device_id_;
+        return event.type == SDL_CONTROLLERBUTTONDOWN && controller_ &&
+               event.cbutton.which == device_id_;
     }
 
     // Buttons A, B, X, Y of a controller, or 1 to 4 of a joystick.

@@ -15,7 +15,8 @@ public:
         mickeys_x_ += motion.xrel;
         mickeys_y_ += motion.yrel;
     }
-    void status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) const;
+    void status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x,
+                std::uint16_t& y) const;
     void motion(std::int16_t& dx, std::int16_t& dy);
 
 private:

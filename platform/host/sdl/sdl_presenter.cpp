@@ -97,7 +97,8 @@ void SdlPresenter::toggle_fullscreen() {
     present();
 }
 
-void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x, std::uint16_t& picture_y) const {
+void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x,
+                                  std::uint16_t& picture_y) const {
     int window_width = 1, window_height = 1;
     SDL_GetWindowSize(window_, &window_width, &window_height);
     PictureLayout none;

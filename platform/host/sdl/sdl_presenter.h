@@ -39,6 +39,8 @@ public:
     // mode 13h (mouse_on_picture).
     void mouse_position(int x, int y, std::uint16_t& picture_x, std::uint16_t& picture_y) const;
 
+    SDL_Window* window() const { return window_; }
+
 private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<PicturePath> path_;

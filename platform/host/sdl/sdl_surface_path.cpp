@@ -11,7 +11,8 @@ namespace {
 // A window image the scaler can draw: 32 bits a pixel, a byte a component.
 bool surface_packing(const SDL_Surface* surface, PixelPacking& packing) {
     const SDL_PixelFormat* f = surface->format;
-    return f && f->BytesPerPixel == 4 && pixel_packing_for_masks(f->Rmask, f->Gmask, f->Bmask, packing);
+    return f && f->BytesPerPixel == 4 &&
+           pixel_packing_for_masks(f->Rmask, f->Gmask, f->Bmask, packing);
 }
 
 class SurfacePath : public PicturePath {
@@ -27,7 +28,7 @@ private:
     PixelPacking packing_;
     PictureScaler scaler_;
     ShownPicture shown_;
-    bool whole_window_ = true;         // the bars too, all of it sent
+    bool whole_window_ = true;   // the bars too, all of it sent
 };
 
 bool SurfacePath::present(const Screen& screen) {
@@ -54,7 +55,8 @@ bool SurfacePath::present(const Screen& screen) {
 
     SDL_Rect rect{l.x, l.y, l.width, l.height};
     bool all = whole_window_ || !picture;
-    if ((all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0) {
+    if ((all ? SDL_UpdateWindowSurface(window_)
+             : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0) {
         shown_.forget();
         return true;
     }

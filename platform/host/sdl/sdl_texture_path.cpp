@@ -25,13 +25,15 @@ bool gl_on_the_cpu(SDL_Renderer* renderer) {
 }
 
 SDL_Renderer* make_renderer(SDL_Window* window, RendererChoice choice) {
-    if (choice == RendererChoice::software) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (choice == RendererChoice::software)
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool is_named = named && *named;
     SDL_Renderer* renderer = nullptr;
     if (is_named) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && !is_named && gl_on_the_cpu(renderer)) {
         SDL_DestroyRenderer(renderer);
@@ -73,7 +75,7 @@ private:
     int max_texture_ = 0;
     bool render_targets_ = false;
     SDL_Texture* picture_ = nullptr;   // the screen, what the DAC makes of video memory
-    SDL_Texture* scaled_ = nullptr;    // the whole-factor copy for the linear pass
+    SDL_Texture* scaled_ = nullptr;   // the whole-factor copy for the linear pass
     int scaled_width_ = 0, scaled_height_ = 0;
 };
 
@@ -90,7 +92,8 @@ void TexturePath::make_scaled_texture() {
     if (scaled_ && w == scaled_width_ && h == scaled_height_) return;
     if (scaled_) SDL_DestroyTexture(scaled_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    scaled_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     scaled_width_ = scaled_ ? w : 0;
     scaled_height_ = scaled_ ? h : 0;
     if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
