@@ -20,6 +20,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/host/run_paths.h"
 #include "platform/host/scripted_keys.h"
+#include "platform/host/stop_signals.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -82,6 +83,7 @@ int pc_power_on(int argc, char** argv) {
         std::printf("hoverpad %s\n", HOVERPAD_VERSION);
         return 0;
     }
+    stop_signals_install();
     vanilla_limits = options.vanilla_limits;
 
     // The config file, under the command line: a window's run reads the
@@ -142,6 +144,7 @@ bool pc_vanilla_limits() { return vanilla_limits; }
 int pc_power_off(int status) {
     status = machine_power_off(status);
     if (outputs && !outputs->close() && status == 0) status = status_output;
+    if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
     outputs.reset();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.

@@ -1,5 +1,7 @@
 #include "platform/host/scripted_keys.h"
 
+#include "platform/host/stop_signals.h"
+
 void ScriptedKeys::due(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) {
     unsigned long long next_frame = frames_shown + 1;
     while (next_ < script_.size() && script_[next_].frame <= next_frame)
@@ -9,4 +11,14 @@ void ScriptedKeys::due(unsigned long long frames_shown, std::vector<std::uint8_t
         keys.push_back(0x01);
         esc_sent_ = true;
     }
+}
+
+void ScriptedHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) {
+    if (!stopping_ && stop_signal_caught()) {
+        stopping_ = true;
+        keys_.press_esc();
+        stop_signals_default();
+    }
+    keys_.due(frames_shown, keys);
+    ForwardingHost::service(frames_shown, keys);
 }

@@ -32,18 +32,17 @@ private:
     bool esc_sent_ = false;
 };
 
-// Any host, with the scripted keys going in ahead of its own.
+// Any host, with the scripted keys going in ahead of its own; a stop
+// signal (stop_signals.h) presses Esc here, the same for every host.
 class ScriptedHost : public ForwardingHost {
 public:
     ScriptedHost(std::unique_ptr<Host> inner, ScriptedKeys keys)
         : ForwardingHost(std::move(inner)), keys_(std::move(keys)) {}
 
-    void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override {
-        keys_.due(frames_shown, keys);
-        ForwardingHost::service(frames_shown, keys);
-    }
+    void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override;
     ScriptedKeys& keys() { return keys_; }
 
 private:
     ScriptedKeys keys_;
+    bool stopping_ = false;
 };

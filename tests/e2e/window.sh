@@ -63,8 +63,8 @@ fresh_run_dir() {
   if [[ $have_track == 1 ]]; then cp -R "$src/data/." "$run_dir/"; fi
 }
 
-start_game() {   # arguments for hoverpad; runs in $run_dir
-  (cd "$run_dir" && exec "$bin" "$@" >"$run_dir/out.txt" 2>"$run_dir/err.txt") &
+start_game() {   # arguments for hoverpad; runs in $run_dir, or in $start_in when set
+  (cd "${start_in:-$run_dir}" && exec "$bin" "$@" >"$run_dir/out.txt" 2>"$run_dir/err.txt") &
   game_pid=$!
 }
 
@@ -237,21 +237,26 @@ if [[ $have_track == 1 ]]; then
   grep -Eq '(^| )e0 c8( |$)' "$run_dir/demo.txt" || fail "no E0 C8 for cursor up's release: $(cat "$run_dir/demo.txt")"
 fi
 
-echo "== F12 takes a screenshot the game never sees"
+echo "== F12 takes a screenshot the game never sees, where the game was started (--dir or not)"
 fresh_run_dir
-start_game --record demo.txt
+start_in=$scratch/started-here
+rm -rf "$start_in" && mkdir -p "$start_in"
+start_game --dir "$run_dir" --record demo.txt
 find_window
 for _ in $(seq 20); do
-  [[ -f "$run_dir/hoverpad-0001.png" ]] && break
+  [[ -f "$start_in/hoverpad-0001.png" ]] && break
   running || break
   press F12
   sleep 0.5
 done
-[[ -f "$run_dir/hoverpad-0001.png" ]] || fail "F12 wrote no hoverpad-0001.png; stderr: $(cat "$run_dir/err.txt")"
+[[ -f "$start_in/hoverpad-0001.png" ]] || fail "F12 wrote no hoverpad-0001.png where the game started; stderr: $(cat "$run_dir/err.txt")"
+[[ -e "$run_dir/hoverpad-0001.png" ]] && fail "F12 wrote into --dir's directory"
 until_ended press Escape
 wait_game 10
-check_indexed_png "$run_dir/hoverpad-0001.png"
-grep -qx "screenshot: $run_dir/hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screenshot: $run_dir/hoverpad-0001.png' on stdout: $(cat "$run_dir/out.txt")"
+check_indexed_png "$start_in/hoverpad-0001.png"
+grep -qx "screenshot: $start_in/hoverpad-0001.png" "$run_dir/out.txt" || fail "no 'screenshot: $start_in/hoverpad-0001.png' on stdout: $(cat "$run_dir/out.txt")"
+cp "$start_in/demo.txt" "$run_dir/demo.txt" || fail "--record demo.txt was not written where the game started"
+start_in=
 if recorded_bytes | grep -Eqx '58|d8'; then fail "F12's bytes reached the game: $(cat "$run_dir/demo.txt")"; fi
 want=$(expected_status)
 [[ $status == "$want" ]] || fail "F12 run: exit status $status, want $want"
@@ -295,6 +300,27 @@ wait_game 10
 want=$(expected_status)
 [[ $status == "$want" ]] || fail "no track: exit status $status, want $want; stdout: $(cat "$run_dir/out.txt")"
 
+echo "== SIGTERM ends the wait after a failed load"
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+start_game
+find_window
+sleep 1
+kill -TERM "$game_pid"
+wait_game 5
+[[ $status == 143 ]] || fail "SIGTERM while the window waits: exit status $status, want 143"
+
+echo "== without a display the game says what to do"
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+(cd "$run_dir" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" >out.txt 2>err.txt)
+status=$?
+[[ $status == 1 ]] || fail "no display: exit status $status, want 1"
+grep -q "DISPLAY is not set.*--headless" "$run_dir/err.txt" || fail "no display said: $(cat "$run_dir/err.txt")"
+(cd "$run_dir" && DISPLAY=:1999 "$bin" >out.txt 2>err.txt)
+grep -q "the X display DISPLAY=:1999 cannot be reached.*--headless" "$run_dir/err.txt" \
+  || fail "an unreachable display said: $(cat "$run_dir/err.txt")"
+
 if command -v python3 >/dev/null; then
   echo "== closing the window ends the run"
   fresh_run_dir
@@ -331,6 +357,24 @@ if [[ $have_track == 1 ]]; then
   cmp -s "$run_dir/window-trace.txt" "$run_dir/replay-trace.txt" \
     || fail "the replayed trace differs: $(diff "$run_dir/window-trace.txt" "$run_dir/replay-trace.txt" | head -3)"
   diff -r "$run_dir/window-frames" "$run_dir/replay-frames" >/dev/null || fail "the replayed frames differ"
+
+  echo "== SIGHUP (a closed terminal) ends the run as Esc does; the demo replays to the same trace"
+  fresh_run_dir
+  start_game --record demo.txt --trace window-trace.txt --dump window-frames
+  find_window
+  sleep 0.5
+  timeout 5 xdotool keydown Up >/dev/null 2>&1
+  sleep 1
+  kill -HUP "$game_pid"
+  wait_game 10
+  timeout 5 xdotool keyup Up >/dev/null 2>&1
+  [[ $status == 129 ]] || fail "SIGHUP: exit status $status, want 129"
+  last=$(tail -1 "$run_dir/window-trace.txt" | cut -d' ' -f1)
+  # Esc before the last frame read the keys (a key still held may follow it).
+  grep -Eq "^$last( [0-9a-f]{2})* 01( |\$)" "$run_dir/demo.txt" || fail "SIGHUP: no Esc at frame $last: $(tail -2 "$run_dir/demo.txt")"
+  [[ $(ls "$run_dir/window-frames" | wc -l) == "$last" ]] || fail "SIGHUP: $(ls "$run_dir/window-frames" | wc -l) frames dumped, $last traced"
+  (cd "$run_dir" && "$bin" --headless --keys demo.txt --trace replay-trace.txt >/dev/null) || fail "SIGHUP: the demo does not replay"
+  cmp -s "$run_dir/window-trace.txt" "$run_dir/replay-trace.txt" || fail "SIGHUP: the replayed trace differs"
 fi
 
 echo "== --devices draws and shows the devices until Esc"

@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
 #include "platform/host/scripted_keys.h"
+#include "platform/host/stop_signals.h"
 
 namespace {
 
@@ -71,6 +74,26 @@ TEST(ScriptedHost, TheScriptsBytesGoAheadOfTheHostsOwn) {
     host.service(0, out);
     host.service(1, out);
     EXPECT_EQ(out, Bytes({0x48, 0x39, 0x01, 0x39}));
+}
+
+// A stop signal is only noted; Esc goes in at the next service point, once,
+// and a second signal would then take its default action.
+TEST(ScriptedHost, AStopSignalPressesEscAtTheNextServicePoint) {
+    stop_signals_install();
+    ScriptedHost host(std::make_unique<BareHost>(), ScriptedKeys({{5, 0x48}}, 0));
+    Bytes out;
+    host.service(0, out);
+    EXPECT_EQ(out, Bytes());
+    std::raise(SIGTERM);
+    EXPECT_EQ(stop_signal_caught(), SIGTERM);
+    host.service(1, out);
+    host.service(2, out);
+    EXPECT_EQ(out, Bytes({0x01}));
+    struct sigaction now;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        ASSERT_EQ(sigaction(s, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << s;
+    }
 }
 
 }  // namespace

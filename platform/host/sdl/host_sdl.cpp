@@ -8,6 +8,8 @@
 
 #include "platform/host/key_pacing.h"
 #include "platform/host/screenshot.h"
+#include "platform/host/stop_signals.h"
+#include "platform/host/window_failure.h"
 #include "platform/host/sdl/sdl_game_port.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_mouse.h"
@@ -90,8 +92,10 @@ bool SdlHost::open(const Options& options, std::string& error) {
         error = "cannot open a window: SDL has no video driver that shows one";
         return false;
     }
+    // SIGINT and SIGTERM are the game's own (stop_signals.h), not SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = no_display_message(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -185,6 +189,7 @@ int SdlHost::finish(int status, const Screen& screen) {
     presenter_.show(screen);
     Uint32 since = SDL_GetTicks();
     for (;;) {
+        if (stop_signal_caught()) return status;
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 250)) continue;
         switch (event.type) {
