@@ -88,14 +88,24 @@ BigNat atan_inverse(std::uint32_t n, int bits) {
     return big_sub(pos, neg);
 }
 
-// pi 2^p, within 2 units, for p up to pi_bits: Machin's formula once.
+// pi 2^bits within a unit: Machin's formula, 64 bits beyond.
+BigNat machin_pi(int bits) {
+    const int guard = 64;
+    BigNat four_atan_5 = big_mul_small(atan_inverse(5, bits + guard), 16);
+    BigNat atan_239 = big_mul_small(atan_inverse(239, bits + guard), 4);
+    return big_shr(big_sub(four_atan_5, atan_239), guard);
+}
+
+// pi 2^p, within 2 units, for p up to pi_bits. The tables and the game's
+// arguments need few bits; the whole length only huge arguments or a
+// precision past the first step, so it waits for them.
 BigNat pi_fixed(int p) {
-    static const BigNat pi = [] {
-        const int guard = 64;
-        BigNat four_atan_5 = big_mul_small(atan_inverse(5, pi_bits + guard), 16);
-        BigNat atan_239 = big_mul_small(atan_inverse(239, pi_bits + guard), 4);
-        return big_shr(big_sub(four_atan_5, atan_239), guard);
-    }();
+    const int few = 512;
+    if (p <= few) {
+        static const BigNat pi = machin_pi(few);
+        return big_shr(pi, few - p);
+    }
+    static const BigNat pi = machin_pi(pi_bits);
     return big_shr(pi, pi_bits - p);
 }
 
@@ -208,7 +218,7 @@ double exact_acos(double x) {
 DoubleDouble exact_pi() { return dd_of_fixed(pi_fixed(256), 256); }
 
 void exact_sin_cos_pi_128(int m, DoubleDouble* s, DoubleDouble* c) {
-    const int p = 256;
+    const int p = 160;   // far past the 107 bits of a double-double
     BigNat r = big_shr(big_mul_small(pi_fixed(p + 16), static_cast<std::uint32_t>(m)), 7 + 16);
     BigNat sn, cs;
     sin_cos_fixed(r, p, &sn, &cs);
@@ -232,7 +242,7 @@ void exact_pi_128_parts(double c[3]) {
 
 DoubleDouble exact_asin_coefficient(int k) {
     // (2k choose k) / (4^k (2k + 1)), the binomial built up exactly.
-    const int p = 256;
+    const int p = 160;
     BigNat binomial = big_of(1);
     for (int i = 0; i < k; ++i)
         binomial = big_div_small(big_mul_small(big_mul_small(binomial, 2 * i + 1), 2 * i + 2),

@@ -29,7 +29,11 @@ struct Tables {
 
     Tables() {
         DoubleDouble s[65], c[65];
-        for (int m = 0; m <= 64; ++m) exact_sin_cos_pi_128(m, &s[m], &c[m]);
+        for (int m = 0; m <= 32; ++m) {   // and sin, cos of (64 - m) pi/128 are cos, sin of m pi/128
+            exact_sin_cos_pi_128(m, &s[m], &c[m]);
+            s[64 - m] = c[m];
+            c[64 - m] = s[m];
+        }
         for (int j = 0; j < 256; ++j) {
             int m = j % 64;
             switch (j / 64) {
