@@ -45,14 +45,13 @@ bool reaches_past_the_grid(const Wall& w) {
     return false;
 }
 
-// Where a wall goes: nowhere (a single point upright, which no sloped ray
-// meets), on every ray, or in the cells round its line.
-enum class Place { nowhere, everywhere, cells };
+// Where a wall goes: on every ray, or in the cells round its line.
+enum class Place { everywhere, cells };
 
 Place place_of(const Wall& w, double margin) {
     double extent = w.x2 - w.x1;
     if (reaches_past_the_grid(w)) return Place::everywhere;
-    if (extent == 0.0) return w.y1 == w.y2 ? Place::nowhere : Place::cells;
+    if (extent == 0.0) return Place::cells;
     if (!is_finite(w.slope) || !is_finite(w.intercept)) return Place::everywhere;
     double x = std::max(std::fabs(w.x1), std::fabs(w.x2)) + 1.0;
     double slack = rounding * (std::fabs(w.intercept) + std::fabs(w.slope) * x + x);
@@ -175,17 +174,27 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
 GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, double above, double start) {
     walk_cost = GridWalk{0, 0};
     const GridHit elsewhere{false, start, -1};
-    if (-0.001 <= dx && dx <= 0.001) return elsewhere;
-    const double mr = dy / dx, br = y - mr * x;
-    if (!(is_finite(x) && is_finite(y) && is_finite(dx) && is_finite(dy) && is_finite(start) && is_finite(mr) && is_finite(br)))
-        return elsewhere;
-    // How far rounding can carry a crossing off the ray's line, and so how
-    // far behind the origin a crossing can still pass the in-front test.
+    if (!(is_finite(x) && is_finite(y) && is_finite(start))) return elsewhere;
+    // No product of the in-front test underflows to 0 for a crossing the
+    // margin behind the origin.
+    if (!(std::fabs(dy) >= 0x1p-200 && std::fabs(dy) <= 0x1p200 && std::fabs(dx) <= 0x1p200)) return elsewhere;
     const double m = g->margin;
-    const double off = rounding * (std::fabs(mr) * (g->reach + std::fabs(x)) + std::fabs(y) + std::fabs(br) + g->reach) +
-                       0x1p-1000;
-    if (!(off <= m / 8)) return elsewhere;
-    if (!(off * (std::fabs(dx) + std::fabs(dy)) <= m / 4 * std::fabs(dy))) return elsewhere;
+    // A ray in the band is the line x = x: check_intersect's crossings lie
+    // on it exactly, on a wall's line as the grid has it, and its in-front
+    // test is exact. Other rays cross on their line y = mr x + br.
+    const bool band = -0.001 <= dx && dx <= 0.001;
+    double mr = 0.0, br = 0.0;
+    if (!band) {
+        mr = dy / dx;
+        br = y - mr * x;
+        if (!(is_finite(mr) && is_finite(br))) return elsewhere;
+        // How far rounding can carry a crossing off the ray's line, and so
+        // how far behind the origin a crossing can still pass the in-front test.
+        const double off =
+            rounding * (std::fabs(mr) * (g->reach + std::fabs(x)) + std::fabs(y) + std::fabs(br) + g->reach) + 0x1p-1000;
+        if (!(off <= m / 8)) return elsewhere;
+        if (!(off * (std::fabs(dx) + std::fabs(dy)) <= m / 4 * std::fabs(dy))) return elsewhere;
+    }
 
     if (++g->ray == 0) {   // the stamps wrapped: start them again
         std::fill(g->seen.begin(), g->seen.end(), 0);
@@ -203,7 +212,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     };
     for (int j : g->everywhere) test(j);
     const unsigned mask = (1u << g->slope_bits) - 1;
-    for (unsigned h = slope_hash(mr, g->slope_bits); g->slope_slot[h] >= 0; h = (h + 1) & mask) {
+    for (unsigned h = slope_hash(mr, g->slope_bits); !band && g->slope_slot[h] >= 0; h = (h + 1) & mask) {
         std::size_t i = static_cast<std::size_t>(g->slope_slot[h]);
         if (g->by_slope[i] != mr) continue;
         for (; i < g->by_slope.size() && g->by_slope[i] == mr; ++i) test(g->by_slope_wall[i]);
@@ -213,13 +222,13 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     // The walk, along the axis the ray moves faster in (u), across the
     // other (v): column by column of u, the rows the ray's line crosses in
     // it, the margin round them.
-    const bool along_x = std::fabs(dx) >= std::fabs(dy);
+    const bool along_x = !band && std::fabs(dx) >= std::fabs(dy);
     const double u0 = along_x ? x : y, v0 = along_x ? y : x, du = along_x ? dx : dy, dv = along_x ? dy : dx;
     const double u_low = along_x ? g->left : g->bottom, v_low = along_x ? g->bottom : g->left;
     const int nu = along_x ? g->columns : g->rows, nv = along_x ? g->rows : g->columns;
     const int u_stride = along_x ? 1 : g->columns, v_stride = along_x ? g->columns : 1;
     const double side = g->cell, per = 1.0 / side, v_high = v_low + nv * side;
-    const double q = dv / du, stretch = std::sqrt(1.0 + q * q);
+    const double q = band ? 0.0 : dv / du, stretch = std::sqrt(1.0 + q * q);
     const int step = du > 0 ? 1 : -1;
     const double u_start = u0 - step * m;   // the margin behind the origin
     double first = (u_start - u_low) * per;
@@ -238,7 +247,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         u_from = u_to;
         v_from = v_to;
         if (v_min > v_high || v_max < v_low) {
-            if ((v_min > v_high) == (dv >= 0)) break;   // past the grid for good
+            if (q == 0.0 || (v_min > v_high) == (q * step > 0)) break;   // past the grid for good
             continue;
         }
         int r0 = cell_of(v_min, v_low, per, nv), r1 = cell_of(v_max, v_low, per, nv);

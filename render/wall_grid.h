@@ -16,9 +16,11 @@
 //   - walls whose slope is the ray's own dy / dx, which check_intersect
 //     meets at their nearer end point even behind the origin, are found by
 //     an exact lookup of the slope over all walls.
-// Rays the grid cannot hold to that (in the 0.001 band, not finite, rounding
-// above the margin, or so near level that the in-front test could flip at
-// the margin) are left to the caller: the search says so.
+// A ray in the 0.001 band, which check_intersect takes as the line x = x,
+// walks the cells along that line. Rays the grid cannot hold to all that
+// (not finite, of extreme sizes, rounding above the margin, or so near level
+// that the in-front test could flip at the margin) are left to the caller:
+// the search says so.
 #pragma once
 #include <cstdint>
 #include <vector>

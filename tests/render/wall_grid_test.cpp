@@ -116,7 +116,7 @@ TEST_P(GridSearch, EveryViewRayOfManyFrames) {
         }
     }
     EXPECT_GT(met_, rays_ / 2);
-    EXPECT_LT(elsewhere_, rays_ / 100) << "rays left to the batch";
+    EXPECT_LE(elsewhere_ * 1000, rays_) << "rays left to the batch";
 }
 
 // Rays where a grid slips: on and along cell borders, through corners, at
@@ -129,7 +129,10 @@ TEST_P(GridSearch, AdversarialRays) {
         double a = uniform(0, 6.283185307179586), dx = cr_sin(a), dy = cr_cos(a);
         const Wall& w = some_wall();
         switch (n % 10) {
-        case 0: x = std::round(x / cell) * cell; break;                                   // on a column border
+        case 0:   // on a column border, often along it (the 0.001 band: the line x = x)
+            x = std::round(x / cell) * cell;
+            if (below(2)) dx = below(4) ? uniform(-0.001, 0.001) : 0.001 * (below(3) - 1);
+            break;
         case 1: y = std::round(y / cell) * cell; dx = 1.0; dy = below(2) ? 1e-7 : -1e-9; break;  // along a row border
         case 2:                                                                            // corner to corner
             x = std::round(x / cell) * cell;
