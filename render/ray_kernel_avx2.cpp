@@ -33,9 +33,9 @@ HOVERPAD_AVX2 void avx2_keep(__m256d& best, __m256d& lane, __m256d d, __m256d fa
 // makes them the same operation.
 template <bool Above>
 HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
-    __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(l->s_intercept + k)),
-                               _mm256_add_pd(c.negative_mr, _mm256_load_pd(l->s_slope + k)));
-    __m256d t = _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(l->s_x1 + k)), _mm256_load_pd(l->s_extent + k));
+    __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(l->s_intercept.data() + k)),
+                               _mm256_add_pd(c.negative_mr, _mm256_load_pd(l->s_slope.data() + k)));
+    __m256d t = _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(l->s_x1.data() + k)), _mm256_load_pd(l->s_extent.data() + k));
     __m256d fy = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(c.mr, xh), c.br), c.y);
     __m256d fx = _mm256_sub_pd(xh, c.x);
     __m256d d = _mm256_add_pd(_mm256_mul_pd(fx, fx), _mm256_mul_pd(fy, fy));
@@ -47,12 +47,12 @@ HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m2
 
 template <bool Above>
 HOVERPAD_AVX2 void avx2_upright(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
-    __m256d u = _mm256_add_pd(c.negative_x, _mm256_load_pd(l->u_x1 + k));
+    __m256d u = _mm256_add_pd(c.negative_x, _mm256_load_pd(l->u_x1.data() + k));
     __m256d yh = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(u, c.dy), c.dx), c.y);
     __m256d fy = _mm256_sub_pd(yh, c.y);
     __m256d d = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(fy, fy));
-    __m256d fails = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(yh, _mm256_load_pd(l->u_low + k), _CMP_NGE_UQ),
-                                              _mm256_cmp_pd(yh, _mm256_load_pd(l->u_high + k), _CMP_NLE_UQ)),
+    __m256d fails = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(yh, _mm256_load_pd(l->u_low.data() + k), _CMP_NGE_UQ),
+                                              _mm256_cmp_pd(yh, _mm256_load_pd(l->u_high.data() + k), _CMP_NLE_UQ)),
                                  avx2_front_fails(fy, c));
     avx2_keep<Above>(best, lane, d, fails, kernel_position.at + k, c);
 }

@@ -27,9 +27,9 @@ inline void sse2_keep(__m128d& best, __m128d& lane, __m128d d, __m128d fails, co
 // makes them the same operation.
 template <bool Above>
 inline void sse2_sloped(const WallLanes* l, int k, const Sse2Ray& c, __m128d& best, __m128d& lane) {
-    __m128d xh = _mm_div_pd(_mm_sub_pd(c.br, _mm_load_pd(l->s_intercept + k)),
-                            _mm_add_pd(c.negative_mr, _mm_load_pd(l->s_slope + k)));
-    __m128d t = _mm_div_pd(_mm_sub_pd(xh, _mm_load_pd(l->s_x1 + k)), _mm_load_pd(l->s_extent + k));
+    __m128d xh = _mm_div_pd(_mm_sub_pd(c.br, _mm_load_pd(l->s_intercept.data() + k)),
+                            _mm_add_pd(c.negative_mr, _mm_load_pd(l->s_slope.data() + k)));
+    __m128d t = _mm_div_pd(_mm_sub_pd(xh, _mm_load_pd(l->s_x1.data() + k)), _mm_load_pd(l->s_extent.data() + k));
     __m128d fy = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(c.mr, xh), c.br), c.y);
     __m128d fx = _mm_sub_pd(xh, c.x);
     __m128d d = _mm_add_pd(_mm_mul_pd(fx, fx), _mm_mul_pd(fy, fy));
@@ -39,12 +39,12 @@ inline void sse2_sloped(const WallLanes* l, int k, const Sse2Ray& c, __m128d& be
 
 template <bool Above>
 inline void sse2_upright(const WallLanes* l, int k, const Sse2Ray& c, __m128d& best, __m128d& lane) {
-    __m128d u = _mm_add_pd(c.negative_x, _mm_load_pd(l->u_x1 + k));
+    __m128d u = _mm_add_pd(c.negative_x, _mm_load_pd(l->u_x1.data() + k));
     __m128d yh = _mm_add_pd(_mm_div_pd(_mm_mul_pd(u, c.dy), c.dx), c.y);
     __m128d fy = _mm_sub_pd(yh, c.y);
     __m128d d = _mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(fy, fy));
-    __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(yh, _mm_load_pd(l->u_low + k)),
-                                        _mm_cmpnle_pd(yh, _mm_load_pd(l->u_high + k))),
+    __m128d fails = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(yh, _mm_load_pd(l->u_low.data() + k)),
+                                        _mm_cmpnle_pd(yh, _mm_load_pd(l->u_high.data() + k))),
                               sse2_front_fails(fy, c));
     sse2_keep<Above>(best, lane, d, fails, kernel_position.at + k, c);
 }

@@ -24,7 +24,7 @@ BatchHit nearer(BatchHit a, BatchHit b) {
 
 // The loop itself, for the reference and for the rays the kernels leave to it.
 BatchHit wall_by_wall(const WallBatch* b, const KernelRay& r) {
-    RayHit hit = nearest_wall_by_wall(b->walls, b->count, r.x, r.y, r.dx, r.dy, r.above, r.start);
+    RayHit hit = nearest_wall_by_wall(b->walls.data(), b->count, r.x, r.y, r.dx, r.dy, r.above, r.start);
     return BatchHit{hit.nearest, hit.wall};
 }
 

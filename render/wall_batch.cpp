@@ -29,14 +29,23 @@ void span_bounds(double a, double b, double& low, double& high) {
 }
 
 // -0.0 and 0.0 are the same slope: hash the value, not the sign of a zero.
-unsigned slope_hash(double slope) {
+unsigned slope_hash(const WallBatch* b, double slope) {
     if (slope == 0.0) slope = 0.0;
     std::uint64_t bits;
     std::memcpy(&bits, &slope, sizeof bits);
-    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ull) >> (64 - wall_batch_slope_bits));
+    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ull) >> (64 - b->slope_bits));
 }
 
-unsigned next_slot(unsigned h) { return (h + 1) & (wall_batch_slope_slots - 1); }
+unsigned next_slot(const WallBatch* b, unsigned h) { return (h + 1) & ((1u << b->slope_bits) - 1); }
+
+// Room for count walls of each kind and their padding lanes.
+void make_room(WallLanes* l, int count) {
+    std::size_t n = static_cast<std::size_t>((count + 7) / 8 * 8);
+    for (LaneVector<double>* v : {&l->s_x1, &l->s_extent, &l->s_slope, &l->s_intercept, &l->u_x1, &l->u_low, &l->u_high})
+        v->resize(n);
+    l->s_wall.resize(n);
+    l->u_wall.resize(n);
+}
 
 // Lanes past the last wall: a NaN intercept makes d NaN, which nothing
 // keeps; span bounds of +inf and -inf fail every span test.
@@ -61,8 +70,11 @@ void pad_lanes(WallLanes* l) {
 void build_batch(WallBatch* b, const Wall* walls, int count) {
     b->built = true;
     b->count = count;
-    if (count > 0) std::memcpy(b->walls, walls, sizeof(Wall) * static_cast<std::size_t>(count));
+    b->walls.assign(walls, walls + count);
     WallLanes& l = b->lanes;
+    make_room(&l, count);
+    b->s_x_low.resize(l.s_x1.size());
+    b->s_x_high.resize(l.s_x1.size());
     l.sloped = l.upright = 0;
     b->reach = 0.0;
     for (int j = 0; j < count; ++j) {
@@ -92,22 +104,26 @@ void build_batch(WallBatch* b, const Wall* walls, int count) {
     }
 
     // Slopes in order, ties in wall order; NaN equals no ray's dy / dx.
-    int order[wall_batch_capacity];
-    int n = 0;
+    std::vector<int> order;
     for (int k = 0; k < l.sloped; ++k)
-        if (!std::isnan(l.s_slope[k])) order[n++] = k;
-    std::stable_sort(order, order + n, [&l](int p, int q) { return l.s_slope[p] < l.s_slope[q]; });
+        if (!std::isnan(l.s_slope[k])) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&l](int p, int q) { return l.s_slope[p] < l.s_slope[q]; });
+    const int n = static_cast<int>(order.size());
     b->slopes = n;
+    b->by_slope.resize(order.size());
+    b->by_slope_wall.resize(order.size());
     for (int i = 0; i < n; ++i) {
         b->by_slope[i] = l.s_slope[order[i]];
         b->by_slope_wall[i] = l.s_wall[order[i]];
     }
-    for (short& slot : b->slope_slot) slot = -1;
+    b->slope_bits = 4;
+    while ((1 << b->slope_bits) < 2 * n) ++b->slope_bits;
+    b->slope_slot.assign(std::size_t{1} << b->slope_bits, -1);
     for (int i = 0; i < n; ++i) {
         if (i > 0 && b->by_slope[i] == b->by_slope[i - 1]) continue;   // the run's first stands for it
-        unsigned h = slope_hash(b->by_slope[i]);
-        while (b->slope_slot[h] >= 0) h = next_slot(h);
-        b->slope_slot[h] = static_cast<short>(i);
+        unsigned h = slope_hash(b, b->by_slope[i]);
+        while (b->slope_slot[h] >= 0) h = next_slot(b, h);
+        b->slope_slot[h] = i;
     }
 }
 
@@ -117,6 +133,7 @@ void build_batch(WallBatch* b, const Wall* walls, int count) {
 // than the margin plus the slack of the t test.
 void keep_side(const WallBatch* b, double x, bool right, WallLanes* side) {
     const WallLanes& all = b->lanes;
+    make_room(side, b->count);
     side->sloped = side->upright = 0;
     auto wholly_behind = [&](double low, double high, double extent) {
         if (b->reach < 0.0) return false;
@@ -150,13 +167,13 @@ void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count) {
     if (count < 0) count = 0;
     if (count > wall_batch_capacity) count = wall_batch_capacity;
     if (batch->built && batch->count == count &&
-        (count == 0 || std::memcmp(batch->walls, walls, sizeof(Wall) * static_cast<std::size_t>(count)) == 0))
+        (count == 0 || std::memcmp(batch->walls.data(), walls, sizeof(Wall) * static_cast<std::size_t>(count)) == 0))
         return;
     build_batch(batch, walls, count);
 }
 
 int first_of_slope(const WallBatch* batch, double slope) {
-    for (unsigned h = slope_hash(slope);; h = next_slot(h)) {
+    for (unsigned h = slope_hash(batch, slope);; h = next_slot(batch, h)) {
         int i = batch->slope_slot[h];
         if (i < 0 || batch->by_slope[i] == slope) return i;
     }

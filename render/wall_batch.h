@@ -6,53 +6,64 @@
 // parallel to a ray are found without testing them all; and the walls split
 // by side for the rays of one origin.
 #pragma once
+#include <cstddef>
+#include <new>
+#include <vector>
 
 #include "assets/track.h"
 #include "common/records.h"
 
-// The most walls a batch holds: every wall of a track within the original's
-// limits (the game's steps search larger tracks wall by wall).
-constexpr int wall_batch_capacity = 200;
-static_assert(wall_batch_capacity >= original_wall_limit, "a batch holds every wall of the original's tracks");
+// The most walls a batch holds: every wall a track can have.
+constexpr int wall_batch_capacity = track_wall_limit;
 constexpr int wall_batch_room = wall_batch_capacity + 8;   // with lanes that always miss
-// The slopes' hash: a power of two with room to spare, indices that fit a short.
-constexpr int wall_batch_slope_bits = 9;
-constexpr int wall_batch_slope_slots = 1 << wall_batch_slope_bits;
-static_assert(wall_batch_slope_slots >= 2 * wall_batch_capacity, "the slopes' hash has room to spare");
-static_assert(wall_batch_capacity <= 32767, "slope slots hold a short");
+
+// Storage on 32-byte boundaries, for the kernels' aligned loads.
+template <class T>
+struct LaneAllocator {
+    using value_type = T;
+    LaneAllocator() = default;
+    template <class U>
+    LaneAllocator(const LaneAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{32})); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{32}); }
+    template <class U>
+    bool operator==(const LaneAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const LaneAllocator<U>&) const { return false; }
+};
+template <class T>
+using LaneVector = std::vector<T, LaneAllocator<T>>;
 
 // What the kernels read: sloped and upright walls in wall order, each list
 // rounded up to 8 lanes with lanes that always miss.
 struct WallLanes {
-    int sloped, upright;              // walls of each kind
-    int sloped_lanes, upright_lanes;  // lanes of each kind
-    alignas(32) double s_x1[wall_batch_room];
-    alignas(32) double s_extent[wall_batch_room];   // x2 - x1
-    alignas(32) double s_slope[wall_batch_room];
-    alignas(32) double s_intercept[wall_batch_room];
-    alignas(32) double u_x1[wall_batch_room];
-    alignas(32) double u_low[wall_batch_room];      // the span test's bounds of y1, y2:
-    alignas(32) double u_high[wall_batch_room];     // +inf and -inf when nothing passes
-    int s_wall[wall_batch_room], u_wall[wall_batch_room];   // the wall each lane holds
+    int sloped = 0, upright = 0;              // walls of each kind
+    int sloped_lanes = 0, upright_lanes = 0;  // lanes of each kind
+    LaneVector<double> s_x1, s_extent;        // x2 - x1
+    LaneVector<double> s_slope, s_intercept;
+    LaneVector<double> u_x1;
+    LaneVector<double> u_low, u_high;         // the span test's bounds of y1, y2: +inf and -inf when nothing passes
+    std::vector<int> s_wall, u_wall;          // the wall each lane holds
 };
 
 struct WallBatch {
-    bool built;                       // false in a zero-initialised batch
-    int count;                        // walls held, 0 to wall_batch_capacity
-    Wall walls[wall_batch_capacity];  // a copy of them, as given
+    bool built = false;
+    int count = 0;                    // walls held, 0 to wall_batch_capacity
+    std::vector<Wall> walls;          // a copy of them, as given
     WallLanes lanes;                  // all of them
     // For a ray in the band: the span test's bounds of the sloped walls' x1, x2.
-    alignas(32) double s_x_low[wall_batch_room];
-    alignas(32) double s_x_high[wall_batch_room];
+    LaneVector<double> s_x_low, s_x_high;
     // For splitting by side: how far from 0 the finite walls reach in x
     // (-1 when some wall is not finite or reaches beyond wall_batch_far).
-    double reach;
+    double reach = 0.0;
     // The sloped walls by slope (NaN left out), ties in wall order, and a
-    // hash of each slope's first entry (-1 for an empty slot).
-    int slopes;
-    double by_slope[wall_batch_capacity];
-    int by_slope_wall[wall_batch_capacity];
-    short slope_slot[wall_batch_slope_slots];
+    // hash of each slope's first entry (-1 for an empty slot), of
+    // 2^slope_bits slots, at least twice the slopes.
+    int slopes = 0;
+    std::vector<double> by_slope;
+    std::vector<int> by_slope_wall;
+    std::vector<int> slope_slot;
+    int slope_bits = 0;
 };
 
 // Beyond this in x the side split keeps every wall.
@@ -60,7 +71,7 @@ constexpr double wall_batch_far = 0x1p500;
 
 // Makes batch hold walls 0 to count - 1 (count limited to 0 to
 // wall_batch_capacity), rebuilding only when they differ in any bit from
-// what it holds. Start from a zero-initialised batch.
+// what it holds.
 void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count);
 
 // The first entry of by_slope equal to slope (-0.0 and 0.0 alike), or -1

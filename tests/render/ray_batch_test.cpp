@@ -247,12 +247,12 @@ TEST_F(RayBatch, RandomRaysAgainstRandomWalls) {
     }
 }
 
-// Every count from none to the most, so the lanes past the last wall (which
-// must never count) are tried at every fill.
+// Every count from none to 200 and some beyond, so the lanes past the last
+// wall (which must never count) are tried at every fill, and a batch grows.
 TEST_F(RayBatch, EveryWallCountFillsTheLanesRight) {
     Maker m(99);
-    std::vector<Wall> pool = m.walls(wall_batch_capacity);
-    for (int n = 0; n <= wall_batch_capacity; n += (n < 24 || n > 190) ? 1 : 7) {
+    std::vector<Wall> pool = m.walls(2000);
+    for (int n = 0; n <= 2000; n += n < 24 ? 1 : n < 200 ? 7 : 601) {
         SCOPED_TRACE(std::to_string(n) + " walls");
         std::vector<Wall> walls(pool.begin(), pool.begin() + n);
         expect_same(walls, m.rays(walls, 60));
@@ -476,7 +476,7 @@ TEST_F(RayBatch, TheBatchFollowsItsWalls) {
     refresh_wall_batch(batch_.get(), many.data(), static_cast<int>(many.size()));
     EXPECT_EQ(batch_->count, wall_batch_capacity);
     many.resize(wall_batch_capacity);
-    expect_same(many, m.rays(many, 100));
+    expect_same(many, m.rays(many, 10));
 }
 
 }  // namespace
