@@ -98,10 +98,6 @@ double offset_angle(const WideView* view, int i) { return i * 0.2 / view->detail
 }  // namespace
 
 void size_wide_view(WideView* view, int detail, int side) {
-    if (!view->batch) {
-        view->batch = std::make_shared<WallBatch>();
-        view->sides = std::make_shared<WallSides>();
-    }
     if (view->detail == detail && view->side == side) return;
     view->detail = detail;
     view->side = side;
@@ -126,23 +122,12 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     camera.x = player.x - 3.0 * cr_sin(h);
     camera.y = player.y - 3.0 * cr_cos(h);
 
-    // The game's own search: through the batch split by side, or for a
-    // track bigger than a batch holds, wall by wall.
-    const bool batched = num_walls <= wall_batch_capacity;
-    if (batched) {
-        refresh_wall_batch(view->batch.get(), game->walls, num_walls);
-        split_wall_batch(view->batch.get(), camera.x, view->sides.get());
-    }
+    // The game's own search, as its view step makes it.
     for (int c = 0; c < view->width; ++c) {
         double a = offset_angle(view, column_offset(view, c)) + camera.heading;
         double dx = cr_sin(a * 0.017453);
         double dy = cr_cos(a * 0.017453);
-        RayHit ray;
-        if (batched) {
-            ray = nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0);
-        } else {
-            ray = nearest_wall(game, camera.x, camera.y, dx, dy);
-        }
+        RayHit ray = nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
         double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
         if (ray.wall < 0) continue;

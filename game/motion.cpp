@@ -78,13 +78,8 @@ void motion_step_reference(Game* game) {
     });
 }
 
-// The batch is made only when the walls are first needed in a frame: a
-// frame at rest casts no probe.
 void motion_step(Game* game) {
-    if (num_walls > wall_batch_capacity) return motion_step_reference(game);
-    const WallBatch* batch = nullptr;
-    motion_with(game, [game, &batch](double x, double y, double dx, double dy, double nearest) {
-        if (!batch) batch = game_wall_batch(game);
-        return nearest_in_batch(batch, x, y, dx, dy, -1.0, nearest).nearest;
+    motion_with(game, [game](double x, double y, double dx, double dy, double nearest) {
+        return nearest_wall_searched(game, x, y, dx, dy, -1.0, nearest).nearest;
     });
 }

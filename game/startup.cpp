@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "display/video.h"
 #include "game/game.h"
+#include "game/view.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -65,6 +66,7 @@ std::int16_t start_up_loading(Game* game) {
             for (int col = 0; col < frame_width; ++col)
                 frame.pixels[row * frame_width + col] = double_buffer[row * screen_width + frame_width * k + col];
     }
+    index_game_walls(game);   // the fast search's layout of the walls, once
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "render/sprite.h"
 #include "render/to_int16.h"
 #include "render/wall_by_wall.h"
+#include "render/wall_grid.h"
 #include "render/wall_strip.h"
 
 
@@ -18,17 +19,25 @@ RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) 
 
 namespace {
 
-// What the fast steps keep from frame to frame: the batch of the game's
-// walls (the view's and the probes'), the walls split by side for the
-// frame's camera, and the column cosines, which never change. Zero at
-// first, as a batch starts.
+// What the fast steps keep from frame to frame: the game's walls laid out
+// for the search (the view's and the probes'), as a grid and as a batch,
+// and which walls those are; the walls split by side for the frame's camera
+// (for the batch's own kernels); and the column cosines, which never change.
 struct FastView {
+    WallGrid grid;
     WallBatch batch;
+    const Wall* walls = nullptr;
+    int count = -1;
     WallSides sides;
-    bool cosines_made;
+    bool cosines_made = false;
     double cosine[320];
 };
 FastView fast;
+
+// Laid out again when the walls are not those indexed last.
+void keep_indexed(const Game* game) {
+    if (fast.walls != game->walls || fast.count != num_walls) index_game_walls(game);
+}
 
 }  // namespace
 
@@ -36,9 +45,26 @@ RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, 
     return nearest_hit_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0);
 }
 
-const WallBatch* game_wall_batch(const Game* game) {
+void index_game_walls(const Game* game) {
+    fast.walls = game->walls;
+    fast.count = num_walls;
+    build_wall_grid(&fast.grid, game->walls, num_walls);
     refresh_wall_batch(&fast.batch, game->walls, num_walls);
+}
+
+const WallBatch* game_wall_batch(const Game* game) {
+    keep_indexed(game);
     return &fast.batch;
+}
+
+RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above,
+                             double start) {
+    keep_indexed(game);
+    if (chosen_ray_kernel() == RayKernel::grid) {
+        GridHit grid = nearest_in_grid(&fast.grid, x, y, dx, dy, above, start);
+        if (grid.exact) return RayHit{grid.nearest, grid.wall, grid.hit};
+    }
+    return nearest_hit_in_batch(&fast.batch, x, y, dx, dy, above, start);
 }
 
 double along_wall_repeat(double s) {
@@ -128,15 +154,26 @@ void view_step_reference(Game* game) {
         column_cosine);
 }
 
-// The walls split by side once a frame, for the camera's x; the column
-// cosines worked out once, by the same call.
+// Through the grid; for the batch's own kernels, through the walls split by
+// side once a frame, for the camera's x. The column cosines worked out
+// once, by the same call.
 void view_step(Game* game) {
-    if (num_walls > wall_batch_capacity) return view_step_reference(game);
     if (!fast.cosines_made) {
         for (int i = -160; i <= 159; ++i) fast.cosine[i + 160] = column_cosine(i);
         fast.cosines_made = true;
     }
     const WallBatch* batch = game_wall_batch(game);
+    if (chosen_ray_kernel() == RayKernel::grid) {
+        view_with(
+            game,
+            [game](const Camera& camera) {
+                return [game, camera](double dx, double dy) {
+                    return nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
+                };
+            },
+            [](int i) { return fast.cosine[i + 160]; });
+        return;
+    }
     view_with(
         game,
         [batch](const Camera& camera) {

@@ -20,9 +20,22 @@ RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy);
 // for bit, the hit being check_intersect's for the chosen wall.
 RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy);
 
-// The batch of game's walls 0 to num_walls - 1, made again only when they
-// changed since the last call; shared by the view step and the probes.
+// Lays game's walls 0 to num_walls - 1 out for the fast search, as a grid
+// (render/wall_grid.h) and as a batch: once, when the track is loaded, and
+// again whenever the walls change (the searches lay them out anew by
+// themselves only when the walls' array or their count differs).
+void index_game_walls(const Game* game);
+
+// The batch of game's walls, shared by the view step and the probes.
 const WallBatch* game_wall_batch(const Game* game);
+
+// The nearest wall of one ray as the wall-by-wall loop finds it (d above
+// `above` and below start, the lower-numbered wall on a tie), with
+// check_intersect's hit point: through the grid where it is exact and the
+// batch elsewhere, or, when HOVERPAD_RAY_KERNEL names a batch kernel or the
+// reference, through the batch by that kernel.
+RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above,
+                             double start);
 
 // The view step and the motion step with every ray tested wall by wall with
 // check_intersect: the definition, kept for the tests and the benchmarks.

@@ -94,8 +94,11 @@ bool side_is_safe(const WallSides* s, const KernelRay& r) {
 
 // The kernel of each name; null for the reference, which is no kernel but
 // the loop itself.
+RayKernel fastest_ray_kernel();
+
 const Kernel* kernel_of(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::grid: return kernel_of(fastest_ray_kernel());
     case RayKernel::reference: return nullptr;
     case RayKernel::portable: return &portable_kernel;
 #ifdef HOVERPAD_X86_KERNELS
@@ -136,7 +139,7 @@ RayKernel fastest_ray_kernel() {
                                                    : RayKernel::portable;
 }
 
-RayKernel game_kernel = fastest_ray_kernel();
+RayKernel game_kernel = RayKernel::grid;
 
 RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y, double dx, double dy) {
     RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
@@ -148,6 +151,7 @@ RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y
 
 bool ray_kernel_available(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::grid:
     case RayKernel::reference:
     case RayKernel::portable: return true;
 #ifdef HOVERPAD_X86_KERNELS
@@ -165,6 +169,7 @@ bool ray_kernel_available(RayKernel kernel) {
 
 const char* ray_kernel_name(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::grid: return "grid";
     case RayKernel::reference: return "reference";
     case RayKernel::portable: return "portable";
     case RayKernel::sse2: return "sse2";
@@ -191,7 +196,7 @@ const char* choose_ray_kernel_from_environment() {
         return nullptr;
     }
     message = "HOVERPAD_RAY_KERNEL=" + std::string(value) +
-              ": no such ray kernel (reference, portable, sse2 or avx2)";
+              ": no such ray kernel (grid, reference, portable, sse2 or avx2)";
     return message.c_str();
 }
 

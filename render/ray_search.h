@@ -39,13 +39,18 @@ RayHit nearest_hit_in_batch(const WallBatch* batch, double x, double y, double d
                             double start);
 RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start);
 
-enum class RayKernel { reference, portable, sse2, avx2 };
-constexpr RayKernel ray_kernels[] = {RayKernel::reference, RayKernel::portable, RayKernel::sse2, RayKernel::avx2};
+// grid is the game's own choice: its searches go through the grid of the
+// walls (render/wall_grid.h) and, where the grid cannot be exact, through
+// the batch by the fastest kernel; for a batch search alone it is that
+// kernel.
+enum class RayKernel { grid, reference, portable, sse2, avx2 };
+constexpr RayKernel ray_kernels[] = {RayKernel::grid, RayKernel::reference, RayKernel::portable, RayKernel::sse2,
+                                     RayKernel::avx2};
 bool ray_kernel_available(RayKernel kernel);
-const char* ray_kernel_name(RayKernel kernel);   // "reference", "portable", "sse2", "avx2"
+const char* ray_kernel_name(RayKernel kernel);   // "grid", "reference", "portable", "sse2", "avx2"
 
-// The kernel the game's searches take: the fastest available one, until
-// HOVERPAD_RAY_KERNEL names another.
+// The kernel the game's searches take: grid, until HOVERPAD_RAY_KERNEL
+// names another.
 RayKernel chosen_ray_kernel();
 // Reads HOVERPAD_RAY_KERNEL and, when it is set and not empty, makes the
 // kernel it names the chosen one. Returns null, or a line saying what is

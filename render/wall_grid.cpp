@@ -121,6 +121,7 @@ unsigned slope_hash(double slope, int bits) {
 struct Best {
     double d;
     int wall;
+    Point hit;
 };
 
 }  // namespace
@@ -173,7 +174,7 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
 
 GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, double above, double start) {
     walk_cost = GridWalk{0, 0};
-    const GridHit elsewhere{false, start, -1};
+    const GridHit elsewhere{false, start, -1, {0.0, 0.0}};
     if (!(is_finite(x) && is_finite(y) && is_finite(start))) return elsewhere;
     // No product of the in-front test underflows to 0 for a crossing the
     // margin behind the origin.
@@ -200,7 +201,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         std::fill(g->seen.begin(), g->seen.end(), 0);
         g->ray = 1;
     }
-    Best best{start, -1};
+    Best best{start, -1, {0.0, 0.0}};
     auto test = [&](int j) {
         if (g->seen[j] == g->ray) return;
         g->seen[j] = g->ray;
@@ -208,7 +209,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         Point scratch{0.0, 0.0};
         // check_intersect only reads the wall.
         double d = check_intersect(x, y, dx, dy, const_cast<Wall*>(&g->walls[j]), &scratch);
-        if (d > above && (d < best.d || (d == best.d && best.wall >= 0 && j < best.wall))) best = Best{d, j};
+        if (d > above && (d < best.d || (d == best.d && best.wall >= 0 && j < best.wall))) best = Best{d, j, scratch};
     };
     for (int j : g->everywhere) test(j);
     const unsigned mask = (1u << g->slope_bits) - 1;
@@ -232,7 +233,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const int step = du > 0 ? 1 : -1;
     const double u_start = u0 - step * m;   // the margin behind the origin
     double first = (u_start - u_low) * per;
-    if (step > 0 ? !(first < nu) : !(first >= 0)) return GridHit{true, best.d, best.wall};
+    if (step > 0 ? !(first < nu) : !(first >= 0)) return GridHit{true, best.d, best.wall, best.hit};
     int cu = cell_of(u_start, u_low, per, nu);
     // The ray's stretch of each column runs from u_from to u_to, where v
     // goes from v_from to v_to.
@@ -257,7 +258,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
             for (int i = start_of[0]; i < start_of[1]; ++i) test(g->cell_walls[i]);
         }
     }
-    return GridHit{true, best.d, best.wall};
+    return GridHit{true, best.d, best.wall, best.hit};
 }
 
 GridWalk last_grid_walk() { return walk_cost; }

@@ -55,6 +55,7 @@ struct GridHit {
     bool exact;
     double nearest;   // start when no wall was kept
     int wall;         // -1 for none
+    Point hit;        // check_intersect's crossing with that wall
 };
 GridHit nearest_in_grid(WallGrid* grid, double x, double y, double dx, double dy, double above, double start);
 

@@ -1,7 +1,8 @@
-// The game's view step and motion step, which search walls through a batch,
-// against the same steps searching wall by wall: on the default track and
-// on the 200-wall track, from many places, headings and speeds, the same
-// frame, depth row, camera and motion, bit for bit.
+// The game's view step and motion step, which search walls through a grid
+// and a batch, against the same steps searching wall by wall: on the
+// default track, the 200-wall track and generated ring tracks of 2,000 and
+// 32,767 walls with the hard cases, from many places, headings and speeds,
+// the same frame, depth row, camera and motion, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "game/view.h"
 #include "input/keyboard.h"
 #include "maths/trig.h"
+#include "ring_track.h"
 #include "support/scratch_dir.h"
 
 
@@ -36,9 +38,13 @@ std::uint64_t bits(double v) {
 
 struct Track {
     const char* name;
-    const char* track;   // the track file, from the source tree
+    const char* track;   // the track file, from the source tree, or
+    int ring_walls;      // a ring track of this many walls with the hard cases
 };
-const Track tracks[] = {{"default", "data/track"}, {"big", "bench/tracks/big/track"}};
+const Track tracks[] = {{"default", "data/track", 0},
+                        {"big", "bench/tracks/big/track", 0},
+                        {"ring_2000", nullptr, 2000},
+                        {"ring_32767", nullptr, 32767}};
 
 class FastSteps : public testing::TestWithParam<Track> {
 protected:
@@ -47,7 +53,8 @@ protected:
         const fs::path src = HOVERPAD_SOURCE_DIR;
         for (const auto& entry : fs::directory_iterator(src / "data"))
             if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
-        fs::copy_file(src / GetParam().track, dir_.path() / "track");
+        if (GetParam().track) fs::copy_file(src / GetParam().track, dir_.path() / "track");
+        else dir_.write("track", ring_track_text(ring_track_walls(GetParam().ring_walls, 5, true)));
         game_ = std::make_unique<Game>();
         testing::internal::CaptureStdout();
         std::int16_t loaded = start_up_loading(game_.get());
@@ -56,6 +63,8 @@ protected:
         ASSERT_GT(num_walls, 100);
         for (int j = 0; j < num_walls; ++j) {
             const Wall& w = game_->walls[j];
+            if (!(std::fabs(w.x1) < 1e4 && std::fabs(w.y1) < 1e4 && std::fabs(w.x2) < 1e4 && std::fabs(w.y2) < 1e4))
+                continue;   // the plan the hoverpad can reach
             low_x_ = std::min({low_x_, w.x1, w.x2});
             high_x_ = std::max({high_x_, w.x1, w.x2});
             low_y_ = std::min({low_y_, w.y1, w.y2});
@@ -69,6 +78,10 @@ protected:
         far_heap_reset();
         num_walls = 0;
     }
+
+    // The wall-by-wall steps are what a test costs: as many of them on a
+    // big track as on the 200-wall one, within a least count.
+    int share(int at_200, int least) const { return std::max(least, at_200 * 200 / std::max(200, int(num_walls))); }
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
@@ -108,7 +121,8 @@ TEST_P(FastSteps, ViewStepDrawsTheReferenceFrame) {
     std::vector<std::uint8_t> want(frame_size);
     auto reference = std::make_unique<Game>();
     int walls_drawn = 0;
-    for (int n = 0; n < 400; ++n) {
+    const int frames = share(400, 12);
+    for (int n = 0; n < frames; ++n) {
         game_->player = somewhere();
         *reference = *game_;
         std::memset(double_buffer, 16, frame_size);
@@ -125,13 +139,14 @@ TEST_P(FastSteps, ViewStepDrawsTheReferenceFrame) {
         ASSERT_EQ(bits(game_->camera.y), bits(reference->camera.y));
         for (int c = 0; c < 320; c += 40) walls_drawn += reference->depth_row[c] < 300.0;
     }
-    EXPECT_GT(walls_drawn, 400);   // the frames showed walls, not only sky
+    EXPECT_GT(walls_drawn, frames);   // the frames showed walls, not only sky
 }
 
 TEST_P(FastSteps, MotionStepMovesAsTheReference) {
     auto reference = std::make_unique<Game>();
     int stopped = 0;
-    for (int n = 0; n < 3000; ++n) {
+    const int steps = share(3000, 300);
+    for (int n = 0; n < steps; ++n) {
         game_->player = somewhere();
         for (std::uint8_t key : {key_up, key_down, key_left, key_right}) key_table[key] = below(3) == 0;
         *reference = *game_;
@@ -145,27 +160,30 @@ TEST_P(FastSteps, MotionStepMovesAsTheReference) {
         ASSERT_EQ(bits(got.turn_rate), bits(want.turn_rate)) << n;
         stopped += want.speed == 0.0;
     }
-    EXPECT_GT(stopped, 100);   // walls held the hoverpad in many of them
+    EXPECT_GT(stopped, steps / 30);   // walls held the hoverpad in many of them
 }
 
 TEST_P(FastSteps, NearestWallFastIsNearestWall) {
     const WallBatch* batch = game_wall_batch(game_.get());
     int met = 0;
-    for (int n = 0; n < 20000; ++n) {
+    const int rays = share(20000, 1000);
+    for (int n = 0; n < rays; ++n) {
         Player p = somewhere();
         double a = p.heading * 0.017453;
         double dx = cr_sin(a), dy = cr_cos(a);
         if (below(8) == 0) dx = uniform(-0.0011, 0.0011);
         RayHit want = nearest_wall(game_.get(), p.x, p.y, dx, dy);
-        RayHit got = nearest_wall_fast(batch, p.x, p.y, dx, dy);
-        ASSERT_EQ(got.wall, want.wall) << n;
-        ASSERT_EQ(bits(got.nearest), bits(want.nearest)) << n;
-        if (want.wall < 0) continue;
-        ++met;
-        ASSERT_EQ(bits(got.hit.x), bits(want.hit.x)) << n;
-        ASSERT_EQ(bits(got.hit.y), bits(want.hit.y)) << n;
+        for (const RayHit& got : {nearest_wall_fast(batch, p.x, p.y, dx, dy),
+                                  nearest_wall_searched(game_.get(), p.x, p.y, dx, dy, 1.1, 1000000.0)}) {
+            ASSERT_EQ(got.wall, want.wall) << n;
+            ASSERT_EQ(bits(got.nearest), bits(want.nearest)) << n;
+            if (want.wall < 0) continue;
+            ASSERT_EQ(bits(got.hit.x), bits(want.hit.x)) << n;
+            ASSERT_EQ(bits(got.hit.y), bits(want.hit.y)) << n;
+        }
+        met += want.wall >= 0;
     }
-    EXPECT_GT(met, 10000);
+    EXPECT_GT(met, rays / 2);
 }
 
 // The texture column's reduction to one repeat, without fmod: the exact

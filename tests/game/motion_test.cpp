@@ -9,6 +9,7 @@
 
 #include "assets/track.h"
 #include "game/game.h"
+#include "game/view.h"
 #include "input/keyboard.h"
 #include "maths/trig.h"
 
@@ -45,6 +46,7 @@ protected:
             w.slope = (y2 - y1) / (x2 - x1);
             w.intercept = y1 - w.slope * x1;
         }
+        index_game_walls(game_.get());
     }
 
     Player& p() { return game_->player; }

@@ -64,6 +64,7 @@ protected:
             w.slope = (y2 - y1) / (x2 - x1);
             w.intercept = y1 - w.slope * x1;
         }
+        index_game_walls(game_.get());
     }
     // A long wall across the view, distance ahead of the camera at (0, -2).
     void wall_across(double distance, Texture* tex) { add_wall(-1000, -2 + distance, 1000, -2 + distance, tex); }

@@ -199,7 +199,7 @@ struct Maker {
 // one; an unknown name, or a kernel it does not run, is a line naming the
 // value and leaves the choice as it was; unset or empty changes nothing.
 TEST(RayKernels, ChosenFromTheEnvironment) {
-    const RayKernel fastest = chosen_ray_kernel();
+    const RayKernel first = chosen_ray_kernel();
     auto choose = [](const char* value) {
         if (value) setenv("HOVERPAD_RAY_KERNEL", value, 1);
         else unsetenv("HOVERPAD_RAY_KERNEL");
@@ -221,17 +221,15 @@ TEST(RayKernels, ChosenFromTheEnvironment) {
     for (const char* bad : {"avx512", "AVX2", "sse2 ", "fast"}) {
         std::string wrong = choose(bad);
         EXPECT_EQ(wrong, std::string("HOVERPAD_RAY_KERNEL=") + bad +
-                             ": no such ray kernel (reference, portable, sse2 or avx2)");
+                             ": no such ray kernel (grid, reference, portable, sse2 or avx2)");
         EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
     }
     EXPECT_EQ(choose(""), "");
     EXPECT_EQ(choose(nullptr), "");
     EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
-    // The fastest the processor runs, as the game starts with.
-#if defined(__x86_64__)
-    EXPECT_EQ(fastest, __builtin_cpu_supports("avx2") ? RayKernel::avx2 : RayKernel::sse2);
-#endif
-    choose(ray_kernel_name(fastest));
+    // The game starts with the grid.
+    EXPECT_EQ(first, RayKernel::grid);
+    choose(ray_kernel_name(first));
     unsetenv("HOVERPAD_RAY_KERNEL");
     if (!ray_kernel_available(RayKernel::avx2)) std::printf("note: no AVX2 here, that kernel is not tested\n");
 }
