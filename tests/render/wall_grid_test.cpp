@@ -5,7 +5,8 @@
 // frames and many adversarial rays (along cell borders, through corners and
 // end points, along walls' own lines, from origins on borders), for the
 // view's search and the probes', the same nearest squared distance bit for
-// bit and the same wall, wherever the grid says it is exact.
+// bit, the same wall and the same hit point, wherever the grid says it is
+// exact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "maths/trig.h"
 #include "render/intersect.h"
+#include "render/wall_by_wall.h"
 #include "render/wall_grid.h"
 #include "ring_track.h"
 
@@ -49,18 +51,8 @@ struct Ray {
     double x, y, dx, dy, above, start;
 };
 
-struct Found {
-    double nearest;
-    int wall;
-};
-Found wall_by_wall(std::vector<Wall>& walls, const Ray& r) {
-    Found best{r.start, -1};
-    Point scratch{0.0, 0.0};
-    for (std::size_t j = 0; j < walls.size(); ++j) {
-        double d = check_intersect(r.x, r.y, r.dx, r.dy, &walls[j], &scratch);
-        if (d > r.above && d < best.nearest) best = {d, static_cast<int>(j)};
-    }
-    return best;
+RayHit wall_by_wall(std::vector<Wall>& walls, const Ray& r) {
+    return nearest_wall_by_wall(walls.data(), static_cast<int>(walls.size()), r.x, r.y, r.dx, r.dy, r.above, r.start);
 }
 
 class GridSearch : public testing::TestWithParam<int> {
@@ -76,9 +68,11 @@ protected:
         GridHit got = nearest_in_grid(grid_.get(), r.x, r.y, r.dx, r.dy, r.above, r.start);
         ++rays_;
         if (!got.exact) return ++elsewhere_, true;
-        Found want = wall_by_wall(walls_, r);
+        RayHit want = wall_by_wall(walls_, r);
         met_ += want.wall >= 0;
-        if (got.wall == want.wall && bits(got.nearest) == bits(want.nearest)) return true;
+        if (got.wall == want.wall && bits(got.nearest) == bits(want.nearest) &&
+            (want.wall < 0 || (bits(got.hit.x) == bits(want.hit.x) && bits(got.hit.y) == bits(want.hit.y))))
+            return true;
         ADD_FAILURE() << "ray (" << r.x << ", " << r.y << ") along (" << r.dx << ", " << r.dy << "), above "
                       << r.above << ": grid wall " << got.wall << " at " << got.nearest << ", loop wall " << want.wall
                       << " at " << want.nearest;
