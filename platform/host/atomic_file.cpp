@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -30,7 +31,15 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         error = path + ": is a directory";
         return false;
     }
-    std::string name = path + ".tmp-XXXXXX";
+    // A symbolic link to a file is written through, as fopen would: the new
+    // file takes the place of what it points at, and the link stays.
+    target_ = path;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(path, ec);
+        if (!ec) target_ = real.string();
+    }
+    std::string name = target_ + ".tmp-XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     int fd = mkstemp(buffer.data());
@@ -64,7 +73,7 @@ bool AtomicFile::commit(std::string& error) {
     }
     file_ = nullptr;
     if (!written) return failed(error, e);
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return failed(error, errno);
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(error, errno);
     temporary_.clear();
     return true;
 }

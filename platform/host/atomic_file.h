@@ -3,6 +3,7 @@
 // file beside it, NAME.tmp-XXXXXX, which takes the name only once all of it
 // was written and closed. A run that fails, or is killed, leaves whatever
 // had the name before as it was (a kill -9 leaves the temporary file too).
+// A name that is a symbolic link to a file is written through the link.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -33,5 +34,5 @@ private:
     bool failed(std::string& error, int error_number);
 
     std::FILE* file_ = nullptr;
-    std::string path_, temporary_;
+    std::string path_, target_, temporary_;   // target_: path_, or where its link points
 };

@@ -11,7 +11,7 @@ bool Outputs::dump_to(const std::string& dir, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) {
-        error = dir + ": cannot make a directory there";
+        error = dir + ": cannot make a directory there" + (ec ? ": " + ec.message() : std::string());
         return false;
     }
     dump_dir_ = dir;

@@ -68,6 +68,20 @@ TEST(AtomicFile, DiscardedOrAbandonedLeavesTheOldFile) {
     EXPECT_EQ(file_contents("out.txt"), "old\n");
 }
 
+TEST(AtomicFile, ALinkIsWrittenThrough) {
+    ScratchDir dir;
+    fs::create_directory("real");
+    dir.write("real/out.txt", "old\n");
+    fs::create_symlink("real/out.txt", "link.txt");
+    AtomicFile file;
+    start(file, "link.txt", "new\n");
+    std::string error;
+    ASSERT_TRUE(file.commit(error)) << error;
+    EXPECT_TRUE(fs::is_symlink("link.txt"));
+    EXPECT_EQ(file_contents("real/out.txt"), "new\n");
+    EXPECT_EQ(listing("real"), "out.txt\n");
+}
+
 TEST(AtomicFile, PlacesThatCannotTakeAFile) {
     ScratchDir dir;
     fs::create_directory("a-directory");
