@@ -37,12 +37,17 @@ void dac_pixels(const std::uint8_t (*dac)[3], const PixelPacking& packing, std::
 }
 
 void screen_pixels(const Screen& screen, const PixelPacking& packing, void* dest, int pitch) {
+    picture_pixels(Picture{screen.pixels, pc_screen_width, pc_screen_height}, screen.dac, packing, dest, pitch);
+}
+
+void picture_pixels(const Picture& picture, const std::uint8_t (*dac)[3], const PixelPacking& packing, void* dest,
+                    int pitch) {
     std::uint32_t colour[256];
-    dac_pixels(screen.dac, packing, colour);
-    for (int y = 0; y < pc_screen_height; ++y) {
+    dac_pixels(dac, packing, colour);
+    for (int y = 0; y < picture.height; ++y) {
         std::uint32_t* row =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dest) + y * pitch);
-        const std::uint8_t* from = screen.pixels + y * pc_screen_width;
-        for (int x = 0; x < pc_screen_width; ++x) row[x] = colour[from[x]];
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dest) + static_cast<long>(y) * pitch);
+        const std::uint8_t* from = picture.pixels + static_cast<long>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) row[x] = colour[from[x]];
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/host/picture.h"
 #include "platform/pc/host.h"
 
 inline std::uint8_t widen_dac_component(std::uint8_t v) {
@@ -27,3 +28,6 @@ void dac_pixels(const std::uint8_t (*dac)[3], const PixelPacking& packing, std::
 // The whole screen through the DAC: pc_screen_height rows of pc_screen_width
 // pixels from dest on, pitch bytes from one row to the next.
 void screen_pixels(const Screen& screen, const PixelPacking& packing, void* dest, int pitch);
+// A picture of any size the same way.
+void picture_pixels(const Picture& picture, const std::uint8_t (*dac)[3], const PixelPacking& packing, void* dest,
+                    int pitch);

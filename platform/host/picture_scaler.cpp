@@ -80,18 +80,25 @@ std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool 
     return taps;
 }
 
-void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool smooth) {
+void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool smooth, int source_width,
+                         int source_height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    source_width_ = std::max(source_width, 1);
+    source_.assign(static_cast<std::size_t>(source_width_), 0);
     runs_.clear();
-    for (const ScaleTap& t : picture_scale_taps(pc_screen_width, factor_x, width_, smooth)) {
+    for (const ScaleTap& t : picture_scale_taps(source_width_, factor_x, width_, smooth)) {
         if (t.weight == 0 && !runs_.empty() && runs_.back().weight == 0 && runs_.back().source == t.first &&
             runs_.back().count < 0xFFFF)
             ++runs_.back().count;
         else
             runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
     }
-    rows_ = picture_scale_taps(pc_screen_height, factor_y, height_, smooth);
+    rows_ = picture_scale_taps(std::max(source_height, 1), factor_y, height_, smooth);
+    // Across one to one (a picture as wide as its rectangle): a straight lookup.
+    same_width_ = static_cast<int>(runs_.size()) == width_ && width_ == source_width_;
+    for (std::size_t i = 0; same_width_ && i < runs_.size(); ++i)
+        same_width_ = runs_[i].source == i && runs_[i].weight == 0 && runs_[i].count == 1;
     for (std::vector<std::uint32_t>& row : across_) row.assign(static_cast<std::size_t>(width_), 0);
     held_[0] = held_[1] = -1;
 }
@@ -100,8 +107,13 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     int slot = source_row & 1;
     std::uint32_t* out = across_[slot].data();
     if (held_[slot] == source_row) return out;
-    const std::uint8_t* from = pixels + source_row * pc_screen_width;
-    for (int x = 0; x < pc_screen_width; ++x) source_[x] = colour_[from[x]];
+    const std::uint8_t* from = pixels + static_cast<long>(source_row) * source_width_;
+    held_[slot] = source_row;
+    if (same_width_) {
+        for (int x = 0; x < width_; ++x) out[x] = colour_[from[x]];
+        return out;
+    }
+    for (int x = 0; x < source_width_; ++x) source_[x] = colour_[from[x]];
     std::uint32_t* to = out;
     for (const Run& run : runs_) {
         if (run.weight) {
@@ -111,7 +123,6 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
             for (int i = 0; i < run.count; ++i) *to++ = v;
         }
     }
-    held_[slot] = source_row;
     return out;
 }
 

@@ -30,12 +30,14 @@ std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool 
 
 class PictureScaler {
 public:
-    // A width x height rectangle (both at least 1); factors at least 1.
-    void plan(int width, int height, int factor_x, int factor_y, bool smooth);
+    // A width x height rectangle (both at least 1) from a picture of
+    // source_width x source_height; factors at least 1.
+    void plan(int width, int height, int factor_x, int factor_y, bool smooth, int source_width = pc_screen_width,
+              int source_height = pc_screen_height);
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // pixels: the screen's palette indices; dac: 256 entries of 6 bits a
+    // pixels: the picture's palette indices; dac: 256 entries of 6 bits a
     // component. dest: the rectangle's top-left pixel; pitch: bytes from
     // one row of it to the next. Writes the rectangle and nothing else.
     void draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3], const PixelPacking& packing,
@@ -54,7 +56,9 @@ private:
     std::vector<Run> runs_;
     std::vector<ScaleTap> rows_;
     std::uint32_t colour_[256] = {};
-    std::uint32_t source_[pc_screen_width] = {};
+    int source_width_ = pc_screen_width;
+    bool same_width_ = false;
+    std::vector<std::uint32_t> source_ = std::vector<std::uint32_t>(pc_screen_width);
     // Source rows scaled across, two at a time: row r in slot r % 2.
     std::vector<std::uint32_t> across_[2];
     int held_[2] = {-1, -1};

@@ -29,7 +29,7 @@ std::vector<std::string> screenshot_dirs(const std::string& start_dir) {
     return dirs;
 }
 
-std::string take_screenshot(const Screen& screen, const std::vector<std::string>& dirs,
+std::string take_screenshot(const Screen& screen, const Picture& picture, const std::vector<std::string>& dirs,
                             std::string& error) {
     if (screen.mode != 0x13) {
         error = "screenshot: the screen is in text mode, there is no picture";
@@ -44,6 +44,6 @@ std::string take_screenshot(const Screen& screen, const std::vector<std::string>
         error = "screenshot: hoverpad-0001.png to hoverpad-9999.png are all taken";
         return "";
     }
-    if (!write_screen_png(path, Picture{screen.pixels, pc_screen_width, pc_screen_height}, screen.dac, error)) return "";
+    if (!write_screen_png(path, picture, screen.dac, error)) return "";
     return path;
 }

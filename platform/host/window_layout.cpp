@@ -7,36 +7,42 @@
 int shown_height(bool square) { return square ? pc_screen_height : pc_screen_height * 6 / 5; }
 
 PictureLayout picture_layout(int output_width, int output_height, bool square,
-                             bool integer_only, int max_texture) {
+                             bool integer_only, int max_texture, int picture_width, int picture_height) {
     PictureLayout l;
     int w = std::max(output_width, 1), h = std::max(output_height, 1);
-    int sh = shown_height(square);
+    const int pw = std::max(picture_width, 1), ph = std::max(picture_height, 1);
+    // The picture's height as shown: 1.2 times its rows at 4:3.
+    const long long sh = square ? ph : ph * 6LL / 5;
 
-    int n = std::min(w / pc_screen_width, h / sh);
+    long long n = std::min<long long>(w / pw, h / std::max(sh, 1LL));
     if (integer_only && n >= 1) {
         l.sharp = false;
-        l.width = pc_screen_width * n;
-        l.height = sh * n;
+        l.width = static_cast<int>(pw * n);
+        l.height = static_cast<int>(sh * n);
     } else {
         // The largest rectangle of the shown aspect that fits.
         l.width = w;
-        l.height = static_cast<int>(static_cast<long long>(w) * sh / pc_screen_width);
+        l.height = static_cast<int>(static_cast<long long>(w) * sh / pw);
         if (l.height > h) {
             l.height = h;
-            l.width = static_cast<int>(static_cast<long long>(h) * pc_screen_width / sh);
+            l.width = static_cast<int>(static_cast<long long>(h) * pw / sh);
         }
         l.width = std::max(l.width, 1);
         l.height = std::max(l.height, 1);
-        l.factor_x = std::max(1, l.width / pc_screen_width);
-        l.factor_y = std::max(1, l.height / pc_screen_height);
+        l.factor_x = std::max(1, l.width / pw);
+        l.factor_y = std::max(1, l.height / ph);
         if (max_texture > 0) {
-            l.factor_x = std::max(1, std::min(l.factor_x, max_texture / pc_screen_width));
-            l.factor_y = std::max(1, std::min(l.factor_y, max_texture / pc_screen_height));
+            l.factor_x = std::max(1, std::min(l.factor_x, max_texture / pw));
+            l.factor_y = std::max(1, std::min(l.factor_y, max_texture / ph));
         }
     }
     l.x = (w - l.width) / 2;
     l.y = (h - l.height) / 2;
     return l;
+}
+
+double display_shape(int output_width, int output_height, bool square) {
+    return static_cast<double>(std::max(output_width, 1)) / std::max(output_height, 1) * (square ? 1.0 : 1.2);
 }
 
 void window_size(int scale, bool square, int desktop_width, int desktop_height,

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc/pc.h"
+
 struct PictureLayout {
     int x = 0, y = 0, width = 0, height = 0;   // destination, in output pixels
     bool sharp = true;                          // through the intermediate picture
@@ -16,9 +18,15 @@ struct PictureLayout {
 
 // output: the drawable size; square: 320x200 shown with square pixels rather
 // than at 4:3 (320x240); max_texture: the renderer's largest texture side
-// (0: no limit known).
+// (0: no limit known). A picture of another size (the frame hooks') is
+// shown the same way: each of its pixels 1.2 times as tall as wide, or square.
 PictureLayout picture_layout(int output_width, int output_height, bool square,
-                             bool integer_only, int max_texture = 0);
+                             bool integer_only, int max_texture = 0, int picture_width = pc_screen_width,
+                             int picture_height = pc_screen_height);
+
+// How many columns a row a display of this size has room for at this
+// pixel shape (FrameHook's shape): 1.6 where 320x200 fills it.
+double display_shape(int output_width, int output_height, bool square);
 
 // The picture's height as shown: 240 at 4:3 (each pixel 1.2 times as tall
 // as wide), 200 with square pixels.

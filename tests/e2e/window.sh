@@ -197,9 +197,10 @@ expected_status() {
   if grep -q "Couldn't open" "$run_dir/out.txt"; then echo 1; else echo 0; fi
 }
 
-# 8-bit indexed PNG: the IHDR chunk's bit depth 8 and colour type 3.
+# 8-bit indexed PNG: the IHDR chunk's bit depth 8 and colour type 3; 320 x
+# 200 unless a size is given.
 check_indexed_png() {
-  local f=$1
+  local f=$1 size=${2:-320 x 200}
   [[ -f "$f" ]] || fail "$f was not written"
   [[ "$(od -An -c -j12 -N4 "$f" | tr -d ' ')" == "IHDR" ]] || fail "$f: no IHDR chunk"
   local w h depth type
@@ -207,7 +208,7 @@ check_indexed_png() {
   h=$(od -An -tu1 -j20 -N4 "$f" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
   depth=$(od -An -tu1 -j24 -N1 "$f" | tr -d ' ')
   type=$(od -An -tu1 -j25 -N1 "$f" | tr -d ' ')
-  [[ "$w x $h" == "320 x 200" ]] || fail "$f is $w x $h, not 320 x 200"
+  [[ "$w x $h" == "$size" ]] || fail "$f is $w x $h, not $size"
   [[ "$depth" == 8 && "$type" == 3 ]] || fail "$f: bit depth $depth, colour type $type (want 8, 3)"
 }
 
@@ -260,6 +261,25 @@ start_in=
 if recorded_bytes | grep -Eqx '58|d8'; then fail "F12's bytes reached the game: $(cat "$run_dir/demo.txt")"; fi
 want=$(expected_status)
 [[ $status == "$want" ]] || fail "F12 run: exit status $status, want $want"
+
+if [[ $have_track == 1 ]]; then
+  echo "== --smooth --detail 2 --show-fps: the game's own frames and trace; F12 the sharp picture"
+  fresh_run_dir
+  start_game --keys "$src/tests/e2e/default_track.keys" --frames 60 --smooth --detail 2 --show-fps --trace smooth.txt
+  find_window
+  for _ in $(seq 20); do
+    [[ -f "$run_dir/hoverpad-0001.png" ]] && break
+    running || break
+    press F12
+    sleep 0.3
+  done
+  wait_game 20
+  [[ $status == 0 ]] || fail "--smooth run: exit status $status; stderr: $(cat "$run_dir/err.txt")"
+  check_indexed_png "$run_dir/hoverpad-0001.png" "640 x 400"
+  (cd "$run_dir" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --frames 60 --trace plain.txt \
+    > /dev/null) || fail "the headless run beside it failed"
+  cmp -s "$run_dir/smooth.txt" "$run_dir/plain.txt" || fail "--smooth --detail 2 in the window changed the trace"
+fi
 
 if [[ $have_track == 1 ]] && command -v python3 >/dev/null; then
   echo "== the picture reaches the window; a resize leaves black bars beside it"

@@ -57,7 +57,7 @@ TEST_F(ScreenshotDir, WritesAnIndexedPng) {
     std::uint8_t dac[256][3] = {};
     dac[7][0] = 63;
     std::string error;
-    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), {dir_}, error);
+    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir_}, error);
     ASSERT_EQ(path, dir_ + "/hoverpad-0001.png") << error;
     made_.push_back(path);
 
@@ -71,7 +71,7 @@ TEST_F(ScreenshotDir, WritesAnIndexedPng) {
     EXPECT_EQ(png[25], 3);   // colour type: palette
 
     // The next one takes the next number.
-    std::string second = take_screenshot(screen_of(pixels, dac, 0x13), {dir_}, error);
+    std::string second = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir_}, error);
     made_.push_back(second);
     EXPECT_EQ(second, dir_ + "/hoverpad-0002.png");
 }
@@ -80,7 +80,7 @@ TEST_F(ScreenshotDir, TextModeHasNoPicture) {
     std::vector<std::uint8_t> pixels(64000, 0);
     std::uint8_t dac[256][3] = {};
     std::string error;
-    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x03), {dir_}, error), "");
+    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x03), Picture{pixels.data(), 320, 200}, {dir_}, error), "");
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(next_screenshot_name(dir_), dir_ + "/hoverpad-0001.png");
 }
@@ -90,7 +90,7 @@ TEST_F(ScreenshotDir, UnwritableDirectoryIsAnErrorNamingTheFile) {
     std::uint8_t dac[256][3] = {};
     std::string error;
     std::string missing = dir_ + "/no-such-dir";
-    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), {missing}, error), "");
+    EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {missing}, error), "");
     EXPECT_NE(error.find(missing + "/hoverpad-0001.png"), std::string::npos) << error;
 }
 
@@ -101,7 +101,7 @@ TEST_F(ScreenshotDir, AFullDiskLeavesNoFile) {
     const std::string dir = dir_;
     int result = child_process::on_a_small_disk(dir, 16 * 1024, [&] {
         std::string error;
-        std::string path = take_screenshot(screen_of(pixels, dac, 0x13), {dir}, error);
+        std::string path = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir}, error);
         if (!path.empty()) return 1;
         EXPECT_EQ(error, dir + "/hoverpad-0001.png: No space left on device");
         if (error != dir + "/hoverpad-0001.png: No space left on device") return 2;
@@ -123,7 +123,7 @@ TEST_F(ScreenshotDir, AnUnwritableDirectoryGivesWayToTheNext) {
     chmod(open.c_str(), 0777);
     int result = child_process::unprivileged([&] {
         std::string error;
-        return take_screenshot(screen_of(pixels, dac, 0x13), {shut, open}, error) ==
+        return take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {shut, open}, error) ==
                        open + "/hoverpad-0001.png"
                    ? 0
                    : 1;

@@ -12,6 +12,7 @@ struct Frame {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200, 7);
     std::uint8_t dac[256][3] = {};
     Screen screen(std::uint8_t mode = 0x13) const { return Screen{pixels.data(), dac, mode}; }
+    Picture picture() const { return Picture{pixels.data(), 320, 200}; }
 };
 
 int target = 0, other_target = 0;
@@ -19,8 +20,8 @@ int target = 0, other_target = 0;
 TEST(ShownPicture, NothingIsKnownAtFirst) {
     Frame f;
     ShownPicture shown;
-    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720));
-    EXPECT_FALSE(shown.same(f.screen(0x03), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(0x03), f.picture(), &target, 960, 720));
 }
 
 TEST(ShownPicture, EachChangeMeansDrawing) {
@@ -37,32 +38,34 @@ TEST(ShownPicture, EachChangeMeansDrawing) {
     for (const Change& c : changes) {
         Frame f;
         ShownPicture shown;
-        shown.remember(f.screen(), &target, 960, 720);
-        ASSERT_TRUE(shown.same(f.screen(), &target, 960, 720));
+        shown.remember(f.screen(), f.picture(), &target, 960, 720);
+        ASSERT_TRUE(shown.same(f.screen(), f.picture(), &target, 960, 720));
         c.apply(f);
-        EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720)) << c.name;
+        EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 720)) << c.name;
     }
 
     Frame f;
     ShownPicture shown;
-    shown.remember(f.screen(), &target, 960, 720);
-    EXPECT_FALSE(shown.same(f.screen(0x03), &target, 960, 720)) << "the mode";
-    EXPECT_FALSE(shown.same(f.screen(), &other_target, 960, 720)) << "the target";
-    EXPECT_FALSE(shown.same(f.screen(), &target, 961, 720)) << "the width";
-    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 719)) << "the height";
+    shown.remember(f.screen(), f.picture(), &target, 960, 720);
+    EXPECT_FALSE(shown.same(f.screen(0x03), f.picture(), &target, 960, 720)) << "the mode";
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &other_target, 960, 720)) << "the target";
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 961, 720)) << "the width";
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 719)) << "the height";
+    EXPECT_FALSE(shown.same(f.screen(), Picture{f.pixels.data(), 160, 400}, &target, 960, 720))
+        << "the picture's shape";
     shown.forget();
-    EXPECT_FALSE(shown.same(f.screen(), &target, 960, 720)) << "after forget";
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 720)) << "after forget";
 }
 
 // Text mode is black whatever video memory holds.
 TEST(ShownPicture, TextModeIsTheModeAlone) {
     Frame f;
     ShownPicture shown;
-    shown.remember(f.screen(0x03), &target, 960, 720);
+    shown.remember(f.screen(0x03), f.picture(), &target, 960, 720);
     f.pixels[100] = 1;
     f.dac[7][0] = 5;
-    EXPECT_TRUE(shown.same(f.screen(0x03), &target, 960, 720));
-    EXPECT_FALSE(shown.same(f.screen(0x13), &target, 960, 720));
+    EXPECT_TRUE(shown.same(f.screen(0x03), f.picture(), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(0x13), f.picture(), &target, 960, 720));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/fps_overlay.h"
 #include "platform/host/key_pacing.h"
 #include "platform/host/screenshot.h"
+#include "platform/host/smooth_pacing.h"
 #include "platform/host/stop_signals.h"
 #include "platform/host/window_failure.h"
 #include "platform/host/sdl/sdl_game_port.h"
@@ -56,9 +58,9 @@ public:
     void wait_tick() override;
     void timer_divisor_changed(std::uint32_t divisor) override {
         clock_.set_divisor(divisor, SDL_GetPerformanceCounter());
+        divisor_ = divisor == 0 ? 65536 : divisor;
     }
-    // Frames and console text alike are shown at once.
-    void show(const Screen& screen, bool) override { presenter_.show(screen); }
+    void show(const Screen& screen, bool frame) override;
     int finish(int status, const Screen& screen) override;
 
     std::uint8_t joystick_buttons() override { return game_port_.buttons(); }
@@ -74,6 +76,10 @@ private:
     void key_event(const SDL_KeyboardEvent& key);
     void run_hotkey(WindowHotkey hotkey);
     void keyboard_sends();
+    // --smooth: a frame between the game's, at the display's rate.
+    void present_between(std::uint64_t now);
+    // --show-fps: the counts so far in the corner.
+    void count_shown(std::uint64_t now);
 
     SdlSession session_;   // declared first: gone last
     SdlPresenter presenter_;
@@ -84,6 +90,11 @@ private:
     std::vector<std::uint8_t> bytes_;   // made by an event, on their way to pacing_
     std::string start_dir_;   // where the game was started: screenshots go there
     PitClock clock_{1, 0};
+    std::uint32_t divisor_ = 65536;
+
+    bool smooth_ = false, show_fps_ = false;
+    SmoothPacing pacing_between_{1, 60.0};
+    RateCounter shown_rate_{1}, game_rate_{1};
 };
 
 bool SdlHost::open(const Options& options, std::string& error) {
@@ -107,8 +118,49 @@ bool SdlHost::open(const Options& options, std::string& error) {
     SDL_StopTextInput();
 
     clock_ = PitClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
+    smooth_ = options.smooth;
+    show_fps_ = options.show_fps;
+    // The display's rate, where it says one: a frame limiter keeps to it
+    // (a wait for the refresh could hold up the tick).
+    double refresh = 60.0;
+    SDL_DisplayMode mode;
+    int display = presenter_.display_index();
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        refresh = mode.refresh_rate;
+    pacing_between_ = SmoothPacing(SDL_GetPerformanceFrequency(), refresh);
+    shown_rate_ = game_rate_ = RateCounter(SDL_GetPerformanceFrequency());
+    count_shown(SDL_GetPerformanceCounter());
     presenter_.present();
     return true;
+}
+
+// Game frames and console text alike are shown at once; with --smooth a
+// game frame starts where the last one was, and the frames between move on
+// to it over the next tick.
+void SdlHost::show(const Screen& screen, bool frame) {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (frame) {
+        game_rate_.count(now);
+        double period = static_cast<double>(clock_.counter_hz()) * divisor_ / PitClock::input_hz;
+        pacing_between_.game_frame(now, period);
+        if (smooth_) presenter_.set_between(pacing_between_.between(now));
+    }
+    count_shown(now);
+    presenter_.show(screen);
+    if (smooth_) pacing_between_.presented(now);
+}
+
+void SdlHost::present_between(std::uint64_t now) {
+    presenter_.set_between(pacing_between_.between(now));
+    count_shown(now);
+    presenter_.present();
+    pacing_between_.presented(now);
+}
+
+void SdlHost::count_shown(std::uint64_t now) {
+    if (!show_fps_) return;
+    shown_rate_.count(now);
+    presenter_.set_corner_text(fps_text(shown_rate_.rate(now), game_rate_.rate(now)));
 }
 
 // --- the keyboard ----------------------------------------------------------
@@ -155,7 +207,7 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
     } else if (hotkey == WindowHotkey::screenshot) {
         // Standard output, not the console: the console would draw on the screen.
         std::string error;
-        std::string path = take_screenshot(presenter_.shown(), screenshot_dirs(start_dir_), error);
+        std::string path = take_screenshot(presenter_.shown(), presenter_.picture(), screenshot_dirs(start_dir_), error);
         if (path.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         else console_host_line("screenshot: " + path);
     }
@@ -173,11 +225,17 @@ void SdlHost::window_event(const SDL_Event& event) {
 
 // --- the tick --------------------------------------------------------------
 
+// Sleeps until the next tick is due; with --smooth, until the next frame
+// between is due when that comes first, and shows it.
 void SdlHost::wait_tick() {
-    std::uint64_t wait = clock_.until_next_tick(SDL_GetPerformanceCounter());
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    std::uint64_t wait = clock_.until_next_tick(now);
     if (wait == 0) return;
+    const bool between = smooth_ && pacing_between_.until_next_present(now) < wait;
+    if (between) wait = pacing_between_.until_next_present(now);
     std::uint64_t ms = (wait * 1000 + clock_.counter_hz() - 1) / clock_.counter_hz();
-    SDL_Delay(static_cast<Uint32>(std::max<std::uint64_t>(ms, 1)));
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(std::max<std::uint64_t>(ms, 1)));
+    if (between) present_between(SDL_GetPerformanceCounter());
 }
 
 // --- the end ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/host/picture.h"
 #include "platform/host/window_layout.h"
 #include "platform/pc/host.h"
 
@@ -18,10 +19,11 @@ class PicturePath {
 public:
     virtual ~PicturePath() = default;
 
-    // Draws the screen (text mode: black). False when this path can draw
-    // into the window no more (its image took a format the scaler does not
-    // draw): another path must take over.
-    virtual bool present(const Screen& screen) = 0;
+    // Draws the picture (the screen's own, or the frame hooks' of it)
+    // through the screen's DAC; text mode is black. False when this path
+    // can draw into the window no more (its image took a format the scaler
+    // does not draw): another path must take over.
+    virtual bool present(const Screen& screen, const Picture& picture) = 0;
     // The next present draws all of the window, the bars too (an expose, a resize).
     virtual void redraw_all() {}
     // The renderer lost its textures (SDL_RENDER_DEVICE_RESET).
@@ -34,8 +36,8 @@ public:
 protected:
     PicturePath(SDL_Window* window, bool square, bool integer_only)
         : window_(window), square_(square), integer_only_(integer_only) {}
-    // A new layout when the drawable is of a new size; true if it was.
-    bool layout_for(int output_width, int output_height, int max_texture);
+    // A new layout when the drawable or the picture is of a new size; true if it was.
+    bool layout_for(int output_width, int output_height, int max_texture, const Picture& picture);
     void forget_layout() { output_width_ = output_height_ = 0; }
 
     SDL_Window* window_;
@@ -44,6 +46,7 @@ private:
     bool square_, integer_only_;
     PictureLayout layout_;
     int output_width_ = 0, output_height_ = 0;
+    int picture_width_ = 0, picture_height_ = 0;
 };
 
 // Which renderer the texture path draws with. gpu: the one SDL_RENDER_DRIVER

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/host/fps_overlay.h"
+#include "platform/host/frame_hook.h"
 #include "platform/host/window_layout.h"
 
 SdlPresenter::~SdlPresenter() {
@@ -57,14 +59,26 @@ void SdlPresenter::show(const Screen& screen) {
     present();
 }
 
+Picture SdlPresenter::picture() {
+    int w = path_ ? path_->output_width() : 0, h = path_ ? path_->output_height() : 0;
+    if (w < 1 || h < 1) SDL_GetWindowSize(window_, &w, &h);
+    return compose_picture(shown(), between_, display_shape(w, h, square_));
+}
+
 void SdlPresenter::present() {
     if (!path_) return;
     const Screen screen = shown();
-    if (path_->present(screen)) return;
+    Picture picture = this->picture();
+    if (!corner_text_.empty() && screen.mode == 0x13) {
+        with_text_.assign(picture.pixels, picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
+        draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
+        picture.pixels = with_text_.data();
+    }
+    if (path_->present(screen, picture)) return;
     // The window's image took a format the scaler does not draw: SDL's
     // software renderer draws from now on.
     path_ = texture_path(window_, square_, integer_only_, RendererChoice::software);
-    if (path_) path_->present(screen);
+    if (path_) path_->present(screen, picture);
 }
 
 void SdlPresenter::event(const SDL_Event& event) {

@@ -20,7 +20,7 @@ public:
     SurfacePath(SDL_Window* window, bool square, bool integer_only, const PixelPacking& packing)
         : PicturePath(window, square, integer_only), packing_(packing) {}
 
-    bool present(const Screen& screen) override;
+    bool present(const Screen& screen, const Picture& picture) override;
     void redraw_all() override { whole_window_ = true; }
 
 private:
@@ -31,37 +31,36 @@ private:
     bool whole_window_ = true;   // the bars too, all of it sent
 };
 
-bool SurfacePath::present(const Screen& screen) {
+bool SurfacePath::present(const Screen& screen, const Picture& picture) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || s->w < 1 || s->h < 1) return true;
     if (!surface_packing(s, packing_)) return false;
-    const bool resized = layout_for(s->w, s->h, 0);
+    const bool resized = layout_for(s->w, s->h, 0, picture);
     if (s != surface_ || resized) {
         surface_ = s;
         const PictureLayout& l = layout();
-        scaler_.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp);
+        scaler_.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp, picture.width, picture.height);
         whole_window_ = true;
     }
-    if (!whole_window_ && shown_.same(screen, s, s->w, s->h)) return true;
+    if (!whole_window_ && shown_.same(screen, picture, s, s->w, s->h)) return true;
 
     const PictureLayout& l = layout();
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return true;
-    const bool picture = screen.mode == 0x13;
-    if (whole_window_ || !picture) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    if (picture)
-        scaler_.draw(screen.pixels, screen.dac, packing_,
+    const bool graphics = screen.mode == 0x13;
+    if (whole_window_ || !graphics) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (graphics)
+        scaler_.draw(picture.pixels, screen.dac, packing_,
                      static_cast<std::uint8_t*>(s->pixels) + l.y * s->pitch + l.x * 4, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 
     SDL_Rect rect{l.x, l.y, l.width, l.height};
-    bool all = whole_window_ || !picture;
-    if ((all ? SDL_UpdateWindowSurface(window_)
-             : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0) {
+    bool all = whole_window_ || !graphics;
+    if ((all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0) {
         shown_.forget();
         return true;
     }
     whole_window_ = false;
-    shown_.remember(screen, s, s->w, s->h);
+    shown_.remember(screen, picture, s, s->w, s->h);
     return true;
 }
 

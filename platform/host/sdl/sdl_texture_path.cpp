@@ -59,7 +59,7 @@ public:
 
     bool has_picture() const { return picture_ != nullptr; }
 
-    bool present(const Screen& screen) override;
+    bool present(const Screen& screen, const Picture& picture) override;
     void device_reset() override {
         drop_textures();
         make_picture_texture();
@@ -67,28 +67,31 @@ public:
     }
 
 private:
-    void make_picture_texture();
+    void make_picture_texture(int width = pc_screen_width, int height = pc_screen_height);
     void make_scaled_texture();
     void drop_textures();
 
     SDL_Renderer* renderer_;
     int max_texture_ = 0;
     bool render_targets_ = false;
-    SDL_Texture* picture_ = nullptr;   // the screen, what the DAC makes of video memory
-    SDL_Texture* scaled_ = nullptr;   // the whole-factor copy for the linear pass
+    SDL_Texture* picture_ = nullptr;   // the picture, what the DAC makes of it
+    int picture_width_ = 0, picture_height_ = 0;
+    SDL_Texture* scaled_ = nullptr;    // the whole-factor copy for the linear pass
     int scaled_width_ = 0, scaled_height_ = 0;
 };
 
-void TexturePath::make_picture_texture() {
+void TexturePath::make_picture_texture(int width, int height) {
+    if (picture_) SDL_DestroyTexture(picture_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 pc_screen_width, pc_screen_height);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    picture_width_ = picture_ ? width : 0;
+    picture_height_ = picture_ ? height : 0;
     if (picture_) SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
 }
 
 void TexturePath::make_scaled_texture() {
     if (!layout().sharp || !render_targets_) return;
-    int w = pc_screen_width * layout().factor_x, h = pc_screen_height * layout().factor_y;
+    int w = picture_width_ * layout().factor_x, h = picture_height_ * layout().factor_y;
     if (scaled_ && w == scaled_width_ && h == scaled_height_) return;
     if (scaled_) SDL_DestroyTexture(scaled_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -106,19 +109,21 @@ void TexturePath::drop_textures() {
     scaled_width_ = scaled_height_ = 0;
 }
 
-bool TexturePath::present(const Screen& screen) {
+bool TexturePath::present(const Screen& screen, const Picture& picture) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
-    if (layout_for(w, h, max_texture_)) make_scaled_texture();
+    if (screen.mode == 0x13 && (picture.width != picture_width_ || picture.height != picture_height_))
+        make_picture_texture(picture.width, picture.height);
+    if (layout_for(w, h, max_texture_, picture)) make_scaled_texture();
 
     const PictureLayout& l = layout();
-    bool picture = screen.mode == 0x13 && picture_;
+    bool graphics = screen.mode == 0x13 && picture_;
     SDL_Texture* source = picture_;
-    if (picture) {
+    if (graphics) {
         void* texels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) == 0) {
-            screen_pixels(screen, PixelPacking{}, texels, pitch);   // ARGB8888
+            picture_pixels(picture, screen.dac, PixelPacking{}, texels, pitch);   // ARGB8888
             SDL_UnlockTexture(picture_);
         }
         if (l.sharp && scaled_) {
@@ -131,7 +136,7 @@ bool TexturePath::present(const Screen& screen) {
     SDL_Rect dest{l.x, l.y, l.width, l.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (picture) SDL_RenderCopy(renderer_, source, nullptr, &dest);
+    if (graphics) SDL_RenderCopy(renderer_, source, nullptr, &dest);
     SDL_RenderPresent(renderer_);
     return true;
 }
