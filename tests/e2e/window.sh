@@ -238,18 +238,23 @@ if [[ $have_track == 1 ]]; then
   grep -Eq '(^| )e0 c8( |$)' "$run_dir/demo.txt" || fail "no E0 C8 for cursor up's release: $(cat "$run_dir/demo.txt")"
 fi
 
+# F12 until hoverpad-0001.png is in DIR or the game has ended.
+screenshot() {   # DIR
+  for _ in $(seq 20); do
+    [[ -f "$1/hoverpad-0001.png" ]] && break
+    running || break
+    press F12
+    sleep 0.4
+  done
+}
+
 echo "== F12 takes a screenshot the game never sees, where the game was started (--dir or not)"
 fresh_run_dir
 start_in=$scratch/started-here
 rm -rf "$start_in" && mkdir -p "$start_in"
 start_game --dir "$run_dir" --record demo.txt
 find_window
-for _ in $(seq 20); do
-  [[ -f "$start_in/hoverpad-0001.png" ]] && break
-  running || break
-  press F12
-  sleep 0.5
-done
+screenshot "$start_in"
 [[ -f "$start_in/hoverpad-0001.png" ]] || fail "F12 wrote no hoverpad-0001.png where the game started; stderr: $(cat "$run_dir/err.txt")"
 [[ -e "$run_dir/hoverpad-0001.png" ]] && fail "F12 wrote into --dir's directory"
 until_ended press Escape
@@ -267,12 +272,7 @@ if [[ $have_track == 1 ]]; then
   fresh_run_dir
   start_game --keys "$src/tests/e2e/default_track.keys" --frames 60 --smooth --detail 2 --show-fps --trace smooth.txt
   find_window
-  for _ in $(seq 20); do
-    [[ -f "$run_dir/hoverpad-0001.png" ]] && break
-    running || break
-    press F12
-    sleep 0.3
-  done
+  screenshot
   wait_game 20
   [[ $status == 0 ]] || fail "--smooth run: exit status $status; stderr: $(cat "$run_dir/err.txt")"
   check_indexed_png "$run_dir/hoverpad-0001.png" "640 x 400"
