@@ -1,0 +1,51 @@
+// The reading of the track file, shared by the loader and whatever checks a
+// track for it: the line reader and its line numbers, the words and numbers
+// as the loader takes them, and the values the loader refuses, with the
+// words it refuses them in.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "assets/track.h"
+
+// The track file and its line buffer. The buffer starts empty, so an empty
+// file reads as a count of 0. line_number counts the file's own lines: the
+// pieces of a long line share its number, a missing line gets the next one.
+struct TrackReader {
+    std::FILE* fp;
+    const char* name;
+    char line[track_line_size] = "";
+    long line_number = 0;
+    bool at_line_start = true;
+    // What the last read found, for a checker; the loader does not look.
+    bool missing = false;     // the file had ended: the buffer kept what it held
+    bool continued = false;   // this piece carries on the line before
+    bool cut = false;         // the line goes on past the buffer, into the next read
+
+    void read_line();
+};
+
+// Integers are read as strtol reads them and held in 16 bits: out of range
+// saturates rather than wraps, so a count of 65539 is not taken for 3.
+std::int16_t track_int16(long v);
+// The next word of line as strtol reads it.
+long track_next_long(char* line);
+
+// A refusal in the loader's words, without the "FILE:LINE: " it puts first.
+struct TrackRefusal {
+    char why[track_line_size + 60];
+};
+
+// Each is true when the loader refuses the value read, with why filled in.
+bool texture_count_refused(long read, TrackRefusal& r);
+bool wall_count_refused(long read, TrackRefusal& r);
+// The corners as given; xa..yb are set to them in order, swapped as the loader does.
+bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb,
+                       std::int16_t& yb, TrackRefusal& r);
+bool wall_end_refused(const char* word, double value, TrackRefusal& r);
+bool texture_number_refused(long read, int textures, TrackRefusal& r);
+
+// A record refused on a line the file does not have: that the file ended
+// early says more than what the words left in the buffer made of it, so the
+// refusal becomes "the file ends before RECORD I+1 of COUNT". True then.
+bool ended_early(const TrackReader& in, const char* record, int i, int count, TrackRefusal& r);
