@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "assets/track.h"
+#include "extras/track_check.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
@@ -22,9 +23,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int run = pc_power_on(argc, argv);
-    if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
-    if (run != pc_run_game) return run;
     if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
+    if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
+    if (run == pc_run_check) return pc_power_off(check_track(pc_extras_run().shown_dir));
+    if (run != pc_run_game) return run;
     install_views(&game, pc_options());
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says

@@ -2,7 +2,8 @@
 # The shipped content must be exactly what the generator writes.
 # Usage: check_content.sh MAKE_CONTENT DATA_DIR
 # Runs MAKE_CONTENT into a fresh directory and compares every file with
-# DATA_DIR, both ways: a file missing, extra or different fails the check.
+# DATA_DIR, both ways and in subdirectories too: a file missing, extra or
+# different fails the check.
 set -u
 
 if [ $# -ne 2 ]; then
@@ -29,23 +30,22 @@ if ! "$generator" "$fresh" >/dev/null; then
 fi
 
 status=0
-for made in "$fresh"/*; do
-    name=$(basename "$made")
+made_files=$(cd "$fresh" && find . -type f | sort)
+for name in $made_files; do
+    name=${name#./}
+    made=$fresh/$name
     if [ ! -f "$data/$name" ]; then
         echo "check_content: $name is made by the generator but missing from $data"
         status=1
     elif ! cmp -s "$made" "$data/$name"; then
         echo "check_content: $data/$name differs from the generator's output:"
         cmp "$made" "$data/$name" 2>&1 | head -n 1
-        if [ "$name" = track ]; then
-            diff "$made" "$data/$name" | head -n 20
-        fi
+        case "$name" in track | */track | */description) diff "$made" "$data/$name" | head -n 20 ;; esac
         status=1
     fi
 done
-for shipped in "$data"/* "$data"/.[!.]*; do
-    [ -e "$shipped" ] || continue
-    name=$(basename "$shipped")
+for name in $(cd "$data" && find . -type f | sort); do
+    name=${name#./}
     if [ ! -e "$fresh/$name" ]; then
         echo "check_content: $data/$name is not made by the generator"
         status=1
@@ -53,6 +53,6 @@ for shipped in "$data"/* "$data"/.[!.]*; do
 done
 
 if [ $status -eq 0 ]; then
-    echo "check_content: $data matches the generator ($(ls "$fresh" | wc -l) files)"
+    echo "check_content: $data matches the generator ($(echo "$made_files" | wc -w) files)"
 fi
 exit $status

@@ -51,6 +51,10 @@ const char* usage_text() {
            "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
+           "  --track NAME|DIR  play an installed track (see --list-tracks), or the track in DIR\n"
+           "  --list-tracks     list the installed tracks, a name and a description a line\n"
+           "  --check [NAME|DIR]  check a track (default: the one here): every finding, then a summary\n"
+           "  --map OUT.png     draw the track's plan; with --trace FILE, the path driven over it\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
     return text.c_str();
@@ -66,11 +70,13 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
         {"--show-fps", &o.show_fps},
         {"--help", &o.help},                 {"--version", &o.version},
+        {"--list-tracks", &o.list_tracks},
     };
     struct Valued { const char* name; std::string* target; };
     const Valued valued[] = {
         {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
         {"--trace", &o.trace}, {"--dir", &o.dir}, {"--config", &o.config},
+        {"--track", &o.track}, {"--map", &o.map},
     };
     std::string frames_text, scale_text, detail_text;
 
@@ -83,6 +89,13 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             has_value = true;
         }
         bool known = false;
+        if (arg == "--check") {
+            // The track to check is optional: the next word, unless it is an option.
+            if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i], has_value = true;
+            if (has_value && value.empty()) { error = "--check needs a track after '='"; return false; }
+            o.check = known = true;
+            o.check_track = value;
+        }
         for (const Flag& f : flags) {
             bool off = config_flag(o, f.target) && arg == std::string("--no-") + (f.name + 2);
             if (arg != f.name && !off) continue;
@@ -134,6 +147,19 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     if (o.timedemo) o.headless = true;
     if (o.timedemo && o.keys.empty()) {
         error = "--timedemo needs --keys FILE (a demo to play)";
+        return false;
+    }
+    int ends_at_once = o.list_tracks + o.check + !o.map.empty() + o.devices;
+    if (ends_at_once > 1) {
+        error = "--list-tracks, --check, --map and --devices each run alone: choose one";
+        return false;
+    }
+    if (!o.track.empty() + !o.dir.empty() + !o.check_track.empty() > 1) {
+        error = "--track, --dir and --check's track each choose the track: give one";
+        return false;
+    }
+    if (!o.map.empty() && (!o.dump.empty() || !o.record.empty() || !o.keys.empty())) {
+        error = "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record";
         return false;
     }
     if (o.headless && o.devices) {

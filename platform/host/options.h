@@ -21,6 +21,11 @@ struct Options {
     bool show_fps = false;        // shown and game frames a second, in a corner
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
+    std::string track;            // --track: an installed track's name, or a directory
+    bool list_tracks = false;     // list the installed tracks and end
+    bool check = false;           // check the track (in check_track, else here) and end
+    std::string check_track;      // --check's NAME or DIR, if given
+    std::string map;              // --map: write the track's plan here and end (--trace is read)
     bool help = false, version = false;
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };

@@ -1,8 +1,8 @@
 #include "platform/host/power.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "platform/host/run_paths.h"
 #include "platform/host/scripted_keys.h"
 #include "platform/host/stop_signals.h"
+#include "platform/host/track_dirs.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -31,6 +32,7 @@ namespace {
 std::unique_ptr<Outputs> outputs;
 bool vanilla_limits = false;
 Options switched_on_with;
+PcExtrasRun extras_run;
 
 int command_line_error(const std::string& message) {
     std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
@@ -45,20 +47,29 @@ int run_error(const std::string& message, int status) {
     return status;
 }
 
-// <prefix>/share/hoverpad beside the installed <prefix>/bin/hoverpad, when
-// there is no track here and one there; else "".
-std::string installed_content_dir() {
-    struct stat st;
-    if (stat("track", &st) == 0) return "";
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = '\0';
-    std::string bin_dir(exe);
-    bin_dir.erase(bin_dir.find_last_of('/') == std::string::npos ? 0 : bin_dir.find_last_of('/'));
-    std::string share = bin_dir + "/../share/hoverpad";
-    if (stat((share + "/track").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    return share;
+int list_tracks() {
+    std::vector<InstalledTrack> tracks = installed_tracks();
+    if (tracks.empty()) {
+        std::fprintf(stderr, "hoverpad: no tracks in %s\n", installed_tracks_dir().c_str());
+        return 1;
+    }
+    std::size_t width = 0;
+    for (const InstalledTrack& t : tracks) width = std::max(width, t.name.size());
+    for (const InstalledTrack& t : tracks)
+        std::printf("%-*s  %s\n", static_cast<int>(width), t.name.c_str(), t.description.c_str());
+    return 0;
+}
+
+// --check and --map: no window and no outputs, a machine to load the track
+// into, in the track's directory.
+int extras_power_on(const Options& options, const std::string& dir) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
+    extras_run.shown_dir = dir;
+    extras_run.map = options.map;
+    extras_run.trace = options.trace;
+    machine_reset();
+    return options.check ? pc_run_check : pc_run_map;
 }
 
 bool presses_esc(const std::vector<KeyEvent>& keys) {
@@ -100,6 +111,14 @@ int pc_power_on(int argc, char** argv) {
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
+    if (options.list_tracks) return list_tracks();
+    std::string dir = options.dir;
+    const std::string& track = options.check_track.empty() ? options.track : options.check_track;
+    if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
+    if (options.check) return extras_power_on(options, dir);
+    // The plan of what the game would play here.
+    if (!options.map.empty()) return extras_power_on(options, dir.empty() ? installed_content_dir() : dir);
+
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
         return run_error(error, status_command_line);
@@ -129,7 +148,7 @@ int pc_power_on(int argc, char** argv) {
     }
     // The game reads its files from the current directory: the one given, or
     // for an installed game started where there is no track, its own share/.
-    std::string dir = options.dir.empty() ? installed_content_dir() : options.dir;
+    if (dir.empty()) dir = installed_content_dir();
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
@@ -140,6 +159,7 @@ int pc_power_on(int argc, char** argv) {
 }
 
 bool pc_vanilla_limits() { return vanilla_limits; }
+const PcExtrasRun& pc_extras_run() { return extras_run; }
 
 int pc_power_off(int status) {
     status = machine_power_off(status);

@@ -2,10 +2,15 @@
 // chooses the host and its options; the game's own code never sees it.
 #pragma once
 
-// Returns pc_run_game or pc_run_devices_demo when something should run, else
-// the exit status to end with (after --help or --version, or a bad command line).
+#include <string>
+
+// Returns pc_run_game, pc_run_devices_demo, pc_run_check or pc_run_map when
+// something should run, else the exit status to end with (after --help,
+// --version or --list-tracks, or a bad command line).
 constexpr int pc_run_game = -1;
 constexpr int pc_run_devices_demo = -2;
+constexpr int pc_run_check = -3;   // check the track in the current directory
+constexpr int pc_run_map = -4;     // draw the plan of the track in the current directory
 int pc_power_on(int argc, char** argv);
 
 // --vanilla-limits was given: the game holds tracks to the original's limits.
@@ -14,6 +19,15 @@ bool pc_vanilla_limits();
 // The options the PC was switched on with, for what runs beside the game.
 struct Options;
 const Options& pc_options();
+
+// What a check or a map is to work on. The current directory is the track's;
+// shown_dir is how to name it in messages ("" for the directory started in).
+struct PcExtrasRun {
+    std::string shown_dir;
+    std::string map;     // the PNG to write
+    std::string trace;   // a trace to draw over the plan, or ""
+};
+const PcExtrasRun& pc_extras_run();
 
 // The game is over with this exit status: the host finishes (a window left
 // in the graphics mode keeps its picture until a key), files are closed.
