@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install: the binary in bin/, the default content in share/hoverpad/,
-# and the installed game finds its content when started where there is no track.
+# the other tracks in share/hoverpad/tracks/, and the installed game finds its
+# content when started where there is no track, and its tracks by name.
 # usage: install.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -14,6 +15,9 @@ for f in "$src"/data/*; do
   cmp -s "$f" "$scratch/prefix/share/hoverpad/$(basename "$f")" || fail "share/hoverpad/$(basename "$f") is not data/'s"
 done
 
+for f in $(cd "$src/tracks" && find . -type f); do
+  cmp -s "$src/tracks/$f" "$scratch/prefix/share/hoverpad/tracks/$f" || fail "share/hoverpad/tracks/$f is not tracks/'s"
+done
 # Only the content: what a run or an editor left in data/ stays there.
 mkdir -p "$scratch/content/data" "$scratch/content/build" && cp -r "$src"/data/. "$scratch/content/data/"
 strays=(hoverpad-0001.png frame-000001.png track.tmp-a1B2c3 .track.swp track~ walls1.pcx.orig core)
@@ -33,6 +37,16 @@ else
 fi
 
 cd "$scratch/elsewhere" || exit 1
+# The installed game lists and plays the tracks beside it, not the source tree's.
+rm -r "$scratch/prefix/share/hoverpad/tracks/docklands"
+listed=$("$scratch/prefix/bin/hoverpad" --list-tracks | awk '{print $1}' | xargs)
+[[ $listed == "crossover moorland speedway" ]] || fail "--list-tracks of the installed game: $listed"
+"$scratch/prefix/bin/hoverpad" --headless --frames 2 --track speedway --trace trace.txt > /dev/null \
+  || fail "--track speedway in the installed game"
+[[ -f trace.txt && $(wc -l < trace.txt) -eq 2 ]] || fail "--track speedway: no trace"
+"$scratch/prefix/bin/hoverpad" --headless --frames 2 --track docklands > /dev/null 2>&1
+[[ $? -eq 2 ]] || fail "--track docklands found a track that is not installed"
+
 "$scratch/prefix/bin/hoverpad" --headless --frames 3 --trace trace.txt > out.txt
 status=$?
 [[ $status -eq 0 ]] || fail "the installed game exited with $status: $(cat out.txt)"

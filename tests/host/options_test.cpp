@@ -58,6 +58,9 @@ TEST(Options, WrongOptionsAndValuesAreRefused) {
         {"--scale", "0"}, {"--scale", "17"}, {"--timedemo"}, {"--devices", "--headless"},
         {"track"}, {"--headless=1"}, {"--detail", "0"}, {"--detail", "9"}, {"--detail"},
         {"--smooth=yes"}, {"--no-headless"}, {"--no-detail"}, {"--config"},
+        {"--check", "--map", "m.png"}, {"--list-tracks", "--check"},
+        {"--track", "a", "--dir", "b"}, {"--check", "a", "--track", "b"}, {"--check="},
+        {"--map", "m.png", "--keys", "k"}, {"--track"},
     };
     for (auto& c : cases) {
         Options o;
@@ -80,12 +83,30 @@ TEST(Options, FramesUpToTheLargestFrameNumber) {
     EXPECT_NE(std::string(usage_text()).find("(N from 1 to 1000000000000)"), std::string::npos);
 }
 
+TEST(Options, CheckTakesATrackOnlyWhenOneFollows) {
+    struct { std::vector<const char*> args; std::string track, dir; } cases[] = {
+        {{"--check"}, "", ""},
+        {{"--check", "speedway"}, "speedway", ""},
+        {{"--check=some/dir"}, "some/dir", ""},
+        {{"--check", "--dir", "d"}, "", "d"},
+    };
+    for (auto& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_TRUE(o.check);
+        EXPECT_EQ(o.check_track, c.track);
+        EXPECT_EQ(o.dir, c.dir);
+    }
+}
+
 TEST(Options, UsageListsEveryOption) {
     std::string usage = usage_text();
     for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
                             "--timedemo", "--scale", "--fullscreen", "--integer-scale",
                             "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--smooth",
-                            "--detail", "--widescreen", "--show-fps", "--help", "--version"})
+                            "--detail", "--widescreen", "--show-fps", "--help", "--version", "--track",
+                            "--list-tracks", "--check", "--map"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
