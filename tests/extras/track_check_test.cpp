@@ -77,8 +77,11 @@ const std::vector<Case> cases = {
       {"track", 16, false, "no wall end"}, {"track", 16, true, "texture number 0"}}},
 };
 
+// The original's limits, so a short file can ask for too much.
 class TrackCheck : public testing::TestWithParam<Case> {
 protected:
+    void SetUp() override { set_track_limits({original_texture_limit, original_wall_limit}); }
+    void TearDown() override { set_track_limits({track_texture_limit, track_wall_limit}); }
     ScratchDir dir;
 };
 
@@ -104,12 +107,12 @@ TEST_P(TrackCheck, AgreesWithTheLoader) {
     dir.write("track", c.track);
     std::vector<TrackFinding> found = track_findings();
     fixture::power_on();
-    static Texture textures[track_texture_slots];
-    static Wall walls[track_wall_slots];
+    Texture* textures = nullptr;
+    Wall* walls = nullptr;
     testing::internal::CaptureStdout();
-    std::int16_t loaded = load_level(textures, walls, "track");
+    std::int16_t loaded = load_level(&textures, &walls, "track");
     std::string out = testing::internal::GetCapturedStdout();
-    for (Texture& t : textures) farfree(t.pixels), t.pixels = nullptr;
+    free_level(&textures, &walls);
     far_heap_reset();
 
     const TrackFinding* first_error = nullptr;
