@@ -7,6 +7,7 @@
 
 #include "assets/track.h"
 #include "extras/track_check.h"
+#include "extras/track_map.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
     if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
     if (run == pc_run_check) return pc_power_off(check_track(pc_extras_run().shown_dir));
+    if (run == pc_run_map) return pc_power_off(draw_track_map(pc_extras_run().map, pc_extras_run().trace));
     if (run != pc_run_game) return run;
     install_views(&game, pc_options());
     // The game returns 0 when the track did not load, and otherwise the word

@@ -63,11 +63,12 @@ int list_tracks() {
 // --check and --map: no window and no outputs, a machine to load the track
 // into, in the track's directory.
 int extras_power_on(const Options& options, const std::string& dir) {
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return run_error(dir + ": " + std::strerror(errno), status_command_line);
-    extras_run.shown_dir = dir;
+    // Both paths count from where the user started (settle_run_paths).
     extras_run.map = options.map;
     extras_run.trace = options.trace;
+    extras_run.shown_dir = dir;
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
     machine_reset();
     return options.check ? pc_run_check : pc_run_map;
 }

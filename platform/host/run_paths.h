@@ -7,7 +7,7 @@
 
 #include "platform/host/options.h"
 
-// Sets start_dir and makes the output paths (--dump, --trace, --record)
+// Sets start_dir and makes the output paths (--dump, --trace, --record, --map)
 // absolute; false with a message naming both options when two of them name
 // the same file (the key script as an output, or two outputs as one).
 bool settle_run_paths(Options& options, std::string& error);

@@ -1,0 +1,12 @@
+// 24-bit RGB PNG files, written whole or not at all: into a temporary file
+// beside the final name, which takes its place only once it is complete.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// rgb holds width x height pixels, three bytes each, rows from the top.
+// False with a message naming the file when it cannot be written; then
+// nothing is left under either name.
+bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
+                   std::string& error);
