@@ -1,14 +1,12 @@
 #include "extras/rgb_png.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "platform/host/atomic_file.h"
 
 namespace {
 
@@ -36,27 +34,13 @@ bool write_rows(std::FILE* file, int width, int height, const std::vector<std::u
 
 bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
                    std::string& error) {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": cannot be written: " + std::strerror(errno);
+    AtomicFile file;
+    if (!file.open(path, error)) return false;
+    errno = 0;
+    if (!write_rows(file.stream(), width, height, rgb)) {
+        // libpng stopped at a failed write: the stream says why.
+        if (file.flush(error)) error = path + ": could not be written";
         return false;
     }
-    // mkstemp makes the file for its owner only; a picture is as any new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* file = fdopen(fd, "wb");
-    bool written = file && write_rows(file, width, height, rgb);
-    if (file ? std::fclose(file) != 0 : close(fd) != 0) written = false;
-    if (written && std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot be written: " + std::strerror(errno);
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (!written) {
-        error = path + ": could not be written";
-        std::remove(temp.c_str());
-    }
-    return written;
+    return file.commit(error);
 }

@@ -1,5 +1,4 @@
-// 24-bit RGB PNG files, written whole or not at all: into a temporary file
-// beside the final name, which takes its place only once it is complete.
+// 24-bit RGB PNG files, written whole or not at all (atomic_file.h).
 #pragma once
 #include <cstdint>
 #include <string>

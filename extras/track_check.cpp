@@ -73,6 +73,12 @@ private:
         if (error && in_ && in_->missing) stopped_ = true;
     }
 
+    // A refusal in the loader's words, which say so when the file has ended.
+    void refused(const char* record, int i, int count, TrackRefusal& why) {
+        ended_early(*in_, record, i, count, why);
+        add(in_->line_number, true, why.why);
+    }
+
     void read_line() {
         in_->read_line();
         TrackReader& in = *in_;
@@ -110,6 +116,8 @@ private:
         nextword(in_->line, w);
         char* end = nullptr;
         if (integer) std::strtol(w, &end, 10); else std::strtod(w, &end);
+        // A line the file does not have was warned of as such.
+        noted = noted || in_->missing;
         if (!noted && !w[0]) {
             add(in_->line_number, false, std::string("the line has no ") + what + "; the game reads 0");
             noted = true;
@@ -124,7 +132,7 @@ private:
         char rest[track_line_size], w[track_line_size];
         std::strcpy(rest, in_->line);
         nextword(rest, w);
-        if (w[0])
+        if (w[0] && !in_->missing)
             add(in_->line_number, false, "words after the fifth, from " + quoted(w) + ", are not read");
     }
 
@@ -145,7 +153,7 @@ private:
             for (long& g : given) g = std::strtol(word("corner", true, noted).c_str(), nullptr, 10);
             nothing_more();
             std::int16_t xa, ya, xb, yb;
-            if (rectangle_refused(given, xa, ya, xb, yb, why)) add(in_->line_number, true, why.why);
+            if (rectangle_refused(given, xa, ya, xb, yb, why)) refused("texture", i, textures, why);
             if (name[0] && pictures_seen_.insert(name).second)
                 for (const std::string& f : picture_findings(name)) add(0, false, f, name);
         }
@@ -163,11 +171,11 @@ private:
             for (double& e : end) {
                 std::string w = word("wall end", false, noted);
                 e = std::strtod(w.c_str(), nullptr);
-                if (wall_end_refused(w.c_str(), e, why)) add(in_->line_number, true, why.why), finite = false;
+                if (wall_end_refused(w.c_str(), e, why)) refused("wall", i, walls, why), finite = false;
             }
             long t = std::strtol(word("texture number", true, noted).c_str(), nullptr, 10);
             nothing_more();
-            if (texture_number_refused(t, textures, why)) add(in_->line_number, true, why.why);
+            if (texture_number_refused(t, textures, why)) refused("wall", i, walls, why);
             else texture_used_[track_int16(t) - 1] = true;
             if (finite) walls_.push_back({end[0], end[1], end[2], end[3], in_->line_number});
         }

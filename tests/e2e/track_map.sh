@@ -15,7 +15,7 @@ png() { python3 -c 'import struct, sys; print(*struct.unpack(">IIxB", open(sys.a
 # The default track, with a drive over it: every size within bounds, colour.
 (cd "$src/data" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --trace "$scratch/drive.txt" > /dev/null) \
   || fail "the drive"
-(cd "$src/data" && "$bin" --map "$scratch/plan.png" --trace "$scratch/drive.txt" > out.txt) || fail "--map exited with $?"
+(cd "$src/data" && "$bin" --map "$scratch/plan.png" --trace "$scratch/drive.txt" > "$scratch/out.txt") || fail "--map exited with $?"
 read -r w h ctype <<< "$(png plan.png)"
 [[ $ctype -eq 2 && $w -le 1024 && $h -le 1100 && ( $w -ge 1000 || $h -ge 1000 ) ]] || fail "plan is ${w}x$h, type $ctype"
 

@@ -57,7 +57,7 @@ const std::vector<Case> cases = {
     {"a line of 98 characters", one_texture + "1\n-5 -5 -5 50 1" + std::string(85, ' ') + "\n", {}},
     {"the file ends early", one_texture + "3\n-5 -5 -5 50 1 5 -5 5 50 1\n",
      {{"track", 4, false, "from '5'"}, {"track", 5, false, "ends before this line"},
-      {"track", 6, false, "no wall end"}, {"track", 6, true, "texture number 0"}}},
+      {"track", 6, true, "the file ends before wall 3 of 3"}}},
     {"lines after the last wall", one_texture + "1\n-5 -5 -5 50 1\n5 -5 5 50 1\n",
      {{"track", 5, false, "after the last wall"}}},
     {"a wall of no length", one_texture + "2\n-5 -5 -5 50 1\n7 7 7 7 1\n", {{"track", 5, false, "no length"}}},
@@ -74,7 +74,7 @@ const std::vector<Case> cases = {
      {{"track", 1, true, "11 textures, at most 10 fit"}, {"track", 3, true, "rectangle 0 0 320 63"},
       {"track", 13, true, "201 walls, at most 200 fit"}, {"track", 14, true, "wall end nan"},
       {"track", 15, true, "texture number 12 is not between 1 and 11"}, {"track", 16, false, "ends before"},
-      {"track", 16, false, "no wall end"}, {"track", 16, true, "texture number 0"}}},
+      {"track", 16, true, "the file ends before wall 3 of 201"}}},
 };
 
 // The original's limits, so a short file can ask for too much.
