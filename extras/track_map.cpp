@@ -9,7 +9,6 @@
 #include "assets/track.h"
 #include "display/palette.h"
 #include "display/video.h"
-#include "extras/rgb_png.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
 #include "platform/host/png_file.h"

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,21 +56,26 @@ void post(std::vector<Wall>& walls, std::int64_t x, std::int64_t y, int tex) {
     walls.push_back({x0, y1, x0, y0, tex});
 }
 
+// A picture of 64x64 tiles side by side along its top row, texture k + 1
+// being tile k.
+Made tile_row(const char* file, std::initializer_list<void (*)(Picture&, int, int)> tiles) {
+    Made m;
+    std::vector<TexLine> lines;
+    int x = 0;
+    for (auto draw : tiles) {
+        draw(m.tiles, x, 0);
+        lines.push_back({file, x, 0, x + tile - 1, tile - 1});
+        x += tile;
+    }
+    m.texture_lines = texture_lines_text(lines.data(), lines.size());
+    return m;
+}
+
 constexpr std::int64_t chord = 9 * U / 2;
 
 Made speedway() {
     enum { concrete = 1, tyres, advert, gate, arrows };
-    static constexpr TexLine textures[] = {
-        {"speedway.pcx", 0, 0, 63, 63},    {"speedway.pcx", 64, 0, 127, 63},  {"speedway.pcx", 128, 0, 191, 63},
-        {"speedway.pcx", 192, 0, 255, 63}, {"speedway.pcx", 256, 0, 319, 63},
-    };
-    Made m;
-    m.texture_lines = texture_lines_text(textures);
-    concrete_tile(m.tiles, 0, 0);
-    tyre_tile(m.tiles, 64, 0);
-    advert_tile(m.tiles, 128, 0);
-    chequer_tile(m.tiles, 192, 0);
-    chevron_tile(m.tiles, 256, 0);
+    Made m = tile_row("speedway.pcx", {concrete_tile, tyre_tile, advert_tile, chequer_tile, chevron_tile});
 
     // Right-handers only: the left side is the outside, concrete, the inside tyres.
     Turtle t(0, -60 * U, 7 * U);
@@ -88,17 +94,7 @@ Made speedway() {
 
 Made docklands() {
     enum { sheds = 1, barrier, kerb, gate, stripes };
-    static constexpr TexLine textures[] = {
-        {"docklands.pcx", 0, 0, 63, 63},    {"docklands.pcx", 64, 0, 127, 63},  {"docklands.pcx", 128, 0, 191, 63},
-        {"docklands.pcx", 192, 0, 255, 63}, {"docklands.pcx", 256, 0, 319, 63},
-    };
-    Made m;
-    m.texture_lines = texture_lines_text(textures);
-    warehouse_tile(m.tiles, 0, 0);
-    armco_tile(m.tiles, 64, 0);
-    kerb_tile(m.tiles, 128, 0);
-    chequer_tile(m.tiles, 192, 0);
-    hazard_tile(m.tiles, 256, 0);
+    Made m = tile_row("docklands.pcx", {warehouse_tile, armco_tile, kerb_tile, chequer_tile, hazard_tile});
 
     // Nine units wide between the sheds; corners of radius 7 with a barrier
     // on the outside and kerbs on the inside; chicanes in hazard stripes.
@@ -134,17 +130,7 @@ Made docklands() {
 
 Made moorland() {
     enum { stone = 1, hedge, pole, gate, arrows };
-    static constexpr TexLine textures[] = {
-        {"moorland.pcx", 0, 0, 63, 63},    {"moorland.pcx", 64, 0, 127, 63},  {"moorland.pcx", 128, 0, 191, 63},
-        {"moorland.pcx", 192, 0, 255, 63}, {"moorland.pcx", 256, 0, 319, 63},
-    };
-    Made m;
-    m.texture_lines = texture_lines_text(textures);
-    drystone_tile(m.tiles, 0, 0);
-    hedge_tile(m.tiles, 64, 0);
-    post_tile(m.tiles, 128, 0);
-    chequer_tile(m.tiles, 192, 0);
-    chevron_tile(m.tiles, 256, 0);
+    Made m = tile_row("moorland.pcx", {drystone_tile, hedge_tile, post_tile, chequer_tile, chevron_tile});
 
     // A lane of 12 between dry-stone walls opens twice to 30 between hedges,
     // with six posts in a slalom down the middle of each open stretch.
@@ -188,18 +174,7 @@ Made moorland() {
 
 Made crossover() {
     enum { neon = 1, towers, gate, arrows };
-    static constexpr TexLine textures[] = {
-        {"crossover.pcx", 0, 0, 63, 63},
-        {"crossover.pcx", 64, 0, 127, 63},
-        {"crossover.pcx", 128, 0, 191, 63},
-        {"crossover.pcx", 192, 0, 255, 63},
-    };
-    Made m;
-    m.texture_lines = texture_lines_text(textures);
-    neon_tile(m.tiles, 0, 0);
-    tower_tile(m.tiles, 64, 0);
-    chequer_tile(m.tiles, 128, 0);
-    chevron_tile(m.tiles, 192, 0);
+    Made m = tile_row("crossover.pcx", {neon_tile, tower_tile, chequer_tile, chevron_tile});
 
     // North through the crossroads at (0, 20), three quarters of a circle to
     // the left, east through the crossroads, three quarters to the right and

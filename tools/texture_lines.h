@@ -17,11 +17,14 @@ constexpr TexLine default_tiles[] = {
 };
 
 // The count line and one line a texture, as the track loader reads them.
+inline std::string texture_lines_text(const TexLine* textures, std::size_t n) {
+    std::string out = std::to_string(n) + "\n";
+    for (const TexLine* t = textures; t != textures + n; ++t)
+        out += std::string(t->file) + " " + std::to_string(t->xa) + " " + std::to_string(t->ya) + " " +
+               std::to_string(t->xb) + " " + std::to_string(t->yb) + "\n";
+    return out;
+}
 template <std::size_t N>
 std::string texture_lines_text(const TexLine (&textures)[N]) {
-    std::string out = std::to_string(N) + "\n";
-    for (const TexLine& t : textures)
-        out += std::string(t.file) + " " + std::to_string(t.xa) + " " + std::to_string(t.ya) + " " +
-               std::to_string(t.xb) + " " + std::to_string(t.yb) + "\n";
-    return out;
+    return texture_lines_text(textures, N);
 }
