@@ -147,7 +147,7 @@ private:
             texture_lines_.push_back(in_->line_number);
             char name[track_line_size];
             nextword(in_->line, name);
-            if (!name[0]) add(in_->line_number, false, "the line names no picture");
+            if (!name[0] && !in_->missing) add(in_->line_number, false, "the line names no picture");
             long given[4];
             bool noted = false;
             for (long& g : given) g = std::strtol(word("corner", true, noted).c_str(), nullptr, 10);

@@ -100,11 +100,9 @@ inline TrackInput split_track_input(const std::uint8_t* data, std::size_t size) 
     return in;
 }
 
-// Writes the pieces into the current directory, which must be the caller's own.
-inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
-    TrackInput in = split_track_input(data, size);
-    if (in.track.find('/') != std::string::npos) return "";
-
+// Writes the pieces into the current directory, which must be the caller's
+// own; "" when they are written.
+inline std::string write_track_input(const TrackInput& in) {
     for (const char* name : picture_names) std::remove(name);
     if (mkdir("d", 0755) != 0 && errno != EEXIST) return "cannot make the directory d";
     auto bytes = [](const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); };
@@ -112,6 +110,14 @@ inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < in.pictures.size(); ++i)
         if (!write_file(picture_names[i], bytes(in.pictures[i]), in.pictures[i].size()))
             return std::string("cannot write ") + picture_names[i];
+    return "";
+}
+
+inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
+    TrackInput in = split_track_input(data, size);
+    if (in.track.find('/') != std::string::npos) return "";
+    std::string unwritten = write_track_input(in);
+    if (!unwritten.empty()) return unwritten;
 
     machine_reset(nullptr);
     pc_set_video_mode(0x13);

@@ -1,0 +1,66 @@
+// What the fuzz targets of the extras' readers do with one input, shared
+// with the test that replays their seeds and findings
+// (tests/extras/fuzz_replay_test.cpp). Each run_* function returns an empty
+// string when the reader kept its promises, or a one-line description of the
+// broken one; crashes, bad accesses and leaks are the sanitizers' to report.
+//
+// Check input: a track input as fuzz/harness.h describes it. The check must
+// give every finding as one line naming the track or a picture, and find an
+// error exactly when the game's loader refuses the track.
+//
+// Trace input: the text of a trace file. Read, every point is finite; refused,
+// the message names the file and a line, on one line.
+#pragma once
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assets/far_heap.h"
+#include "assets/track.h"
+#include "extras/trace_file.h"
+#include "extras/track_check.h"
+#include "fuzz/harness.h"
+#include "game/game.h"
+
+namespace fuzz_harness {
+
+inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
+    TrackInput in = split_track_input(data, size);
+    if (in.track.find('/') != std::string::npos) return "";
+    std::string unwritten = write_track_input(in);
+    if (!unwritten.empty()) return unwritten;
+    std::vector<TrackFinding> found = track_findings();
+    bool refused = false;
+    for (const TrackFinding& f : found) {
+        if (f.text.empty() || f.text.find('\n') != std::string::npos || f.line < 0)
+            return "a finding of " + f.file + " is not one line";
+        if (f.file != "track" && in.track.find(f.file) == std::string::npos)
+            return "a finding names " + f.file + ", which the track does not";
+        refused = refused || f.error;
+    }
+    machine_reset(nullptr);
+    write_colour_cube();
+    far_heap_reset();
+    Texture* textures = nullptr;
+    Wall* walls = nullptr;
+    bool loaded = load_level(&textures, &walls, "track") != 0;
+    free_level(&textures, &walls);
+    if (loaded == refused) return loaded ? "the check finds an error in a track the game loads"
+                                         : "the game refuses a track the check finds no error in";
+    return "";
+}
+
+inline std::string run_trace_input(const std::uint8_t* data, std::size_t size) {
+    std::vector<TracePoint> points;
+    std::string error;
+    if (!parse_trace(std::string(reinterpret_cast<const char*>(data), size), "trace", points, error)) {
+        if (error.rfind("trace:", 0) != 0 || error.find('\n') != std::string::npos)
+            return "the refusal does not name the file and line: " + error.substr(0, 80);
+        return "";
+    }
+    for (const TracePoint& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.speed)) return "a point is not finite";
+    return "";
+}
+
+}  // namespace fuzz_harness
