@@ -11,6 +11,7 @@
 #include "display/video.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
+#include "platform/host/dac_pixels.h"
 #include "platform/host/png_file.h"
 #include "platform/pc/font8x8.h"
 
