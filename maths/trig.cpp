@@ -14,9 +14,9 @@
 
 namespace {
 
-const int asin_terms = 48;
+const int asin_terms = 48;   // the tail past them is below 2^-106 of asin s, s <= 1/2
 
-DoubleDouble minus(DoubleDouble v) { return {-v.hi, -v.lo}; }   // the tail past them is below 2^-106 of asin s, s <= 1/2
+DoubleDouble minus(DoubleDouble v) { return {-v.hi, -v.lo}; }
 
 struct Tables {
     struct Angle {
@@ -70,8 +70,8 @@ struct Reduced {
     Halves rh_halves, zh_halves;
     double z, zh, zl;   // rh^2 rounded, and exactly as zh + zl
     double rz;          // rh z
-    double ps;          // (sin rh - rh) / (rh z) to 2^-95
-    double pc;          // (cos rh - 1 + rh^2 / 2) / z to 2^-105
+    double ps;          // (sin rh - rh) / (rh z); the series cut, times rh z, below 2^-95
+    double pc;          // (cos rh - 1 + rh^2 / 2) / z; the cut, times z, below 2^-105
 };
 
 // Cody and Waite: k pi/128 in three parts. k < 2^22 and the first two parts

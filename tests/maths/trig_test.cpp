@@ -257,16 +257,33 @@ TEST(ExactEvaluation, TablesOfTheFastPath) {
 // The proven bounds of the fast paths hold: the exact value (320 bits) lies
 // within err of hi + lo, on the game's ranges and close to the table's
 // points, where the reduced argument is smallest.
+void bounds_hold(double x) {
+    BoundedValue s, c;
+    fast_sin_cos_bounded(x, &s, &c);
+    ASSERT_LE(mpfr_distance(Fn::sin, x, s.hi, s.lo), s.err) << std::hexfloat << x;
+    ASSERT_LE(mpfr_distance(Fn::cos, x, c.hi, c.lo), c.err) << std::hexfloat << x;
+}
+
 TEST(FastPathBounds, SinAndCos) {
     std::mt19937_64 g(7);
     std::uniform_real_distribution<double> fast(0x1p-27, 65536.0);
     for (int i = 0; i < 100000 / scale; ++i) {
         double x = i % 2 ? std::fabs(game_angle(g)) : fast(g);
-        if (x < 0x1p-27) continue;
-        BoundedValue s, c;
-        fast_sin_cos_bounded(x, &s, &c);
-        ASSERT_LE(mpfr_distance(Fn::sin, x, s.hi, s.lo), s.err) << std::hexfloat << x;
-        ASSERT_LE(mpfr_distance(Fn::cos, x, c.hi, c.lo), c.err) << std::hexfloat << x;
+        if (x >= 0x1p-27) {
+            ASSERT_NO_FATAL_FAILURE(bounds_hold(x));
+        }
+    }
+}
+
+// At the table's points up to 64 pi, where the reduced argument is
+// smallest, and halfway between them, where it is largest.
+TEST(FastPathBounds, NextToTheTablesPoints) {
+    for (int k = 1; k <= 8192; k += 3 * scale) {
+        double x = mpfr_pi_times(k, 128);
+        ASSERT_NO_FATAL_FAILURE(bounds_hold(x));
+        ASSERT_NO_FATAL_FAILURE(bounds_hold(std::nextafter(x, 0.0)));
+        ASSERT_NO_FATAL_FAILURE(bounds_hold(std::nextafter(x, 1e9)));
+        ASSERT_NO_FATAL_FAILURE(bounds_hold(mpfr_pi_times(2 * k + 1, 256)));
     }
 }
 
