@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "maths/double_double.h"
 #include "maths/exact_trig.h"
@@ -56,6 +57,12 @@ const Tables& tables() {
     static const Tables t;
     return t;
 }
+
+// The NaNs of glibc on x86-64, written out so that every machine gives these
+// bits: sin and cos of an infinity give the negative one, acos outside
+// [-1, 1] the positive one. A NaN argument comes back as it is.
+const double nan_of_infinity = -std::numeric_limits<double>::quiet_NaN();
+const double nan_outside = std::numeric_limits<double>::quiet_NaN();
 
 // Below 2^-27, sin x rounds to x and cos x to 1 (the next terms are under a
 // quarter of an ulp); from 2^16 the exact evaluation reduces the argument.
@@ -182,7 +189,7 @@ BoundedValue fast_acos_bounded(double x) {
 
 double cr_sin(double x) {
     double ax = std::fabs(x);
-    if (!(ax < fast_limit)) return x != x ? x + x : (ax == INFINITY ? x - x : exact_sin(x));
+    if (!(ax < fast_limit)) return x != x ? x + x : (ax == INFINITY ? nan_of_infinity : exact_sin(x));
     if (ax < tiny) return x;
     const Tables& t = tables();
     double s = rounded(bounded_sin(reduce(ax, t), t));
@@ -192,7 +199,7 @@ double cr_sin(double x) {
 
 double cr_cos(double x) {
     double ax = std::fabs(x);
-    if (!(ax < fast_limit)) return x != x ? x + x : (ax == INFINITY ? x - x : exact_cos(x));
+    if (!(ax < fast_limit)) return x != x ? x + x : (ax == INFINITY ? nan_of_infinity : exact_cos(x));
     if (ax < tiny) return 1.0;
     const Tables& t = tables();
     double c = rounded(bounded_cos(reduce(ax, t), t));
@@ -215,7 +222,7 @@ void cr_sincos(double x, double* s, double* c) {
 }
 
 double cr_acos(double x) {
-    if (!(x >= -1.0 && x <= 1.0)) return x != x ? x + x : (x - x) / (x - x);
+    if (!(x >= -1.0 && x <= 1.0)) return x != x ? x + x : nan_outside;
     if (x == 1.0) return 0.0;
     if (x == -1.0) return tables().pi.hi;
     double a = rounded(fast_acos_bounded(x));

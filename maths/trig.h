@@ -2,7 +2,8 @@
 // the nearest double, so every CPU, C library and WebAssembly give the same
 // bits (the C library's last bit differs between machines). The game's only
 // trigonometry. Signed zeros and the C functions' NaNs and infinities are
-// kept: sin(-0) = -0, sin/cos(+-inf) and acos outside [-1, 1] are NaN.
+// kept: sin(-0) = -0, sin/cos(+-inf) and acos outside [-1, 1] are NaN (with
+// the sign bit glibc gives them on x86-64, the same everywhere).
 #pragma once
 
 double cr_sin(double x);

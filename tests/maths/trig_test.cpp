@@ -196,11 +196,17 @@ TEST(SpecialValues, ZerosNaNAndInfinities) {
         EXPECT_TRUE(same("sincos sin", c.x, s, c.sin));
         EXPECT_TRUE(same("sincos cos", c.x, co, c.cos));
     }
-    // acos: +0 at 1, pi at -1, NaN outside [-1, 1].
+    // acos: +0 at 1, pi at -1, NaN outside [-1, 1]. The NaNs bit for bit as
+    // glibc gives them on x86-64: negative for an infinity's sine or cosine,
+    // positive outside acos's range.
     EXPECT_TRUE(same("acos", 1.0, cr_acos(1.0), 0.0));
     EXPECT_TRUE(same("acos", -1.0, cr_acos(-1.0), 0x1.921fb54442d18p+1));
-    for (double x : {0x1.0000000000001p+0, -0x1.0000000000001p+0, 2.0, -1e300})
-        EXPECT_TRUE(std::isnan(cr_acos(x))) << x;
+    for (double x : {inf, -inf}) {
+        EXPECT_EQ(bits(cr_sin(x)), 0xfff8000000000000u);
+        EXPECT_EQ(bits(cr_cos(x)), 0xfff8000000000000u);
+    }
+    for (double x : {0x1.0000000000001p+0, -0x1.0000000000001p+0, 2.0, -1e300, inf, -inf})
+        EXPECT_EQ(bits(cr_acos(x)), 0x7ff8000000000000u) << x;
 }
 
 // sin x rounds to x below 2^-27 and cos x to 1: across that edge, and the
