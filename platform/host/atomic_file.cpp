@@ -31,6 +31,12 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         error = path + ": is a directory";
         return false;
     }
+    // A device or a pipe (/dev/stdout, a FIFO) has no room beside it for a
+    // second file, nor a name to give: it is written as the stream it is.
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        file_ = std::fopen(path.c_str(), "wb");
+        return file_ ? true : failed(error, errno);
+    }
     // A symbolic link to a file is written through, as fopen would: the new
     // file takes the place of what it points at, and the link stays.
     target_ = path;
@@ -73,7 +79,8 @@ bool AtomicFile::commit(std::string& error) {
     }
     file_ = nullptr;
     if (!written) return failed(error, e);
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(error, errno);
+    if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return failed(error, errno);
     temporary_.clear();
     return true;
 }

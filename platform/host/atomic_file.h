@@ -3,7 +3,8 @@
 // file beside it, NAME.tmp-XXXXXX, which takes the name only once all of it
 // was written and closed. A run that fails, or is killed, leaves whatever
 // had the name before as it was (a kill -9 leaves the temporary file too).
-// A name that is a symbolic link to a file is written through the link.
+// A name that is a symbolic link to a file is written through the link; a
+// device or a pipe (--trace /dev/stdout) is written straight, as a stream.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -9,11 +9,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The same file: one inode where both exist, else the same path once
-// symbolic links and dot-dots are resolved.
+// symbolic links and dot-dots are resolved. A terminal or a pipe read and
+// written is no file written over.
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
-    if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (a_exists && b_exists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode) &&
+               !S_ISFIFO(sa.st_mode) && !S_ISSOCK(sa.st_mode);
     if (a_exists != b_exists) return false;
     std::error_code ec1, ec2;
     fs::path ca = fs::weakly_canonical(fs::absolute(a), ec1), cb = fs::weakly_canonical(fs::absolute(b), ec2);

@@ -45,6 +45,11 @@ echo "== paths count from where the user started, with --dir too"
 [[ -e game/frames || -e game/trace.txt || -e game/demo.keys ]] && fail "outputs written in --dir's directory"
 grep -qx "3 01" demo.keys || fail "the demo: $(cat demo.keys)"
 
+# A device is written as a stream: the trace on standard output.
+traced=$("$bin" --headless --frames 3 --dir game --trace /dev/stdout | grep -Ec '(^|[^0-9])[123] 0 1 0 0 0$')
+[[ $traced -eq 3 ]] || fail "--trace /dev/stdout: $traced trace lines on standard output"
+[[ -c /dev/stdout || -L /dev/stdout ]] || fail "/dev/stdout is no longer what it was"
+
 echo "== a file read is not written over"
 printf '1 +up\n5 +esc\n' > keys.txt
 for out in "--trace keys.txt" "--record keys.txt" "--record ./keys.txt" "--trace $scratch/keys.txt"; do

@@ -82,6 +82,24 @@ TEST(AtomicFile, ALinkIsWrittenThrough) {
     EXPECT_EQ(listing("real"), "out.txt\n");
 }
 
+// A device is a stream: written straight, never replaced; a full one
+// says so when the bytes go out.
+TEST(AtomicFile, DevicesAreWrittenAsStreams) {
+    AtomicFile null_device;
+    start(null_device, "/dev/null", "bytes\n");
+    std::string error;
+    EXPECT_TRUE(null_device.commit(error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    AtomicFile full;
+    ASSERT_TRUE(full.open("/dev/full", error)) << error;
+    std::fputs("bytes\n", full.stream());
+    EXPECT_FALSE(full.commit(error));
+    EXPECT_EQ(error, "/dev/full: No space left on device");
+}
+
 TEST(AtomicFile, PlacesThatCannotTakeAFile) {
     ScratchDir dir;
     fs::create_directory("a-directory");

@@ -1,6 +1,7 @@
 // The paths a run is given: outputs count from where the user started, and
 // no file is both read and written, or written twice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +34,7 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
     dir.write("keys.txt", "1 +esc\n");
     std::filesystem::create_directory("sub");
     std::filesystem::create_symlink("keys.txt", "link.txt");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
     std::filesystem::create_directory("frames");
     dir.write("frames/frame-000003.png", "");
     const std::string here = std::filesystem::current_path().string();
@@ -47,6 +49,7 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         {"", "out.txt", "./out.txt", "", "--trace and --record name the same file, " + here + "/./out.txt; give each its own"},
         {"frames/frame-000003.png", "", "", "frames", "--keys names frames/frame-000003.png, a frame --dump would write; give each its own"},
         {"keys.txt", "trace.txt", "demo.keys", "frames", ""},
+        {"pipe", "pipe", "", "", ""},   // a stream: nothing written over
         {"frames/frame-000003.png", "", "", "other", ""},
         {"", "new/frame-000001.png", "", "new", "--trace names " + here + "/new/frame-000001.png, a frame --dump would write; give each its own"},
     };
