@@ -47,10 +47,13 @@ listed=$("$scratch/prefix/bin/hoverpad" --list-tracks | awk '{print $1}' | xargs
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track docklands > /dev/null 2>&1
 [[ $? -eq 2 ]] || fail "--track docklands found a track that is not installed"
 
-"$scratch/prefix/bin/hoverpad" --headless --frames 3 --trace trace.txt > out.txt
+# The installed game changes to its share/: what it writes still lands here.
+"$scratch/prefix/bin/hoverpad" --headless --frames 3 --trace trace.txt --dump frames > out.txt
 status=$?
 [[ $status -eq 0 ]] || fail "the installed game exited with $status: $(cat out.txt)"
 [[ $(wc -l < trace.txt) -eq 3 ]] || fail "the trace was not written here"
+[[ $(ls frames 2> /dev/null | wc -l) -eq 3 ]] || fail "the frames were not dumped here"
+[[ -e $scratch/prefix/share/hoverpad/frames ]] && fail "frames dumped into share/hoverpad"
 grep -q "^Loading textures \.\.*$" out.txt || fail "loading line: $(cat out.txt)"
 
 # A track here wins over the installed one; --dir wins over both.
