@@ -32,6 +32,30 @@ mkdir ring && cp "$src"/data/*.pcx ring/ && awk 'BEGIN {
 read -r w h ctype <<< "$(png ring.png)"
 [[ $w -le 1024 && $h -le 1100 ]] || fail "ring plan is ${w}x$h"
 
+# The colours: a wall in its texture's mean colour (a picture all of cube red,
+# 62 of 63, shown as 251), the start white, a path at full speed red, the
+# ground between. One wall from (-10, 20) to (10, 20) and the start (0, 1):
+# 97.6 pixels a half unit, x = 0 at column 512, y = 20 at row 24, y = 1 at 951.
+mkdir colours && python3 - colours/red.pcx <<'PY'
+import struct, sys
+header = bytearray(128)
+header[0:4] = bytes([10, 5, 1, 8])
+struct.pack_into('<HHHH', header, 4, 0, 0, 319, 199)
+header[65] = 1
+struct.pack_into('<HH', header, 66, 320, 1)
+rows = bytes([255, 180] * 5 + [197, 180]) * 200   # runs of index 180, the cube's (5, 0, 0)
+levels = [0, 48, 100, 148, 200, 248]
+palette = b''.join(bytes([levels[i // 36], levels[i // 6 % 6], levels[i % 6]]) if i < 216 else bytes(3)
+                   for i in range(256))
+open(sys.argv[1], 'wb').write(bytes(header) + rows + b'\x0c' + palette)
+PY
+printf '1\nred.pcx 0 0 63 63\n1\n-10 20 10 20 1\n' > colours/track
+printf '1 0 1 1 0 0\n2 0 10 1 0 0\n' > colours/drive.txt
+(cd colours && "$bin" --map plan.png --trace drive.txt > /dev/null) || fail "--map of one red wall"
+got=$(python3 "$src/tests/support/png_info.py" colours/plan.png 512,24 512,951 512,756 300,500)
+[[ $got == "1024x1015 depth 8 colour 2 palette 0 512,24=251,0,0 512,951=255,255,255 512,756=255,0,0 300,500=32,40,32" ]] \
+  || fail "colours: $got"
+
 # A bad trace: its file and line, exit 1, nothing written.
 printf '1 0 1 0 0 0\n2 0 1.5 0.5 zero 0\n' > bad.txt
 out=$(cd "$src/data" && "$bin" --map "$scratch/bad.png" --trace "$scratch/bad.txt" 2>&1); status=$?

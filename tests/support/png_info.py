@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints what a test needs to know of a PNG: width, height, bit depth,
-colour type, palette length, and the palette index of chosen pixels; or,
-with --digest, a SHA-256 of its palette and pixel indices (the picture,
-whatever the compressor made of it).
+colour type, palette length, and the palette index of chosen pixels (their
+red, green and blue for an RGB picture); or, with --digest, a SHA-256 of its
+palette and pixel indices (the picture, whatever the compressor made of it).
 usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE"""
 import hashlib
 import struct
@@ -23,12 +23,14 @@ def read(path):
     width, height, depth, colour = struct.unpack('>IIBB', ihdr[:10])
     palette = dict(chunks).get(b'PLTE', b'')
     raw = zlib.decompress(b''.join(c for k, c in chunks if k == b'IDAT'))
-    rows, prev, stride = [], bytearray(width), width
+    bpp = 3 if colour == 2 else 1   # 8-bit RGB, else 8-bit indices
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
     for y in range(height):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            a = line[x - 1] if x else 0
-            b, c = prev[x], prev[x - 1] if x else 0
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], prev[x - bpp] if x >= bpp else 0
             if f == 1: line[x] = (line[x] + a) & 255
             elif f == 2: line[x] = (line[x] + b) & 255
             elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
@@ -50,6 +52,9 @@ if __name__ == '__main__':
     out = [f'{w}x{h} depth {depth} colour {colour} palette {len(palette) // 3}']
     for spec in sys.argv[2:]:
         x, y = map(int, spec.split(','))
+        if colour == 2:
+            out.append(f'{x},{y}=' + ','.join(str(v) for v in rows[y][3 * x:3 * x + 3]))
+            continue
         i = rows[y][x]
         out.append(f'{x},{y}={i}:{palette[3 * i]},{palette[3 * i + 1]},{palette[3 * i + 2]}')
     print(' '.join(out))
