@@ -2,8 +2,9 @@
 # The installed tracks: --list-tracks names each with its description, each
 # passes --check without a finding, --track finds them by name or directory,
 # and a drive on each is pinned, trace and pictures, as default_track.sh pins
-# the default one. If a change is meant (new content, a fixed fault), look at
-# the frames, then pin the new values.
+# the default one; the drives run once per ray kernel this processor has, each
+# to the same trace and frames, byte for byte. If a change is meant (new
+# content, a fixed fault), look at the frames, then pin the new values.
 # usage: tracks.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -35,12 +36,24 @@ out=$("$bin" --headless --frames 2 --track speedway --dir . 2>&1); status=$?
 [[ $status -eq 2 ]] || fail "--track with --dir ($status): $out"
 
 # The drives, then the pinned digests: of each trace, and of chosen frames.
-for name in $names; do
-  "$bin" --headless --track "$name" --keys "$src/tests/e2e/track_drives/$name.keys" \
-    --dump "dump-$name" --trace "trace-$name.txt" > "out-$name.txt"
-  status=$?
-  [[ $status -eq 0 ]] || fail "$name: the drive exited with $status"
+# The first kernel's drives are pinned; every other kernel's must be the same.
+source "$src/tests/support/ray_kernels.sh"
+kernels=$(ray_kernels "$bin") || fail "the ray kernels the binary takes"
+first=$(echo "$kernels" | head -n 1)
+for k in $kernels; do
+  mkdir -p "$k"
+  for name in $names; do
+    HOVERPAD_RAY_KERNEL=$k "$bin" --headless --track "$name" --keys "$src/tests/e2e/track_drives/$name.keys" \
+      --dump "$k/dump-$name" --trace "$k/trace-$name.txt" > "out-$name.txt"
+    status=$?
+    [[ $status -eq 0 ]] || fail "$name, $k kernel: the drive exited with $status"
+    if [[ $k != "$first" ]]; then
+      cmp -s "$first/trace-$name.txt" "$k/trace-$name.txt" || fail "$name, $k kernel: another trace"
+      diff -rq "$first/dump-$name" "$k/dump-$name" > /dev/null || fail "$name, $k kernel: other frames"
+    fi
+  done
 done
+cd "$first" || exit 1
 while read -r name what digest; do
   if [[ $what == trace ]]; then
     got=$(sha256sum "trace-$name.txt" | cut -c1-64)
@@ -71,5 +84,5 @@ crossover 300 145be4afc7343652441df7cfe8181610f45bd003f27f58e8b85c48319be79084
 crossover 420 69e2b1187585867075f64818805424e7ca4086aac3cb9cddf2f6f4a7cd37dd6b
 PINS
 
-[[ $failures -eq 0 ]] && echo "tracks: all passed"
+[[ $failures -eq 0 ]] && echo "tracks: all passed, kernels: $(echo $kernels)"
 exit $((failures > 0))
