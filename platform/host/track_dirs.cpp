@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #ifndef HOVERPAD_SOURCE_TRACKS
@@ -31,7 +32,8 @@ std::string share_dir() {
     exe[n] = '\0';
     std::string bin_dir(exe);
     bin_dir.erase(bin_dir.find_last_of('/') == std::string::npos ? 0 : bin_dir.find_last_of('/'));
-    return bin_dir + "/../share/hoverpad";
+    // /proc/self/exe has no symbolic links left, so ".." can be taken away by hand.
+    return std::filesystem::path(bin_dir + "/../share/hoverpad").lexically_normal().string();
 }
 
 }  // namespace

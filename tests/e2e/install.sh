@@ -46,6 +46,12 @@ listed=$("$scratch/prefix/bin/hoverpad" --list-tracks | awk '{print $1}' | xargs
 [[ -f trace.txt && $(wc -l < trace.txt) -eq 2 ]] || fail "--track speedway: no trace"
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track docklands > /dev/null 2>&1
 [[ $? -eq 2 ]] || fail "--track docklands found a track that is not installed"
+# With none installed, --list-tracks says where it looked.
+mv "$scratch/prefix/share/hoverpad/tracks" "$scratch/tracks-aside" && mkdir "$scratch/prefix/share/hoverpad/tracks"
+out=$("$scratch/prefix/bin/hoverpad" --list-tracks 2>&1); status=$?
+[[ $status -eq 1 && $out == "hoverpad: no tracks in $scratch/prefix/share/hoverpad/tracks" ]] \
+  || fail "--list-tracks with none ($status): $out"
+rmdir "$scratch/prefix/share/hoverpad/tracks" && mv "$scratch/tracks-aside" "$scratch/prefix/share/hoverpad/tracks"
 
 # The installed game changes to its share/: what it writes still lands here.
 "$scratch/prefix/bin/hoverpad" --headless --frames 3 --trace trace.txt --dump frames > out.txt
