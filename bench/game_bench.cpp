@@ -1,7 +1,9 @@
 // The game's own work, per call: the view step and the motion step on the
-// default track and on the 200-wall track, the plain wall-by-wall steps
-// beside the fast ones; the ray search alone on each kernel; the PCX
-// loader in mode 2; the whole start-up loading.
+// default track, the 200-wall track and ring tracks of 200, 2,000 and
+// 32,767 walls, the plain wall-by-wall steps and the batch alone beside the
+// game's own (the grid); the ray search alone on each kernel; the PCX
+// loader in mode 2; the whole start-up loading, of the default content and
+// of the 32,767-wall ring.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,6 +28,15 @@ namespace {
 Game& use_track(const std::string& track) {
     drive_states(track);
     return loaded_game(track);   // and num_walls with it
+}
+
+// The steps with the batch alone, by the fastest kernel (the game's search
+// before the grid).
+template <void (*Step)(Game*)>
+void with_batch(Game* game) {
+    choose_ray_kernel(ray_kernel_available(RayKernel::avx2) ? RayKernel::avx2 : RayKernel::sse2);
+    Step(game);
+    choose_ray_kernel(RayKernel::grid);
 }
 
 void view(benchmark::State& state, const std::string& track, void (*step)(Game*)) {
@@ -79,9 +90,10 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
     split_wall_batch(batch, cx, &sides);
     for (auto _ : state)
         for (int c = 0; c < 320; ++c)
-            benchmark::DoNotOptimize(by_side ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], 1.1, 1000000.0)
-                                             : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1,
-                                                                     1000000.0));
+            benchmark::DoNotOptimize(
+                by_side                        ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], 1.1, 1000000.0).wall
+                : kernel == RayKernel::grid    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall
+                                               : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
 }
 
@@ -95,12 +107,13 @@ void pcx_mode2(benchmark::State& state) {
     });
 }
 
-// The whole start-up loading on the default content: colour cube, clear,
-// track and seven textures, sprite sheet and the five hoverpad frames.
-void start_up(benchmark::State& state) {
+// The whole start-up loading: colour cube, clear, track and seven textures,
+// sprite sheet and the five hoverpad frames, and the walls laid out for the
+// search.
+void start_up(benchmark::State& state, const std::string& track) {
     use_track("default");
     auto game = std::make_unique<Game>();
-    in_dir(track_dir("default"), [&] {
+    in_dir(track_dir(track), [&] {
         QuietStdout quiet;
         for (auto _ : state) {
             start_up_loading(game.get());
@@ -113,14 +126,18 @@ void start_up(benchmark::State& state) {
 }
 
 const int registered = [] {
-    for (const char* track : {"default", "big"}) {
+    for (const char* track : {"default", "big", "ring_200", "ring_2000", "ring_32767"}) {
         std::string t = track;
         benchmark::RegisterBenchmark(("view_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step_reference); });
+        benchmark::RegisterBenchmark(("view_step/" + t + "/batch").c_str(),
+                                     [t](benchmark::State& s) { view(s, t, with_batch<view_step>); });
         benchmark::RegisterBenchmark(("view_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step_reference); });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/batch").c_str(),
+                                     [t](benchmark::State& s) { motion(s, t, with_batch<motion_step>); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step); });
         for (RayKernel k : ray_kernels)
@@ -130,7 +147,11 @@ const int registered = [] {
                                      [t](benchmark::State& s) { search(s, t, chosen_ray_kernel(), true); });
     }
     benchmark::RegisterBenchmark("pcx_load/mode2", pcx_mode2);
-    benchmark::RegisterBenchmark("start_up/default", start_up)->Unit(benchmark::kMillisecond);
+    for (const char* track : {"default", "ring_32767"}) {
+        std::string t = track;
+        benchmark::RegisterBenchmark(("start_up/" + t).c_str(), [t](benchmark::State& s) { start_up(s, t); })
+            ->Unit(benchmark::kMillisecond);
+    }
     return 0;
 }();
 

@@ -14,6 +14,7 @@
 #include "display/video.h"
 #include "input/keyboard.h"
 #include "platform/pc/machine.h"
+#include "ring_track.h"
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,22 @@ const std::string& track_dir(const std::string& track) {
     if (found != made.end()) return found->second;
 
     const fs::path src = HOVERPAD_SOURCE_DIR;
+    const bool ring = track.rfind("ring_", 0) == 0;
     fs::path track_file = track == "default" ? src / "data" / "track" : src / "bench" / "tracks" / track / "track";
-    if (!fs::exists(track_file)) throw std::runtime_error("no track " + track_file.string());
+    if (!ring && !fs::exists(track_file)) throw std::runtime_error("no track " + track_file.string());
     fs::path dir = fs::temp_directory_path() / ("hoverpad-bench-" + std::to_string(getpid()) + "-" + track);
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(src / "data"))
         if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), dir / entry.path().filename());
-    fs::copy_file(track_file, dir / "track");
+    if (ring) {
+        std::string text = ring_track_text(ring_track_walls(std::stoi(track.substr(5)), 1, false));
+        std::FILE* f = std::fopen((dir / "track").c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+            throw std::runtime_error("cannot write the track " + track);
+    } else {
+        fs::copy_file(track_file, dir / "track");
+    }
     // Gone at exit.
     static struct Cleanup {
         std::vector<fs::path> dirs;

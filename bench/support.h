@@ -9,7 +9,8 @@
 #include "game/game.h"
 
 // A directory with the default pictures and the named track in it:
-// "default" (data/) or "big" (bench/tracks/big). Made once a run.
+// "default" (data/), "big" (bench/tracks/big) or "ring_N", the ring track
+// of N walls (tools/ring_track.h, seed 1). Made once a run.
 const std::string& track_dir(const std::string& track);
 
 // The game loaded from track_dir(track), loaded once a run; its walls,

@@ -180,6 +180,10 @@ const char* ray_kernel_name(RayKernel kernel) {
 
 RayKernel chosen_ray_kernel() { return game_kernel; }
 
+void choose_ray_kernel(RayKernel kernel) {
+    if (ray_kernel_available(kernel)) game_kernel = kernel;
+}
+
 const char* choose_ray_kernel_from_environment() {
     static std::string message;
     const char* value = std::getenv("HOVERPAD_RAY_KERNEL");
@@ -192,7 +196,7 @@ const char* choose_ray_kernel_from_environment() {
                 if (ray_kernel_available(other)) message += std::string(" ") + ray_kernel_name(other);
             return message.c_str();
         }
-        game_kernel = k;
+        choose_ray_kernel(k);
         return nullptr;
     }
     message = "HOVERPAD_RAY_KERNEL=" + std::string(value) +

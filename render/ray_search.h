@@ -50,8 +50,9 @@ bool ray_kernel_available(RayKernel kernel);
 const char* ray_kernel_name(RayKernel kernel);   // "grid", "reference", "portable", "sse2", "avx2"
 
 // The kernel the game's searches take: grid, until HOVERPAD_RAY_KERNEL
-// names another.
+// names another or choose_ray_kernel (for benchmarks) an available one.
 RayKernel chosen_ray_kernel();
+void choose_ray_kernel(RayKernel kernel);
 // Reads HOVERPAD_RAY_KERNEL and, when it is set and not empty, makes the
 // kernel it names the chosen one. Returns null, or a line saying what is
 // wrong when the value names no kernel or one this processor does not run

@@ -202,13 +202,20 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         g->ray = 1;
     }
     Best best{start, -1, {0.0, 0.0}};
+    // Held here, not read again through g after every call of check_intersect.
+    std::uint32_t* const seen = g->seen.data();
+    const std::uint32_t ray = g->ray;
+    const Wall* const walls = g->walls;
+    const int* const cell_start = g->cell_start.data();
+    const int* const cell_walls = g->cell_walls.data();
+    int cells_walked = 0, walls_tested = 0;
     auto test = [&](int j) {
-        if (g->seen[j] == g->ray) return;
-        g->seen[j] = g->ray;
-        ++walk_cost.walls;
+        if (seen[j] == ray) return;
+        seen[j] = ray;
+        ++walls_tested;
         Point scratch{0.0, 0.0};
         // check_intersect only reads the wall.
-        double d = check_intersect(x, y, dx, dy, const_cast<Wall*>(&g->walls[j]), &scratch);
+        double d = check_intersect(x, y, dx, dy, const_cast<Wall*>(&walls[j]), &scratch);
         if (d > above && (d < best.d || (d == best.d && best.wall >= 0 && j < best.wall))) best = Best{d, j, scratch};
     };
     for (int j : g->everywhere) test(j);
@@ -226,14 +233,15 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const bool along_x = !band && std::fabs(dx) >= std::fabs(dy);
     const double u0 = along_x ? x : y, v0 = along_x ? y : x, du = along_x ? dx : dy, dv = along_x ? dy : dx;
     const double u_low = along_x ? g->left : g->bottom, v_low = along_x ? g->bottom : g->left;
-    const int nu = along_x ? g->columns : g->rows, nv = along_x ? g->rows : g->columns;
+    int nu = along_x ? g->columns : g->rows;
+    const int nv = along_x ? g->rows : g->columns;
     const int u_stride = along_x ? 1 : g->columns, v_stride = along_x ? g->columns : 1;
     const double side = g->cell, per = 1.0 / side, v_high = v_low + nv * side;
     const double q = band ? 0.0 : dv / du, stretch = std::sqrt(1.0 + q * q);
     const int step = du > 0 ? 1 : -1;
     const double u_start = u0 - step * m;   // the margin behind the origin
     double first = (u_start - u_low) * per;
-    if (step > 0 ? !(first < nu) : !(first >= 0)) return GridHit{true, best.d, best.wall, best.hit};
+    if (step > 0 ? !(first < nu) : !(first >= 0)) nu = 0;   // nothing ahead in the grid
     int cu = cell_of(u_start, u_low, per, nu);
     // The ray's stretch of each column runs from u_from to u_to, where v
     // goes from v_from to v_to.
@@ -252,12 +260,12 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
             continue;
         }
         int r0 = cell_of(v_min, v_low, per, nv), r1 = cell_of(v_max, v_low, per, nv);
-        const int* start_of = &g->cell_start[static_cast<std::size_t>(cu * u_stride + r0 * v_stride)];
-        for (int r = r0; r <= r1; ++r, start_of += v_stride) {
-            ++walk_cost.cells;
-            for (int i = start_of[0]; i < start_of[1]; ++i) test(g->cell_walls[i]);
-        }
+        const int* start_of = cell_start + (cu * u_stride + r0 * v_stride);
+        cells_walked += r1 - r0 + 1;
+        for (int r = r0; r <= r1; ++r, start_of += v_stride)
+            for (int i = start_of[0], end = start_of[1]; i < end; ++i) test(cell_walls[i]);
     }
+    walk_cost = GridWalk{cells_walked, walls_tested};
     return GridHit{true, best.d, best.wall, best.hit};
 }
 
