@@ -59,7 +59,7 @@ public:
 
     bool has_picture() const { return picture_ != nullptr; }
 
-    bool present(const Screen& screen, const Picture& picture) override;
+    bool present(const Screen& screen, const Picture& wanted) override;
     void device_reset() override {
         drop_textures();
         make_picture_texture();
@@ -109,9 +109,12 @@ void TexturePath::drop_textures() {
     scaled_width_ = scaled_height_ = 0;
 }
 
-bool TexturePath::present(const Screen& screen, const Picture& picture) {
+bool TexturePath::present(const Screen& screen, const Picture& wanted) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    // A picture wider or taller than the renderer's textures: the screen's own.
+    const bool fits = max_texture_ <= 0 || (wanted.width <= max_texture_ && wanted.height <= max_texture_);
+    const Picture picture = fits ? wanted : Picture{screen.pixels, pc_screen_width, pc_screen_height};
     if (screen.mode == 0x13 && (picture.width != picture_width_ || picture.height != picture_height_))
         make_picture_texture(picture.width, picture.height);
     if (layout_for(w, h, max_texture_, picture)) make_scaled_texture();
