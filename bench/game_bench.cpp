@@ -21,6 +21,7 @@
 #include "platform/pc/machine.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
+#include "render/wall_grid.h"
 
 
 namespace {
@@ -95,6 +96,16 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
                 : kernel == RayKernel::grid    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall
                                                : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
+    if (kernel != RayKernel::grid) return;
+    // What the grid's walk costs a ray: cells visited, walls tested.
+    double cells = 0, tested = 0;
+    for (int c = 0; c < 320; ++c) {
+        nearest_wall_searched(&game, cx, cy, dx[c], dy[c], 1.1, 1000000.0);
+        cells += last_grid_walk().cells;
+        tested += last_grid_walk().walls;
+    }
+    state.counters["cells_a_ray"] = cells / 320;
+    state.counters["walls_a_ray"] = tested / 320;
 }
 
 void pcx_mode2(benchmark::State& state) {
