@@ -3,7 +3,12 @@
 // IEEE arithmetic in the written order: no fused multiply-add is assumed
 // (the build has -ffp-contract=off), so every machine gives the same bits.
 #pragma once
+#include <cfloat>
+
 #include "maths/exact_trig.h"
+
+// Every operation rounded to double, never held wider (as x87 code would).
+static_assert(FLT_EVAL_METHOD == 0, "double-double arithmetic needs doubles evaluated as doubles");
 
 // s + e = a + b exactly.
 inline void two_sum(double a, double b, double* s, double* e) {
