@@ -22,7 +22,9 @@ namespace {
 // What the fast steps keep from frame to frame: the game's walls laid out
 // for the search (the view's and the probes'), as a grid and as a batch,
 // and which walls those are; the walls split by side for the frame's camera
-// (for the batch's own kernels); and the column cosines, which never change.
+// (for the batch's own kernels); the column cosines, which never change;
+// and the rays' directions, which stay while the heading does (in more than
+// half the frames of a drive).
 struct FastView {
     WallGrid grid;
     WallBatch batch;
@@ -31,6 +33,9 @@ struct FastView {
     WallSides sides;
     bool cosines_made = false;
     double cosine[320];
+    bool rays_made = false;
+    double rays_heading;
+    double dx[320], dy[320];
 };
 FastView fast;
 
@@ -105,12 +110,13 @@ std::int16_t hoverpad_frame(double turn_rate) {
 
 namespace {
 
-// The step for one way of searching the rays of a frame and one way of
-// finding the cosine of each column's angle from the view axis. Every ray
-// of a frame starts at the camera: from_camera(camera), once the camera is
-// placed, gives the search of the frame's rays, (dx, dy) -> RayHit.
-template <class FromCamera, class Cosine>
-void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
+// The step for one way of searching the rays of a frame, one way of finding
+// each column's ray direction, ray(i, heading, &dx, &dy), and one of finding
+// the cosine of each column's angle from the view axis. Every ray of a frame
+// starts at the camera: from_camera(camera), once the camera is placed,
+// gives the search of the frame's rays, (dx, dy) -> RayHit.
+template <class FromCamera, class Ray, class Cosine>
+void view_with(Game* game, FromCamera from_camera, Ray ray_direction, Cosine column_cosine) {
     Camera* camera = &game->camera;
     const Player* player = &game->player;
     camera->heading = player->heading;
@@ -121,9 +127,8 @@ void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
 
     for (int i = -160; i <= 159; ++i) {
         int c = i + 160;
-        double a = i * 0.2 + camera->heading;
         double dx, dy;
-        cr_sincos(a * 0.017453, &dx, &dy);
+        ray_direction(i, camera->heading, &dx, &dy);
         RayHit ray = nearest(dx, dy);
         double D = std::sqrt(ray.nearest) * column_cosine(i);
         game->depth_row[c] = D;
@@ -141,7 +146,25 @@ void view_with(Game* game, FromCamera from_camera, Cosine column_cosine) {
                        game->depth_row);
 }
 
+void ray_direction(int i, double heading, double* dx, double* dy) {
+    double a = i * 0.2 + heading;
+    cr_sincos(a * 0.017453, dx, dy);
+}
+
 double column_cosine(int i) { return cr_cos(i * 0.2 * 0.017453); }
+
+// The fast steps' ray directions: those of the last heading, by the same call.
+void fast_ray_direction(int i, double, double* dx, double* dy) {
+    *dx = fast.dx[i + 160];
+    *dy = fast.dy[i + 160];
+}
+
+void keep_ray_directions(double heading) {
+    if (fast.rays_made && fast.rays_heading == heading) return;   // -0 and +0 give the same rays
+    for (int i = -160; i <= 159; ++i) ray_direction(i, heading, &fast.dx[i + 160], &fast.dy[i + 160]);
+    fast.rays_heading = heading;
+    fast.rays_made = true;
+}
 
 }  // namespace
 
@@ -151,17 +174,18 @@ void view_step_reference(Game* game) {
         [game](const Camera& camera) {
             return [game, camera](double dx, double dy) { return nearest_wall(game, camera.x, camera.y, dx, dy); };
         },
-        column_cosine);
+        ray_direction, column_cosine);
 }
 
 // Through the grid; for the batch's own kernels, through the walls split by
 // side once a frame, for the camera's x. The column cosines worked out
-// once, by the same call.
+// once, the rays' directions once a heading, by the same calls.
 void view_step(Game* game) {
     if (!fast.cosines_made) {
         for (int i = -160; i <= 159; ++i) fast.cosine[i + 160] = column_cosine(i);
         fast.cosines_made = true;
     }
+    keep_ray_directions(game->player.heading);   // the camera's heading, once placed
     const WallBatch* batch = game_wall_batch(game);
     if (chosen_ray_kernel() == RayKernel::grid) {
         view_with(
@@ -171,7 +195,7 @@ void view_step(Game* game) {
                     return nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
                 };
             },
-            [](int i) { return fast.cosine[i + 160]; });
+            fast_ray_direction, [](int i) { return fast.cosine[i + 160]; });
         return;
     }
     view_with(
@@ -182,5 +206,5 @@ void view_step(Game* game) {
                 return nearest_hit_by_side(&fast.sides, camera.y, dx, dy, 1.1, 1000000.0);
             };
         },
-        [](int i) { return fast.cosine[i + 160]; });
+        fast_ray_direction, [](int i) { return fast.cosine[i + 160]; });
 }
