@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "assets/track.h"
+#include "extras/race.h"
 #include "extras/track_check.h"
 #include "extras/track_map.h"
 #include "extras/views.h"
@@ -29,9 +30,13 @@ int main(int argc, char** argv) {
     if (run == pc_run_check) return pc_power_off(check_track(pc_extras_run().shown_dir));
     if (run == pc_run_map) return pc_power_off(draw_track_map(pc_extras_run().map, pc_extras_run().trace));
     if (run != pc_run_game) return run;
+    // The race layer draws over the views.
     install_views(&game, pc_options());
+    install_race(&game, pc_options());
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
-    return pc_power_off(game_main(&game) == 0 ? 1 : 0);
+    int status = game_main(&game) == 0 ? 1 : 0;
+    report_race();
+    return pc_power_off(status);
 }

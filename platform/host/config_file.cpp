@@ -38,6 +38,9 @@ std::vector<Entry> entries(Options& o) {
         {"widescreen", "fill a wide window with more of the view instead of black bars: yes or no",
          &o.widescreen, nullptr, 0, 0},
         {"show-fps", "frames a second, shown and played, in a corner: yes or no", &o.show_fps, nullptr, 0, 0},
+        {"laps", "count laps and end the run after lap N, 1 to 1000000; 0: no end", nullptr, &o.laps, 0, 1000000},
+        {"hud", "speed, lap number and lap times over the picture: yes or no", &o.hud, nullptr, 0, 0},
+        {"ghost", "race the track's best lap as a ghost: yes or no", &o.ghost, nullptr, 0, 0},
     };
 }
 

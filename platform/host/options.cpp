@@ -18,7 +18,8 @@ bool whole_number(const std::string& text, unsigned long long low, unsigned long
 
 // The flags a config file may turn on, which --no-NAME turns off again.
 bool config_flag(const Options& o, const bool* target) {
-    for (const bool* f : {&o.fullscreen, &o.integer_scale, &o.square_pixels, &o.smooth, &o.widescreen, &o.show_fps})
+    for (const bool* f : {&o.fullscreen, &o.integer_scale, &o.square_pixels, &o.smooth, &o.widescreen, &o.show_fps,
+                          &o.hud, &o.ghost})
         if (target == f) return true;
     return false;
 }
@@ -46,8 +47,11 @@ const char* usage_text() {
            "  --detail N        draw the view N times as sharp: N x 320 by N x 200 (N from 1 to 8)\n"
            "  --widescreen      fill a wide window with more of the view instead of black bars\n"
            "  --show-fps        show the frames a second (shown and game) in a corner\n"
+           "  --laps N          count laps; end the run after lap N (N from 1 to 1000000)\n"
+           "  --hud             show speed, lap, the lap's time, last and best lap over the picture\n"
+           "  --ghost [FILE]    race the track's best lap (or the lap saved in FILE) as a ghost\n"
            "  --no-fullscreen, --no-integer-scale, --no-square-pixels, --no-smooth, --no-widescreen,\n"
-           "  --no-show-fps     turn off what the config file turns on\n"
+           "  --no-show-fps, --no-hud, --no-ghost  turn off what the config file turns on\n"
            "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
@@ -68,7 +72,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--square-pixels", &o.square_pixels}, {"--devices", &o.devices},
         {"--vanilla-limits", &o.vanilla_limits},
         {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
-        {"--show-fps", &o.show_fps},
+        {"--show-fps", &o.show_fps},         {"--hud", &o.hud},
         {"--help", &o.help},                 {"--version", &o.version},
         {"--list-tracks", &o.list_tracks},
     };
@@ -78,7 +82,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--trace", &o.trace}, {"--dir", &o.dir}, {"--config", &o.config},
         {"--track", &o.track}, {"--map", &o.map},
     };
-    std::string frames_text, scale_text, detail_text;
+    std::string frames_text, scale_text, detail_text, laps_text;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
@@ -89,12 +93,19 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             has_value = true;
         }
         bool known = false;
-        if (arg == "--check") {
-            // The track to check is optional: the next word, unless it is an option.
+        // --check's track and --ghost's file are optional: the next word, unless it is an option.
+        if (arg == "--check" || arg == "--ghost") {
             if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i], has_value = true;
-            if (has_value && value.empty()) { error = "--check needs a track after '='"; return false; }
-            o.check = known = true;
-            o.check_track = value;
+            if (has_value && value.empty()) { error = arg + " needs a " + (arg == "--check" ? "track" : "file") + " after '='"; return false; }
+            bool& on = arg == "--check" ? o.check : o.ghost;
+            on = known = true;
+            (arg == "--check" ? o.check_track : o.ghost_file) = value;
+        }
+        if (arg == "--no-ghost") {
+            if (has_value) { error = arg + " takes no value"; return false; }
+            o.ghost = false;
+            o.ghost_file.clear();
+            known = true;
         }
         for (const Flag& f : flags) {
             bool off = config_flag(o, f.target) && arg == std::string("--no-") + (f.name + 2);
@@ -109,6 +120,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         if (arg == "--frames") target = &frames_text;
         if (arg == "--scale") target = &scale_text;
         if (arg == "--detail") target = &detail_text;
+        if (arg == "--laps") target = &laps_text;
         if (target) {
             if (!has_value) {
                 if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
@@ -143,6 +155,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         o.detail = static_cast<int>(detail);
+    }
+    if (!laps_text.empty()) {
+        unsigned long long laps = 0;
+        if (!whole_number(laps_text, 1, 1000000, laps)) {
+            error = "--laps needs a whole number from 1 to 1000000, not '" + laps_text + "'";
+            return false;
+        }
+        o.laps = static_cast<int>(laps);
     }
     if (o.timedemo) o.headless = true;
     if (o.timedemo && o.keys.empty()) {

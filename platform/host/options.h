@@ -19,6 +19,11 @@ struct Options {
     int detail = 1;               // N x 320 rays, N x 200 rows (1 to 8)
     bool widescreen = false;      // a wide display's extra width filled with more columns
     bool show_fps = false;        // shown and game frames a second, in a corner
+    // The race layer, watching the game and never changing it:
+    int laps = 0;                 // end the run after this lap (0: no end)
+    bool hud = false;             // speed, lap and lap times drawn over the picture
+    bool ghost = false;           // the best lap's hoverpad racing beside the player
+    std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory

@@ -30,6 +30,7 @@
 namespace {
 
 std::unique_ptr<Outputs> outputs;
+ScriptedHost* scripted = nullptr;   // the run's scripted keys, for pc_end_run_as_esc
 bool vanilla_limits = false;
 Options switched_on_with;
 PcExtrasRun extras_run;
@@ -154,9 +155,15 @@ int pc_power_on(int argc, char** argv) {
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
     outputs = std::move(out);
-    host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
+    auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
+    scripted = scripted_host.get();
+    host = std::move(scripted_host);
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
     return options.devices ? pc_run_devices_demo : pc_run_game;
+}
+
+void pc_end_run_as_esc() {
+    if (scripted) scripted->keys().press_esc();
 }
 
 bool pc_vanilla_limits() { return vanilla_limits; }
@@ -164,6 +171,7 @@ const PcExtrasRun& pc_extras_run() { return extras_run; }
 
 int pc_power_off(int status) {
     status = machine_power_off(status);
+    scripted = nullptr;
     if (outputs && !outputs->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
     outputs.reset();

@@ -29,6 +29,10 @@ struct PcExtrasRun {
 };
 const PcExtrasRun& pc_extras_run();
 
+// Ends the run as Esc would, whatever host: Esc goes in at the next service
+// point, so the frame being made is the last (for an extra such as --laps).
+void pc_end_run_as_esc();
+
 // The game is over with this exit status: the host finishes (a window left
 // in the graphics mode keeps its picture until a key), files are closed.
 int pc_power_off(int status);

@@ -61,6 +61,8 @@ TEST(Options, WrongOptionsAndValuesAreRefused) {
         {"--check", "--map", "m.png"}, {"--list-tracks", "--check"},
         {"--track", "a", "--dir", "b"}, {"--check", "a", "--track", "b"}, {"--check="},
         {"--map", "m.png", "--keys", "k"}, {"--track"},
+        {"--laps"}, {"--laps", "0"}, {"--laps", "1000001"}, {"--laps", "2x"}, {"--ghost="}, {"--hud=yes"},
+        {"--no-ghost=x"},
     };
     for (auto& c : cases) {
         Options o;
@@ -100,13 +102,35 @@ TEST(Options, CheckTakesATrackOnlyWhenOneFollows) {
     }
 }
 
+TEST(Options, TheRaceLayerAndTheGhostsOptionalFile) {
+    struct { std::vector<const char*> args; int laps; bool hud, ghost; std::string file; } cases[] = {
+        {{}, 0, false, false, ""},
+        {{"--laps", "3", "--hud"}, 3, true, false, ""},
+        {{"--laps=1000000", "--ghost"}, 1000000, false, true, ""},
+        {{"--ghost", "best.ghost"}, 0, false, true, "best.ghost"},
+        {{"--ghost=a", "--hud", "--no-hud"}, 0, false, true, "a"},
+        {{"--ghost", "--laps", "2"}, 2, false, true, ""},
+        {{"--ghost", "a", "--no-ghost"}, 0, false, false, ""},
+    };
+    for (auto& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.laps, c.laps);
+        EXPECT_EQ(o.hud, c.hud);
+        EXPECT_EQ(o.ghost, c.ghost);
+        EXPECT_EQ(o.ghost_file, c.file);
+    }
+}
+
 TEST(Options, UsageListsEveryOption) {
     std::string usage = usage_text();
     for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
                             "--timedemo", "--scale", "--fullscreen", "--integer-scale",
                             "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--smooth",
                             "--detail", "--widescreen", "--show-fps", "--help", "--version", "--track",
-                            "--list-tracks", "--check", "--map"})
+                            "--list-tracks", "--check", "--map", "--laps", "--hud", "--ghost", "--no-hud",
+                            "--no-ghost"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
