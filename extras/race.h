@@ -1,9 +1,13 @@
 // The race layer (--laps, --hud, --ghost): a frame hook that follows the
 // game's player after every frame, counts its laps by the rule of
 // extras/laps.h and times them in frames; --laps N ends the run after lap N
-// as Esc would. It reads the game's records and changes nothing of them.
+// as Esc would; --hud draws speed, lap and times over the picture shown
+// (and dumped), never into the game's video memory. It reads the game's
+// records and changes nothing of them.
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,8 +18,22 @@
 struct Options;
 
 struct RaceOptions {
-    int laps = 0;   // end after this lap (0: never)
+    int laps = 0;        // end after this lap (0: never)
+    bool hud = false;    // speed, lap and times drawn over the picture
 };
+
+// The heads-up display's lines: "LAP K M:SS.ss" (the lap being driven and
+// its time so far), "LAST ..." and "BEST ..." ("-:--.--" before the first),
+// and, right-aligned, "SPEED P%" (of the top speed, negative reversing).
+struct HudText {
+    std::string lap, last, best, speed;
+};
+HudText hud_text(double speed, std::size_t lap, unsigned long long lap_frames,
+                 const std::vector<unsigned long long>& laps);
+
+// Draws the display over width x height palette indices, a font pixel for
+// every 200 rows.
+void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text);
 
 class RaceHook : public FrameHook {
 public:
@@ -38,6 +56,7 @@ private:
     LapRule rule_{};
     bool ended_ = false;   // the last lap asked for is done
     std::vector<unsigned long long> laps_;
+    std::vector<std::uint8_t> picture_;   // the picture below, with the display over it
 };
 
 // Adds the hook when the options ask for the race layer; game must outlive it.

@@ -52,6 +52,22 @@ head -310 plain.trace | cmp -s - laps.trace || fail "--laps changed the trace"
 cmp -s plain.trace race.trace || fail "--hud --ghost changed the trace"
 [[ $(grep -c '^lap ' race.out) -eq 33 ]] || fail "$(grep -c '^lap ' race.out) laps in 1999 frames, not 33"
 
+# The display over the dumped picture: only in the corners' rows, grown with
+# --detail, never in the game's own frame (the same trace, above).
+png_info() { python3 "$src/tests/support/png_info.py" "$@"; }
+"$bin" --headless --dir ring --keys circles.keys --frames 100 --dump plain > /dev/null
+"$bin" --headless --dir ring --keys circles.keys --frames 100 --hud --dump hud > /dev/null
+"$bin" --headless --dir ring --keys circles.keys --frames 100 --hud --detail 3 --dump hud3 > /dev/null
+for f in 1 50 100; do
+  name=frame-$(printf %06d $f).png
+  box=$(png_info --differ plain/$name hud/$name)
+  [[ $box =~ ^[0-9]+,[0-9]+\ [0-9]+,([0-9]+)$ && ${BASH_REMATCH[1]} -lt 24 ]] || fail "frame $f: the display at $box"
+done
+[[ $(png_info hud3/frame-000100.png | cut -d' ' -f1) == 960x600 ]] || fail "--hud --detail 3: $(png_info hud3/frame-000100.png)"
+# A font pixel is 3 x 3 at detail 3: "L" of "LAP" from (9, 9), its foot 3 wide.
+[[ $(png_info hud3/frame-000100.png 9,9 11,11 9,21 17,21 | cut -d' ' -f8-) == "9,9=15:255,255,255 11,11=15:255,255,255 9,21=15:255,255,255 17,21=15:255,255,255" ]] \
+  || fail "the display at detail 3: $(png_info hud3/frame-000100.png 9,9 11,11 9,21 17,21)"
+
 # Back and forth over the gate: no lap, no lap lines.
 printf '1 +up\n20 -up +down\n60 -down +up\n100 -up +down\n140 -down +up\n180 +esc\n' > shuttle.keys
 "$bin" --headless --dir ring --keys shuttle.keys --laps 1 > shuttle.out

@@ -2,8 +2,10 @@
 """Prints what a test needs to know of a PNG: width, height, bit depth,
 colour type, palette length, and the palette index of chosen pixels (their
 red, green and blue for an RGB picture); or, with --digest, a SHA-256 of its
-palette and pixel indices (the picture, whatever the compressor made of it).
-usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE"""
+palette and pixel indices (the picture, whatever the compressor made of it);
+or, with --differ, the box round the pixels two pictures of one size differ
+in ("X0,Y0 X1,Y1", both included, or "none").
+usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE | png_info.py --differ FILE FILE"""
 import hashlib
 import struct
 import sys
@@ -47,6 +49,15 @@ if __name__ == '__main__':
     if sys.argv[1] == '--digest':
         w, h, depth, colour, palette, rows = read(sys.argv[2])
         print(hashlib.sha256(palette + b''.join(bytes(r) for r in rows)).hexdigest())
+        sys.exit(0)
+    if sys.argv[1] == '--differ':
+        a, b = read(sys.argv[2])[5], read(sys.argv[3])[5]
+        spots = [(x, y) for y in range(len(a)) for x in range(len(a[y])) if a[y][x] != b[y][x]]
+        if not spots:
+            print('none')
+        else:
+            xs, ys = [x for x, _ in spots], [y for _, y in spots]
+            print(f'{min(xs)},{min(ys)} {max(xs)},{max(ys)}')
         sys.exit(0)
     w, h, depth, colour, palette, rows = read(sys.argv[1])
     out = [f'{w}x{h} depth {depth} colour {colour} palette {len(palette) // 3}']
