@@ -11,6 +11,7 @@
 #include "render/ray_search.h"
 #include "render/sprite.h"
 #include "render/to_int16.h"
+#include "render/wall_batch.h"
 
 namespace {
 
@@ -122,12 +123,20 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     camera.x = player.x - 3.0 * cr_sin(h);
     camera.y = player.y - 3.0 * cr_cos(h);
 
-    // The game's own search, as its view step makes it.
+    // Every ray starts at the camera: for a track the batch holds, its walls
+    // split by side once (for the many rays of a sharp view the quickest);
+    // else the game's own search. Both give the wall-by-wall loop's result.
+    const bool by_side = num_walls <= wall_batch_capacity;
+    if (by_side) {
+        if (!view->sides) view->sides = std::make_shared<WallSides>();
+        split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
+    }
     for (int c = 0; c < view->width; ++c) {
         double a = offset_angle(view, column_offset(view, c)) + camera.heading;
-        double dx = cr_sin(a * 0.017453);
-        double dy = cr_cos(a * 0.017453);
-        RayHit ray = nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
+        double dx, dy;   // sin and cos, each correctly rounded: the game's bits
+        cr_sincos(a * 0.017453, &dx, &dy);
+        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0)
+                             : nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
         double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
         if (ray.wall < 0) continue;

@@ -7,9 +7,12 @@
 // player it is given and changes nothing of either.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/game.h"
+
+struct WallSides;
 
 struct WideView {
     int detail = 0, side = 0;
@@ -17,6 +20,7 @@ struct WideView {
     std::vector<std::uint8_t> pixels;      // width x height palette indices
     std::vector<double> depth_row;         // width entries, as the game's
     std::vector<double> column_cosine;     // cos of each column's angle from the axis
+    std::shared_ptr<WallSides> sides;      // the walls split by side for the camera
 };
 
 // Sizes the picture for detail 1 to 8 and side columns 0 and up.
