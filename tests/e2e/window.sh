@@ -270,14 +270,14 @@ want=$(expected_status)
 if [[ $have_track == 1 ]]; then
   echo "== --smooth --detail 2 --show-fps: the game's own frames and trace; F12 the sharp picture"
   fresh_run_dir
-  start_game --keys "$src/tests/e2e/default_track.keys" --frames 90 --smooth --detail 2 --show-fps --trace smooth.txt
+  start_game --keys "$src/tests/e2e/default_track.keys" --frames 120 --smooth --detail 2 --show-fps --trace smooth.txt
   find_window
   sleep 1   # past the loading line: the game's frames are on the screen
   screenshot "$run_dir"
   wait_game 20
   [[ $status == 0 ]] || fail "--smooth run: exit status $status; stderr: $(cat "$run_dir/err.txt")"
   check_indexed_png "$run_dir/hoverpad-0001.png" "640 x 400"
-  (cd "$run_dir" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --frames 90 --trace plain.txt \
+  (cd "$run_dir" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --frames 120 --trace plain.txt \
     > /dev/null) || fail "the headless run beside it failed"
   cmp -s "$run_dir/smooth.txt" "$run_dir/plain.txt" || fail "--smooth --detail 2 in the window changed the trace"
 fi
