@@ -31,13 +31,15 @@ Game& use_track(const std::string& track) {
     return loaded_game(track);   // and num_walls with it
 }
 
-// The steps with the batch alone, by the fastest kernel (the game's search
-// before the grid).
-template <void (*Step)(Game*)>
-void with_batch(Game* game) {
-    choose_ray_kernel(ray_kernel_available(RayKernel::avx2) ? RayKernel::avx2 : RayKernel::sse2);
+// The steps through the grid on every track, and with the batch alone by
+// the fastest kernel (the game's search before the grid).
+template <void (*Step)(Game*), RayKernel Kernel>
+void with_kernel(Game* game) {
+    RayKernel k = Kernel;
+    if (k == RayKernel::avx2 && !ray_kernel_available(k)) k = RayKernel::sse2;
+    choose_ray_kernel(k);
     Step(game);
-    choose_ray_kernel(RayKernel::grid);
+    choose_ray_kernel(RayKernel::automatic);
 }
 
 void view(benchmark::State& state, const std::string& track, void (*step)(Game*)) {
@@ -89,6 +91,7 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
     }
     static WallSides sides;
     split_wall_batch(batch, cx, &sides);
+    if (kernel == RayKernel::grid) choose_ray_kernel(RayKernel::grid);   // on every track
     for (auto _ : state)
         for (int c = 0; c < 320; ++c)
             benchmark::DoNotOptimize(
@@ -104,6 +107,7 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
         cells += last_grid_walk().cells;
         tested += last_grid_walk().walls;
     }
+    choose_ray_kernel(RayKernel::automatic);
     state.counters["cells_a_ray"] = cells / 320;
     state.counters["walls_a_ray"] = tested / 320;
 }
@@ -142,13 +146,17 @@ const int registered = [] {
         benchmark::RegisterBenchmark(("view_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step_reference); });
         benchmark::RegisterBenchmark(("view_step/" + t + "/batch").c_str(),
-                                     [t](benchmark::State& s) { view(s, t, with_batch<view_step>); });
+                                     [t](benchmark::State& s) { view(s, t, with_kernel<view_step, RayKernel::avx2>); });
+        benchmark::RegisterBenchmark(("view_step/" + t + "/grid").c_str(),
+                                     [t](benchmark::State& s) { view(s, t, with_kernel<view_step, RayKernel::grid>); });
         benchmark::RegisterBenchmark(("view_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step_reference); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/batch").c_str(),
-                                     [t](benchmark::State& s) { motion(s, t, with_batch<motion_step>); });
+                                     [t](benchmark::State& s) { motion(s, t, with_kernel<motion_step, RayKernel::avx2>); });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/grid").c_str(),
+                                     [t](benchmark::State& s) { motion(s, t, with_kernel<motion_step, RayKernel::grid>); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step); });
         for (RayKernel k : ray_kernels)

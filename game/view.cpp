@@ -39,6 +39,12 @@ struct FastView {
 };
 FastView fast;
 
+// The grid searches this track's rays: when chosen, or on a big track.
+bool through_grid() {
+    RayKernel k = chosen_ray_kernel();
+    return k == RayKernel::grid || (k == RayKernel::automatic && num_walls > grid_from_walls);
+}
+
 // Laid out again when the walls are not those indexed last.
 void keep_indexed(const Game* game) {
     if (fast.walls != game->walls || fast.count != num_walls) index_game_walls(game);
@@ -65,7 +71,7 @@ const WallBatch* game_wall_batch(const Game* game) {
 RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above,
                              double start) {
     keep_indexed(game);
-    if (chosen_ray_kernel() == RayKernel::grid) {
+    if (through_grid()) {
         GridHit grid = nearest_in_grid(&fast.grid, x, y, dx, dy, above, start);
         if (grid.exact) return RayHit{grid.nearest, grid.wall, grid.hit};
     }
@@ -187,7 +193,7 @@ void view_step(Game* game) {
     }
     keep_ray_directions(game->player.heading);   // the camera's heading, once placed
     const WallBatch* batch = game_wall_batch(game);
-    if (chosen_ray_kernel() == RayKernel::grid) {
+    if (through_grid()) {
         view_with(
             game,
             [game](const Camera& camera) {

@@ -98,6 +98,7 @@ RayKernel fastest_ray_kernel();
 
 const Kernel* kernel_of(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::automatic:
     case RayKernel::grid: return kernel_of(fastest_ray_kernel());
     case RayKernel::reference: return nullptr;
     case RayKernel::portable: return &portable_kernel;
@@ -139,7 +140,7 @@ RayKernel fastest_ray_kernel() {
                                                    : RayKernel::portable;
 }
 
-RayKernel game_kernel = RayKernel::grid;
+RayKernel game_kernel = RayKernel::automatic;
 
 RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y, double dx, double dy) {
     RayHit best = {found.nearest, found.wall, {0.0, 0.0}};
@@ -151,6 +152,7 @@ RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y
 
 bool ray_kernel_available(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::automatic:
     case RayKernel::grid:
     case RayKernel::reference:
     case RayKernel::portable: return true;
@@ -169,6 +171,7 @@ bool ray_kernel_available(RayKernel kernel) {
 
 const char* ray_kernel_name(RayKernel kernel) {
     switch (kernel) {
+    case RayKernel::automatic: return "auto";
     case RayKernel::grid: return "grid";
     case RayKernel::reference: return "reference";
     case RayKernel::portable: return "portable";
@@ -200,7 +203,7 @@ const char* choose_ray_kernel_from_environment() {
         return nullptr;
     }
     message = "HOVERPAD_RAY_KERNEL=" + std::string(value) +
-              ": no such ray kernel (grid, reference, portable, sse2 or avx2)";
+              ": no such ray kernel (auto, grid, reference, portable, sse2 or avx2)";
     return message.c_str();
 }
 

@@ -39,17 +39,20 @@ RayHit nearest_hit_in_batch(const WallBatch* batch, double x, double y, double d
                             double start);
 RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double dy, double above, double start);
 
-// grid is the game's own choice: its searches go through the grid of the
-// walls (render/wall_grid.h) and, where the grid cannot be exact, through
-// the batch by the fastest kernel; for a batch search alone it is that
-// kernel.
-enum class RayKernel { grid, reference, portable, sse2, avx2 };
-constexpr RayKernel ray_kernels[] = {RayKernel::grid, RayKernel::reference, RayKernel::portable, RayKernel::sse2,
-                                     RayKernel::avx2};
+// grid: the game's searches go through the grid of the walls
+// (render/wall_grid.h) and, where the grid cannot be exact, through the
+// batch by the fastest kernel. automatic, the game's own choice, is the
+// grid on a track of more walls than grid_from_walls and the batch by the
+// fastest kernel on a smaller one, where that measures as fast or faster.
+// For a batch search alone, both are the fastest kernel.
+enum class RayKernel { automatic, grid, reference, portable, sse2, avx2 };
+constexpr RayKernel ray_kernels[] = {RayKernel::automatic, RayKernel::grid,   RayKernel::reference,
+                                     RayKernel::portable,  RayKernel::sse2,   RayKernel::avx2};
+constexpr int grid_from_walls = 256;
 bool ray_kernel_available(RayKernel kernel);
-const char* ray_kernel_name(RayKernel kernel);   // "grid", "reference", "portable", "sse2", "avx2"
+const char* ray_kernel_name(RayKernel kernel);   // "auto", "grid", "reference", "portable", "sse2", "avx2"
 
-// The kernel the game's searches take: grid, until HOVERPAD_RAY_KERNEL
+// The kernel the game's searches take: automatic, until HOVERPAD_RAY_KERNEL
 // names another or choose_ray_kernel (for benchmarks) an available one.
 RayKernel chosen_ray_kernel();
 void choose_ray_kernel(RayKernel kernel);

@@ -173,8 +173,11 @@ TEST_P(FastSteps, NearestWallFastIsNearestWall) {
         double dx = cr_sin(a), dy = cr_cos(a);
         if (below(8) == 0) dx = uniform(-0.0011, 0.0011);
         RayHit want = nearest_wall(game_.get(), p.x, p.y, dx, dy);
-        for (const RayHit& got : {nearest_wall_fast(batch, p.x, p.y, dx, dy),
-                                  nearest_wall_searched(game_.get(), p.x, p.y, dx, dy, 1.1, 1000000.0)}) {
+        RayHit searched = nearest_wall_searched(game_.get(), p.x, p.y, dx, dy, 1.1, 1000000.0);
+        choose_ray_kernel(RayKernel::grid);   // the grid on the small tracks too
+        RayHit gridded = nearest_wall_searched(game_.get(), p.x, p.y, dx, dy, 1.1, 1000000.0);
+        choose_ray_kernel(RayKernel::automatic);
+        for (const RayHit& got : {nearest_wall_fast(batch, p.x, p.y, dx, dy), searched, gridded}) {
             ASSERT_EQ(got.wall, want.wall) << n;
             ASSERT_EQ(bits(got.nearest), bits(want.nearest)) << n;
             if (want.wall < 0) continue;

@@ -221,14 +221,14 @@ TEST(RayKernels, ChosenFromTheEnvironment) {
     for (const char* bad : {"avx512", "AVX2", "sse2 ", "fast"}) {
         std::string wrong = choose(bad);
         EXPECT_EQ(wrong, std::string("HOVERPAD_RAY_KERNEL=") + bad +
-                             ": no such ray kernel (grid, reference, portable, sse2 or avx2)");
+                             ": no such ray kernel (auto, grid, reference, portable, sse2 or avx2)");
         EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
     }
     EXPECT_EQ(choose(""), "");
     EXPECT_EQ(choose(nullptr), "");
     EXPECT_EQ(chosen_ray_kernel(), RayKernel::portable);
-    // The game starts with the grid.
-    EXPECT_EQ(first, RayKernel::grid);
+    // The game starts with its own choice.
+    EXPECT_EQ(first, RayKernel::automatic);
     choose(ray_kernel_name(first));
     unsetenv("HOVERPAD_RAY_KERNEL");
     if (!ray_kernel_available(RayKernel::avx2)) std::printf("note: no AVX2 here, that kernel is not tested\n");

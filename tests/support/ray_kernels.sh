@@ -1,5 +1,5 @@
 # Sourced by the pinned drives, which run once per ray kernel: ray_kernels
-# HOVERPAD prints the kernels this processor runs, one a line (grid,
+# HOVERPAD prints the kernels this processor runs, one a line (auto, grid,
 # reference and portable everywhere, sse2 and avx2 where /proc/cpuinfo lists them),
 # after checking that the binary takes exactly those in HOVERPAD_RAY_KERNEL,
 # and that it refuses an unknown name before the game starts. A
@@ -7,7 +7,7 @@
 ray_kernels() {
   local bin=$1 k flags wrong=0 out status
   flags=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null)
-  for k in grid reference portable sse2 avx2; do
+  for k in auto grid reference portable sse2 avx2; do
     local expected=yes
     case $k in sse2 | avx2) [[ " $flags " == *" $k "* ]] || expected=no ;; esac
     local takes=yes
@@ -21,7 +21,7 @@ ray_kernels() {
   done
   out=$(HOVERPAD_RAY_KERNEL=fastest "$bin" --headless --frames 1 2>&1)
   status=$?
-  if [[ $status -ne 2 || $out != "hoverpad: HOVERPAD_RAY_KERNEL=fastest: no such ray kernel (grid, reference, portable, sse2 or avx2)" ]]; then
+  if [[ $status -ne 2 || $out != "hoverpad: HOVERPAD_RAY_KERNEL=fastest: no such ray kernel (auto, grid, reference, portable, sse2 or avx2)" ]]; then
     echo "an unknown kernel: status $status, said: $out" >&2
     wrong=1
   fi
