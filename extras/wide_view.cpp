@@ -123,10 +123,11 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     camera.x = player.x - 3.0 * cr_sin(h);
     camera.y = player.y - 3.0 * cr_cos(h);
 
-    // Every ray starts at the camera: for a track the batch holds, its walls
-    // split by side once (for the many rays of a sharp view the quickest);
-    // else the game's own search. Both give the wall-by-wall loop's result.
-    const bool by_side = num_walls <= wall_batch_capacity;
+    // Every ray starts at the camera: for a track small enough for the
+    // batch to be the quicker, its walls split by side once (for the many
+    // rays of a sharp view the quickest); else the game's own search, the
+    // grid. Both give the wall-by-wall loop's result.
+    const bool by_side = num_walls <= grid_from_walls;
     if (by_side) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
