@@ -1,8 +1,12 @@
 #include "assets/far_heap.h"
 
 #include <sys/resource.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#else
+#include <sys/sysinfo.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +75,16 @@ void farfree(void* block) {
 // room left under the process's address-space and data limits.
 unsigned long farcoreleft() {
     unsigned long long left = mem_available();
+#if defined(__EMSCRIPTEN__)
+    // In a browser: what the WebAssembly memory may still grow by.
+    if (left == 0) left = emscripten_get_heap_max() - emscripten_get_heap_size();
+#else
     if (left == 0) {
         struct sysinfo info;
         if (sysinfo(&info) == 0)
             left = (static_cast<unsigned long long>(info.freeram) + info.bufferram) * info.mem_unit;
     }
+#endif
     unsigned long long vm = 0, data = 0;
     if (process_size(vm, data)) {
         struct rlimit as_limit, data_limit;

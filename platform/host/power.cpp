@@ -12,6 +12,11 @@
 #if HOVERPAD_WINDOW
 #include "platform/host/sdl/host_sdl.h"
 #endif
+#if HOVERPAD_WEB
+#include <cstdlib>
+
+#include "platform/host/web/host_web.h"
+#endif
 #include "platform/host/config_file.h"
 #include "platform/host/key_script.h"
 #include "platform/pc/host.h"
@@ -134,6 +139,9 @@ int pc_power_on(int argc, char** argv) {
         return run_error(error, status_output);
 
     std::unique_ptr<Host> host;
+#if HOVERPAD_WEB
+    host = make_web_host(options, std::move(keys));
+#else
     if (options.headless) {
         host = std::make_unique<HeadlessHost>(options.timedemo);
     } else {
@@ -148,6 +156,7 @@ int pc_power_on(int argc, char** argv) {
             return 1;
         }
     }
+#endif
     // The game reads its files from the current directory: the one given, or
     // for an installed game started where there is no track, its own share/.
     if (dir.empty()) dir = installed_content_dir();
@@ -181,5 +190,10 @@ int pc_power_off(int status) {
         std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
         if (status == 0) status = status_output;
     }
+#if HOVERPAD_WEB
+    // In the browser, main's return runs on a stack the waits unwound and
+    // rewound, and its value is lost there: the status leaves by exit().
+    std::exit(status);
+#endif
     return status;
 }
