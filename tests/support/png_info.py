@@ -3,9 +3,12 @@
 colour type, palette length, and the palette index of chosen pixels (their
 red, green and blue for an RGB picture); or, with --digest, a SHA-256 of its
 palette and pixel indices (the picture, whatever the compressor made of it);
-or, with --differ, the box round the pixels two pictures of one size differ
-in ("X0,Y0 X1,Y1", both included, or "none").
-usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE | png_info.py --differ FILE FILE"""
+with --digests DIR, a line "N DIGEST" for each frame-NNNNNN.png of a --dump,
+in order; or, with --differ, the box round the pixels two pictures of one
+size differ in ("X0,Y0 X1,Y1", both included, or "none").
+usage: png_info.py FILE [X,Y ...] | png_info.py --digest FILE | png_info.py --digests DIR
+       | png_info.py --differ FILE FILE"""
+import os
 import hashlib
 import struct
 import sys
@@ -45,10 +48,18 @@ def read(path):
     return width, height, depth, colour, palette, rows
 
 
+def digest(path):
+    w, h, depth, colour, palette, rows = read(path)
+    return hashlib.sha256(palette + b''.join(bytes(r) for r in rows)).hexdigest()
+
+
 if __name__ == '__main__':
     if sys.argv[1] == '--digest':
-        w, h, depth, colour, palette, rows = read(sys.argv[2])
-        print(hashlib.sha256(palette + b''.join(bytes(r) for r in rows)).hexdigest())
+        print(digest(sys.argv[2]))
+        sys.exit(0)
+    if sys.argv[1] == '--digests':
+        for name in sorted(n for n in os.listdir(sys.argv[2]) if n.startswith('frame-')):
+            print(int(name[6:-4]), digest(os.path.join(sys.argv[2], name)))
         sys.exit(0)
     if sys.argv[1] == '--differ':
         a, b = read(sys.argv[2])[5], read(sys.argv[3])[5]

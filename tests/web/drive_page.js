@@ -89,7 +89,7 @@ function launch() {
     close() {   // its profile goes once it has stopped writing there
       return new Promise((resolve) => {
         const done = () => {
-          fs.rmSync(profile, { recursive: true, force: true });
+          fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
           resolve();
         };
         if (browser.exitCode !== null || browser.signalCode !== null) done();
