@@ -140,7 +140,7 @@ int pc_power_on(int argc, char** argv) {
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
-    host = make_web_host(options, std::move(keys));
+    host = make_web_host(options);
 #else
     if (options.headless) {
         host = std::make_unique<HeadlessHost>(options.timedemo);

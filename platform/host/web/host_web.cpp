@@ -5,15 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "platform/host/host_headless.h"
 #include "platform/host/key_pacing.h"
 #include "platform/host/web/web_keys.h"
 #include "platform/host/window_layout.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/pit_clock.h"
 
-// The page's side: it draws, it counts frames, it says when a run is to stop.
+// The page's side: it draws, and it says when a run is to stop.
 EM_JS(void, web_show, (const std::uint8_t* pixels, const std::uint8_t* dac, int mode, int frame), {
     Module.hoverpadShow(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
                         mode, frame);
@@ -22,44 +21,36 @@ EM_JS(int, web_stop_asked, (), { return Module.hoverpadStopAsked ? 1 : 0; });
 
 namespace {
 
-class WebHost;
-WebHost* the_host = nullptr;   // where the page's key events go
-
 std::uint64_t now_us() { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); }
+
+// The page started another run: this one ends here, unseen.
+void stop_if_asked() {
+    if (web_stop_asked()) std::exit(0);
+}
 
 class WebHost : public Host {
 public:
-    // virtual_clock: the headless host to drive the run, or null for the browser's clock.
-    explicit WebHost(std::unique_ptr<Host> virtual_clock)
-        : virtual_(std::move(virtual_clock)), clock_(1000000, now_us()) {
-        the_host = this;
-    }
-    ~WebHost() override { the_host = nullptr; }
+    explicit WebHost(bool virtual_clock) : virtual_(virtual_clock), clock_(1000000, now_us()) {}
 
+    // A key event of the page; a run on the virtual clock takes its script's keys only.
     void key(const char* code, bool down) {
-        if (virtual_) return;   // a scripted run takes its keys from the script only
+        if (virtual_) return;
         WebKeyBytes k = web_key_bytes(code, down);
         pacing_.push(k.bytes, static_cast<std::size_t>(k.count));
     }
 
-    void service() override {
-        if (virtual_) {
-            virtual_->service();
-            return;
-        }
-        bytes_.clear();
-        pacing_.release(machine().frames_shown, now_us() / 1000, bytes_);
-        for (std::uint8_t b : bytes_) machine_key_byte(b);
+    void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override {
+        if (!virtual_) pacing_.release(frames_shown, now_us() / 1000, keys);
     }
 
     std::uint16_t tick_now() override {
-        return virtual_ ? virtual_->tick_now() : clock_.tick(now_us());
+        return virtual_ ? bare_.tick_now() : clock_.tick(now_us());
     }
 
     // Asleep until the next tick is due; the page's events run meanwhile.
     void wait_tick() override {
         if (virtual_) {
-            virtual_->wait_tick();
+            bare_.wait_tick();
             return;
         }
         stop_if_asked();
@@ -68,12 +59,10 @@ public:
     }
 
     void timer_divisor_changed(std::uint32_t divisor) override {
-        if (virtual_) virtual_->timer_divisor_changed(divisor);
-        else clock_.set_divisor(divisor, now_us());
+        if (!virtual_) clock_.set_divisor(divisor, now_us());
     }
 
     void show(const Screen& screen, bool frame) override {
-        if (virtual_) virtual_->show(screen, frame);
         web_show(screen.pixels, &screen.dac[0][0], screen.mode, frame);
         // A run on the virtual clock lets the page draw and take events now and then.
         if (virtual_ && emscripten_get_now() - last_yield_ms_ > 30.0) {
@@ -83,22 +72,17 @@ public:
         }
     }
 
-    int finish(int status, const Screen& screen) override {
-        return virtual_ ? virtual_->finish(status, screen) : status;
-    }
+    int finish(int status, const Screen&) override { return status; }
 
 private:
-    // The page started another run: this one ends here, unseen.
-    static void stop_if_asked() {
-        if (web_stop_asked()) std::exit(0);
-    }
-
-    std::unique_ptr<Host> virtual_;
+    bool virtual_;
+    BareHost bare_;
     PitClock clock_;
     KeyPacing pacing_;
-    std::vector<std::uint8_t> bytes_;
     double last_yield_ms_ = 0.0;
 };
+
+WebHost* the_host = nullptr;   // where the page's key events go
 
 }  // namespace
 
@@ -120,9 +104,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int*
     out[5] = l.factor_y;
 }
 
-std::unique_ptr<Host> make_web_host(const Options& options, std::vector<KeyEvent> keys) {
-    std::unique_ptr<Host> virtual_clock;
-    if (options.headless)
-        virtual_clock = std::make_unique<HeadlessHost>(std::move(keys), options.frames, false);
-    return std::make_unique<WebHost>(std::move(virtual_clock));
+std::unique_ptr<Host> make_web_host(const Options& options) {
+    auto host = std::make_unique<WebHost>(options.headless);
+    the_host = host.get();   // the machine keeps it until the page ends the run
+    return host;
 }
