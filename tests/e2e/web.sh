@@ -74,6 +74,23 @@ bytes=$(grep -v '^#' "$scratch/keys/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n'
 [[ $bytes == "e0 48 e0 c8 1e 9e e0 4b e0 cb 01 "* ]] || fail "keys: the game received $bytes"
 [[ $(wc -l < "$scratch/keys/trace") -gt 3 ]] || fail "keys: $(wc -l < "$scratch/keys/trace") frames traced"
 
+# A gamepad as the window's controller: d-pad up, the stick right beyond
+# the dead zone, Back is Esc.
+drive gamepad "index.html?case=../cases/default_track/" started pad:4096 wait:400 pad:0 wait:200 \
+  pad:0:0.9:0 wait:300 pad:0:0.2:0 wait:200 pad:256 wait:200 pad:0
+[[ $(cat "$scratch/gamepad/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "gamepad: title"
+bytes=$(grep -v '^#' "$scratch/gamepad/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
+[[ $bytes == "e0 48 e0 c8 e0 4d e0 cd 01 "* ]] || fail "gamepad: the game received $bytes"
+
+# "Play your own track": the 200-wall track and its pictures given to the
+# page's file input replace the track being played.
+drive own "index.html?case=../cases/default_track/" started \
+  "files:$root/cases/big_track/track,$(ls "$root"/cases/big_track/*.pcx | paste -sd,)" started:2 \
+  down:ArrowUp wait:300 up:ArrowUp down:Escape up:Escape
+[[ $(cat "$scratch/own/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "own track: title"
+[[ $(head -c 27 "$scratch/own/output") == "Loading textures .........." ]] \
+  || fail "own track: loading line $(head -c 40 "$scratch/own/output")"
+
 # No track there: the game's own message and exit 1, as natively.
 mkdir -p "$scratch/empty"
 (cd "$scratch/empty" && "$bin" --headless --frames 5 > "$scratch/empty-native-output")

@@ -6,13 +6,16 @@
 // usage: drive_page.js CHROMIUM ROOT PAGE OUT [ACTION ...]
 //   ROOT is served on a free loopback port; PAGE is the address in it
 //   (site/index.html?case=...); an ACTION is down:CODE or up:CODE (a key
-//   event with that KeyboardEvent.code), wait:MS, or started (until the
-//   game runs on the browser's clock). It ends when the title says the run
-//   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
+//   event with that KeyboardEvent.code), pad:MASK:X:Y (a standard gamepad
+//   with those buttons held and its left stick there, -1 to 1; pad:none
+//   unplugs it), files:PATH,... ("play your own track" given those files),
+//   wait:MS, or started[:N] (until the page's Nth run, the first by default,
+//   plays on the browser's clock). It
+//   ends when the title says the run ended, or fails after
+//   HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
 const fs = require('fs');
 const http = require('http');
-const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
 
@@ -48,7 +51,7 @@ function serve() {
 // The browser end of the protocol: JSON messages, each ended by a NUL byte,
 // written on its fd 3 and read from its fd 4.
 function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hoverpad-chromium-'));
+  const profile = `${path.resolve(out)}.profile`;   // beside what the run leaves
   const browser = spawn(chromium, [
     '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
     '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank',
@@ -86,15 +89,11 @@ function launch() {
       return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
     },
     on(listener) { listeners.push(listener); },
-    close() {   // its profile goes once it has stopped writing there
+    close() {
       return new Promise((resolve) => {
-        const done = () => {
-          fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-          resolve();
-        };
-        if (browser.exitCode !== null || browser.signalCode !== null) done();
+        if (browser.exitCode !== null || browser.signalCode !== null) resolve();
         else {
-          browser.once('exit', done);
+          browser.once('exit', () => resolve());
           browser.kill();
         }
       });
@@ -116,9 +115,16 @@ async function main() {
     browser.on((m) => {
       if (m.sessionId !== sessionId) return;
       if (m.method === 'Runtime.exceptionThrown') errors.push(JSON.stringify(m.params.exceptionDetails));
+      if (m.method === 'Runtime.consoleAPICalled' && process.env.HOVERPAD_PAGE_DEBUG) {
+        console.error('page:', m.params.args.map((a) => a.value).join(' '));
+      }
     });
     await send('Runtime.enable');
     await send('Page.enable');
+    // The page's gamepad is the one the pad: actions hold.
+    await send('Page.addScriptToEvaluateOnNewDocument', {
+      source: 'navigator.getGamepads = () => (window.testPad ? [window.testPad] : []);',
+    });
     const value = async (expression) =>
       (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
     const until = async (expression, what) => {
@@ -131,8 +137,24 @@ async function main() {
     await send('Page.navigate', { url: `http://127.0.0.1:${server.address().port}/${page}` });
     for (const action of actions) {
       const [kind, arg] = action.split(':');
+      const args = action.split(':').slice(1);
       if (kind === 'wait') await sleep(Number(arg));
-      else if (kind === 'started') await until("document.getElementById('status').textContent.startsWith('Arrow keys')", 'the game to start');
+      else if (kind === 'pad') {
+        const [mask, x, y] = args.map(Number);
+        const pad = arg === 'none' ? 'null' : JSON.stringify({
+          connected: true, mapping: 'standard', axes: [x || 0, y || 0, 0, 0],
+          buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: ((mask >> i) & 1) === 1 })),
+        });
+        await value(`window.testPad = ${pad}; true`);
+      } else if (kind === 'files') {
+        const { root: doc } = await send('DOM.getDocument');
+        const { nodeId } = await send('DOM.querySelector', { nodeId: doc.nodeId, selector: '#own-input' });
+        await send('DOM.setFileInputFiles', { nodeId, files: arg.split(',').map((f) => path.resolve(f)) });
+      }
+      else if (kind === 'started') {   // started[:N]: the Nth run of the page (the first) plays
+        await until(`document.body.dataset.run === 'playing' && Number(document.body.dataset.runs) >= ${Number(arg || 1)}`,
+                    'the game to start');
+      }
       else if (kind === 'down' || kind === 'up') {
         await send('Input.dispatchKeyEvent', { type: kind === 'down' ? 'keyDown' : 'keyUp', code: arg, key: arg });
       } else throw new Error(`unknown action ${action}`);

@@ -1,38 +1,12 @@
-// A game controller as the PC's devices: its d-pad and left stick drive the
-// hoverpad as the cursor keys do, Back (Select) is Esc; and its buttons and
-// sticks are what the BIOS joystick service reads from the game port.
+// An SDL game controller's events as what the controller does (ControllerKeys:
+// the cursor keys and Esc from the d-pad, the left stick and Back).
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
 
-// Controller events in, keyboard bytes out. Each direction is held while
-// the d-pad or the stick (beyond the dead zone) holds it; every change of a
-// direction sends exactly one make or one break (E0 48 / E0 C8 for up, ...).
-class ControllerKeys {
-public:
-    static constexpr int dead_zone = 9830;   // 30% of full deflection
+#include "platform/host/controller_keys.h"
 
-    // Button and axis events of the controller that drives; others are ignored.
-    void feed(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
-    // The controller went away or the window lost it: let go of everything.
-    void release_all(std::vector<std::uint8_t>& bytes);
-
-private:
-    enum Direction { up, down, left, right, directions };
-    void update(std::vector<std::uint8_t>& bytes);
-
-    bool pad_[directions] = {};
-    bool stick_[directions] = {};
-    bool held_[directions] = {};   // what the game has been told
-    bool back_ = false;
-};
-
-// A stick position (-32768..32767) as a game port axis reading: 0..255,
-// the centre at 128.
-std::uint16_t game_port_axis(Sint16 value);
-
-// The game port's button byte: bits 4 to 7 for buttons 1 to 4, each clear
-// while pressed; bits 0 to 3 read 0.
-std::uint8_t game_port_buttons(bool b1, bool b2, bool b3, bool b4);
+// Button and axis events of the controller that drives; others are ignored.
+void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::vector<std::uint8_t>& bytes);

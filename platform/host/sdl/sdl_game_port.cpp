@@ -4,7 +4,7 @@ void SdlGamePort::controller_input(const SDL_Event& event, std::vector<std::uint
     if (!controller_) return;
     SDL_JoystickID from =
         event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
-    if (from == device_id_) keys_.feed(event, bytes);
+    if (from == device_id_) feed_controller_event(keys_, event, bytes);
 }
 
 void SdlGamePort::device_change(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {

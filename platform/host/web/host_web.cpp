@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/key_pacing.h"
+#include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
 #include "platform/host/window_layout.h"
 #include "platform/pc/pit_clock.h"
@@ -18,6 +19,24 @@ EM_JS(void, web_show, (const std::uint8_t* pixels, const std::uint8_t* dac, int 
                         mode, frame);
 });
 EM_JS(int, web_stop_asked, (), { return Module.hoverpadStopAsked ? 1 : 0; });
+// The first gamepad the page sees: connected, its pressed buttons as a mask,
+// and its first four axes.
+EM_JS(void, web_gamepad, (double* out), {
+    out >>= 3;
+    HEAPF64[out] = 0;
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; ++i) {
+        var p = pads[i];
+        if (!p || !p.connected) continue;
+        var mask = 0;
+        for (var b = 0; b < p.buttons.length && b < 32; ++b)
+            if (p.buttons[b].pressed) mask |= 1 << b;
+        HEAPF64[out] = 1;
+        HEAPF64[out + 1] = mask >>> 0;
+        for (var a = 0; a < 4; ++a) HEAPF64[out + 2 + a] = a < p.axes.length ? p.axes[a] : 0;
+        return;
+    }
+});
 
 namespace {
 
@@ -40,7 +59,9 @@ public:
     }
 
     void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override {
-        if (!virtual_) pacing_.release(frames_shown, now_us() / 1000, keys);
+        if (virtual_) return;
+        poll_gamepad();
+        pacing_.release(frames_shown, now_us() / 1000, keys);
     }
 
     std::uint16_t tick_now() override {
@@ -74,11 +95,32 @@ public:
 
     int finish(int status, const Screen&) override { return status; }
 
+    std::uint8_t joystick_buttons() override { return gamepad_port_buttons(pad_); }
+    void joystick_axes(std::uint16_t out[4]) override { gamepad_port_axes(pad_, out); }
+
 private:
+    void poll_gamepad() {
+        double raw[6];
+        web_gamepad(raw);
+        GamepadState now;
+        now.connected = raw[0] != 0;
+        if (now.connected) {
+            now.buttons = static_cast<std::uint32_t>(raw[1]);
+            for (int i = 0; i < 4; ++i) now.axes[i] = gamepad_axis(raw[2 + i]);
+        }
+        pad_bytes_.clear();
+        gamepad_keys(controller_, pad_, now, pad_bytes_);
+        pacing_.push(pad_bytes_.data(), pad_bytes_.size());
+        pad_ = now;
+    }
+
     bool virtual_;
     BareHost bare_;
     PitClock clock_;
     KeyPacing pacing_;
+    ControllerKeys controller_;
+    GamepadState pad_;
+    std::vector<std::uint8_t> pad_bytes_;
     double last_yield_ms_ = 0.0;
 };
 

@@ -1,5 +1,4 @@
-// A game controller as the cursor keys and Esc, on synthetic SDL events;
-// and the game port readings made from its buttons and sticks.
+// An SDL game controller as the cursor keys and Esc, on synthetic SDL events.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,7 +27,7 @@ SDL_Event axis(Uint8 which_axis, Sint16 value) {
 
 Bytes feed(ControllerKeys& keys, const SDL_Event& e) {
     Bytes out;
-    keys.feed(e, out);
+    feed_controller_event(keys, e, out);
     return out;
 }
 
@@ -101,20 +100,6 @@ TEST(ControllerKeys, ReleaseAllBreaksWhatIsHeld) {
     EXPECT_EQ(out, Bytes());
     // The stick starting where it stopped is a fresh press.
     EXPECT_EQ(feed(keys, axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)), Bytes({0xE0, 0x4D}));
-}
-
-TEST(GamePort, AxisRange) {
-    EXPECT_EQ(game_port_axis(-32768), 0);
-    EXPECT_EQ(game_port_axis(0), 128);
-    EXPECT_EQ(game_port_axis(32767), 255);
-    EXPECT_EQ(game_port_axis(-256), 127);
-}
-
-TEST(GamePort, ButtonBitsClearWhilePressed) {
-    EXPECT_EQ(game_port_buttons(false, false, false, false), 0xF0);
-    EXPECT_EQ(game_port_buttons(true, true, true, true), 0x00);
-    EXPECT_EQ(game_port_buttons(true, false, false, false), 0xE0);
-    EXPECT_EQ(game_port_buttons(false, false, false, true), 0x70);
 }
 
 }  // namespace

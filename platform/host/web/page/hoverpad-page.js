@@ -146,6 +146,9 @@ function startRun(files, options) {
     me.keyName = module._malloc(64);
     canvas.focus();
     if (!me.virtual) status('Arrow keys drive, Esc ends the game, Alt+Enter is fullscreen.');
+    // What a script can wait for: the page's runs so far, and that one plays.
+    document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+    document.body.dataset.run = me.virtual ? 'scripted' : 'playing';
     module.callMain(args);
   });
 }
@@ -167,6 +170,7 @@ async function finishRun(me, code) {
   $('output').textContent = me.output.join('\n');
   if (run === me) {
     run = null;
+    document.body.dataset.run = 'over';
     const last = me.output.filter((l) => l.trim()).pop();
     status((code !== 0 && last ? last.trim() + ' ' : '') +
            'The game is over: Enter plays again, or choose a track.');
@@ -252,8 +256,9 @@ async function playInstalled(name) {
 // picture); the hoverpad's sheet comes from the first installed track when
 // it is not among them.
 async function playOwn(fileList) {
+  const picked = [...fileList];   // the input's list empties once it is reset
   const files = {};
-  for (const f of fileList) files[f.name] = new Uint8Array(await f.arrayBuffer());
+  for (const f of picked) files[f.name] = new Uint8Array(await f.arrayBuffer());
   const names = Object.keys(files);
   if (!files.track) {
     const others = names.filter((n) => !/\.pcx$/i.test(n));
