@@ -1,6 +1,7 @@
 #include "platform/host/web/host_web.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -39,6 +40,11 @@ EM_JS(void, web_gamepad, (double* out), {
 });
 
 namespace {
+
+// The browser's file system starts with a umask of 0777, and the files a run
+// writes would be unreadable to the page: a umask as a shell would have it,
+// before main opens any.
+const mode_t shell_umask = umask(022);
 
 std::uint64_t now_us() { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); }
 
