@@ -19,6 +19,11 @@
 #if defined(__x86_64__)
 #define HOVERPAD_X86_KERNELS 1
 #endif
+// The SSE2 kernel runs in WebAssembly too: the compiler's SSE2 there is
+// wasm SIMD, the same IEEE operations two lanes at a time.
+#if defined(HOVERPAD_X86_KERNELS) || (defined(__wasm_simd128__) && defined(__SSE2__))
+#define HOVERPAD_SSE2_KERNEL 1
+#endif
 
 // The per-ray values every kernel reads.
 struct KernelRay {
@@ -73,7 +78,9 @@ struct Kernel {
     KernelFunction without_above, with_above;
 };
 extern const Kernel portable_kernel;
-#ifdef HOVERPAD_X86_KERNELS
+#ifdef HOVERPAD_SSE2_KERNEL
 extern const Kernel sse2_kernel;
+#endif
+#ifdef HOVERPAD_X86_KERNELS
 extern const Kernel avx2_kernel;   // run it only where the processor has AVX2
 #endif

@@ -1,8 +1,8 @@
 // The SSE2 kernel: two lanes, two walls at a time.
 #include "render/ray_kernel.h"
 
-#ifdef HOVERPAD_X86_KERNELS
-#include <immintrin.h>
+#ifdef HOVERPAD_SSE2_KERNEL
+#include <emmintrin.h>
 
 namespace {
 
@@ -85,4 +85,4 @@ BatchHit sse2_search(const WallLanes* l, const KernelRay& r) {
 
 extern const Kernel sse2_kernel = {sse2_search<false>, sse2_search<true>};
 
-#endif  // HOVERPAD_X86_KERNELS
+#endif  // HOVERPAD_SSE2_KERNEL

@@ -102,11 +102,14 @@ const Kernel* kernel_of(RayKernel kernel) {
     case RayKernel::grid: return kernel_of(fastest_ray_kernel());
     case RayKernel::reference: return nullptr;
     case RayKernel::portable: return &portable_kernel;
-#ifdef HOVERPAD_X86_KERNELS
+#ifdef HOVERPAD_SSE2_KERNEL
     case RayKernel::sse2: return &sse2_kernel;
+#else
+    case RayKernel::sse2: break;
+#endif
+#ifdef HOVERPAD_X86_KERNELS
     case RayKernel::avx2: return &avx2_kernel;
 #else
-    case RayKernel::sse2:
     case RayKernel::avx2: break;
 #endif
     }
@@ -156,13 +159,16 @@ bool ray_kernel_available(RayKernel kernel) {
     case RayKernel::grid:
     case RayKernel::reference:
     case RayKernel::portable: return true;
-#ifdef HOVERPAD_X86_KERNELS
+#ifdef HOVERPAD_SSE2_KERNEL
     case RayKernel::sse2: return true;
+#else
+    case RayKernel::sse2: return false;
+#endif
+#ifdef HOVERPAD_X86_KERNELS
     case RayKernel::avx2:
         __builtin_cpu_init();   // may run before the constructors that would do it
         return __builtin_cpu_supports("avx2");
 #else
-    case RayKernel::sse2:
     case RayKernel::avx2: return false;
 #endif
     }

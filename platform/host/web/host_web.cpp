@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/host/host_headless.h"
 #include "platform/host/key_pacing.h"
 #include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
@@ -153,6 +154,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int*
 }
 
 std::unique_ptr<Host> make_web_host(const Options& options) {
+    // --timedemo measures the game's frames alone, as natively: nothing is drawn.
+    if (options.timedemo) return std::make_unique<HeadlessHost>(true);
     auto host = std::make_unique<WebHost>(options.headless);
     the_host = host.get();   // the machine keeps it until the page ends the run
     return host;

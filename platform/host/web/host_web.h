@@ -5,6 +5,8 @@
 // keys= or frames=) the bare PC's virtual clock drives instead, as fast as
 // the page runs, and the page's keys are left out: a key script and
 // --frames come in through the ScriptedHost around it, as for every host.
+// With --timedemo (the page's timedemo, with keys=) it is the headless host
+// itself: uncapped, nothing drawn, the frames timed.
 // The page's side is page/hoverpad-page.js.
 #pragma once
 #include <memory>

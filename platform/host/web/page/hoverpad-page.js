@@ -8,6 +8,8 @@
 //                names and URL/hoverpad.pcx
 //   &keys=URL    play that key script, on the virtual clock
 //   &frames=N    Esc before frame N reads the keys, on the virtual clock
+//   &timedemo    with keys: time the frames, uncapped and undrawn, as
+//                --timedemo does; its line is in <pre id="output">
 //   ?track=NAME  one of the installed tracks (tracks/index.json)
 // When a run ends, <pre id="trace"> holds its trace, <pre id="frames"> the
 // digest of every frame (on the virtual clock), <pre id="demo"> the bytes the
@@ -112,6 +114,7 @@ function startRun(files, options) {
   if (options.keys) args.push('--keys', '/in/keys');
   if (options.frames) args.push('--frames', options.frames);
   if (options.virtual) args.push('--headless');
+  if (options.timedemo) args.push('--timedemo');
   const me = { module: null, virtual: options.virtual, digests: [], output: [], stopped: false };
   run = me;
   const say = (line) => {
@@ -373,6 +376,7 @@ screenBox.addEventListener('drop', (e) => {
   }
   const options = { virtual: params.has('keys') || params.has('frames') };
   if (params.has('frames')) options.frames = params.get('frames');
+  options.timedemo = params.has('timedemo');
   if (params.has('keys')) {
     const problems = [];
     options.keys = await fetchBytes(new URL(params.get('keys'), location.href), problems);
