@@ -91,6 +91,16 @@ drive own "index.html?case=../cases/default_track/" started \
 [[ $(head -c 27 "$scratch/own/output") == "Loading textures .........." ]] \
   || fail "own track: loading line $(head -c 40 "$scratch/own/output")"
 
+# The chooser's list: the default track and every installed one, each
+# playable by its name.
+expected=$( (echo default; for d in "$src"/tracks/*/; do [[ -f $d/track ]] && basename "$d"; done) | sort | tr '\n' ' ')
+listed=$(python3 -c 'import json, sys; print(" ".join(sorted(t["name"] for t in json.load(open(sys.argv[1])))))' \
+  "$site/tracks/index.json")
+[[ "$listed " == "$expected" ]] || fail "the chooser lists '$listed', not '$expected'"
+drive chosen "index.html?track=default" started down:Escape up:Escape
+[[ $(cat "$scratch/chosen/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "track=default: title"
+[[ $(head -c 17 "$scratch/chosen/output") == "Loading textures " ]] || fail "track=default: output"
+
 # No track there: the game's own message and exit 1, as natively.
 mkdir -p "$scratch/empty"
 (cd "$scratch/empty" && "$bin" --headless --frames 5 > "$scratch/empty-native-output")
