@@ -10,6 +10,7 @@
 
 #include "platform/host/host_headless.h"
 #include "platform/host/key_pacing.h"
+#include "platform/host/shown_picture.h"
 #include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
 #include "platform/host/window_layout.h"
@@ -91,6 +92,12 @@ public:
     }
 
     void show(const Screen& screen, bool frame) override {
+        // A picture like the last is not drawn again (the page redraws on a
+        // resize itself); a scripted run gives the page every frame for its digest.
+        if (!virtual_) {
+            if (shown_.same(screen, nullptr, 0, 0)) return;
+            shown_.remember(screen, nullptr, 0, 0);
+        }
         web_show(screen.pixels, &screen.dac[0][0], screen.mode, frame);
         // A run on the virtual clock lets the page draw and take events now and then.
         if (virtual_ && emscripten_get_now() - last_yield_ms_ > 30.0) {
@@ -125,6 +132,7 @@ private:
     BareHost bare_;
     PitClock clock_;
     KeyPacing pacing_;
+    ShownPicture shown_;
     ControllerKeys controller_;
     GamepadState pad_;
     std::vector<std::uint8_t> pad_bytes_;
