@@ -67,11 +67,16 @@ drive frames "index.html?case=../cases/default_track/&frames=7"
 
 # Keys on the page, on the browser's clock: the game receives the set-1
 # bytes (E0 before the grey keys, break = make | 80h), in order.
+# Alt+Enter is the page's (fullscreen on, then off): the game sees Alt only.
 drive keys "index.html?case=../cases/default_track/" started down:ArrowUp wait:400 up:ArrowUp \
-  wait:200 down:KeyA up:KeyA wait:200 down:ArrowLeft wait:200 up:ArrowLeft wait:200 down:Escape up:Escape
+  wait:200 down:KeyA up:KeyA wait:200 down:ArrowLeft wait:200 up:ArrowLeft wait:200 \
+  down:AltLeft:alt down:Enter:alt up:Enter:alt wait:300 fullscreen down:Enter:alt up:Enter:alt \
+  up:AltLeft wait:300 fullscreen down:Escape up:Escape
 [[ $(cat "$scratch/keys/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "keys: title"
 bytes=$(grep -v '^#' "$scratch/keys/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
-[[ $bytes == "e0 48 e0 c8 1e 9e e0 4b e0 cb 01 "* ]] || fail "keys: the game received $bytes"
+[[ $bytes == "e0 48 e0 c8 1e 9e e0 4b e0 cb 38 b8 01 "* ]] || fail "keys: the game received $bytes"
+[[ $(cat "$scratch/keys/fullscreen" 2>/dev/null | tr '\n' ' ') == "true false " ]] \
+  || fail "keys: fullscreen after Alt+Enter twice: $(cat "$scratch/keys/fullscreen" 2>/dev/null | tr '\n' ' ')"
 [[ $(wc -l < "$scratch/keys/trace") -gt 3 ]] || fail "keys: $(wc -l < "$scratch/keys/trace") frames traced"
 
 # A gamepad as the window's controller: d-pad up, the stick right beyond

@@ -6,7 +6,8 @@
 // usage: drive_page.js CHROMIUM ROOT PAGE OUT [ACTION ...]
 //   ROOT is served on a free loopback port; PAGE is the address in it
 //   (site/index.html?case=...); an ACTION is down:CODE or up:CODE (a key
-//   event with that KeyboardEvent.code), pad:MASK:X:Y (a standard gamepad
+//   event with that KeyboardEvent.code; down:CODE:alt with Alt held),
+//   fullscreen (a line in OUT/fullscreen: whether the page is), pad:MASK:X:Y (a standard gamepad
 //   with those buttons held and its left stick there, -1 to 1; pad:none
 //   unplugs it), files:PATH,... ("play your own track" given those files),
 //   wait:MS, or started[:N] (until the page's Nth run, the first by default,
@@ -156,7 +157,12 @@ async function main() {
                     'the game to start');
       }
       else if (kind === 'down' || kind === 'up') {
-        await send('Input.dispatchKeyEvent', { type: kind === 'down' ? 'keyDown' : 'keyUp', code: arg, key: arg });
+        await send('Input.dispatchKeyEvent', {
+          type: kind === 'down' ? 'keyDown' : 'keyUp', code: arg, key: arg, modifiers: args[1] === 'alt' ? 1 : 0,
+        });
+      } else if (kind === 'fullscreen') {
+        fs.mkdirSync(out, { recursive: true });
+        fs.appendFileSync(path.join(out, 'fullscreen'), `${await value('!!document.fullscreenElement')}\n`);
       } else throw new Error(`unknown action ${action}`);
     }
     await until("document.title.startsWith('hoverpad: exit')", 'the run to end');

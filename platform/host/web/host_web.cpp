@@ -55,9 +55,15 @@ void stop_if_asked() {
     if (web_stop_asked()) std::exit(0);
 }
 
+class WebHost;
+WebHost* the_host = nullptr;   // where the page's key events go, while there is one
+
 class WebHost : public Host {
 public:
-    explicit WebHost(bool virtual_clock) : virtual_(virtual_clock), clock_(1000000, now_us()) {}
+    explicit WebHost(bool virtual_clock) : virtual_(virtual_clock), clock_(1000000, now_us()) {
+        the_host = this;
+    }
+    ~WebHost() override { the_host = nullptr; }
 
     // A key event of the page; a run on the virtual clock takes its script's keys only.
     void key(const char* code, bool down) {
@@ -139,8 +145,6 @@ private:
     double last_yield_ms_ = 0.0;
 };
 
-WebHost* the_host = nullptr;   // where the page's key events go
-
 }  // namespace
 
 // Called by the page for each key event it does not keep for itself.
@@ -164,7 +168,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int*
 std::unique_ptr<Host> make_web_host(const Options& options) {
     // --timedemo measures the game's frames alone, as natively: nothing is drawn.
     if (options.timedemo) return std::make_unique<HeadlessHost>(true);
-    auto host = std::make_unique<WebHost>(options.headless);
-    the_host = host.get();   // the machine keeps it until the page ends the run
-    return host;
+    return std::make_unique<WebHost>(options.headless);
 }

@@ -19,7 +19,7 @@
 const params = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');
-const status = (text) => { $('status').textContent = text; };
+const showStatus = (text) => { $('status').textContent = text; };
 
 // --- Drawing ---------------------------------------------------------------
 
@@ -119,7 +119,7 @@ function startRun(files, options) {
   run = me;
   const say = (line) => {
     me.output.push(line);
-    if (run === me && line.trim()) status(line.trim());
+    if (run === me && line.trim()) showStatus(line.trim());
   };
   createHoverpad({
     print: say,
@@ -148,7 +148,7 @@ function startRun(files, options) {
     };
     me.keyName = module._malloc(64);
     canvas.focus();
-    if (!me.virtual) status('Arrow keys drive, Esc ends the game, Alt+Enter is fullscreen.');
+    if (!me.virtual) showStatus('Arrow keys drive, Esc ends the game, Alt+Enter is fullscreen.');
     // What a script can wait for: the page's runs so far, and that one plays.
     document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
     document.body.dataset.run = me.virtual ? 'scripted' : 'playing';
@@ -175,7 +175,7 @@ async function finishRun(me, code) {
     run = null;
     document.body.dataset.run = 'over';
     const last = me.output.filter((l) => l.trim()).pop();
-    status((code !== 0 && last ? last.trim() + ' ' : '') +
+    showStatus((code !== 0 && last ? last.trim() + ' ' : '') +
            'The game is over: Enter plays again, or choose a track.');
   }
   document.title = `hoverpad: exit ${code}`;
@@ -214,7 +214,7 @@ async function fetchTrack(folder) {
   const base = new URL(folder.endsWith('/') ? folder : folder + '/', location.href);
   const problems = [];
   const files = {};
-  status('Loading the track...');
+  showStatus('Loading the track...');
   const track = await fetchBytes(new URL('track', base), problems);
   if (track) {
     files.track = track;
@@ -222,7 +222,7 @@ async function fetchTrack(folder) {
     const pictures = await Promise.all(names.map((n) => fetchBytes(new URL(n, base), problems)));
     names.forEach((n, i) => { if (pictures[i]) files[n] = pictures[i]; });
   }
-  if (problems.length) status(problems.join('; '));
+  if (problems.length) showStatus(problems.join('; '));
   return files;
 }
 
@@ -247,7 +247,7 @@ async function loadTrackList() {
 async function playInstalled(name) {
   const t = tracks.find((x) => x.name === name) || tracks[0];
   if (!t) {
-    status('No tracks are installed beside this page (tracks/index.json).');
+    showStatus('No tracks are installed beside this page (tracks/index.json).');
     return;
   }
   $('track').value = t.name;
@@ -266,7 +266,7 @@ async function playOwn(fileList) {
   if (!files.track) {
     const others = names.filter((n) => !/\.pcx$/i.test(n));
     if (others.length !== 1) {
-      status('Choose the track file (named track) and the pictures it names, together.');
+      showStatus('Choose the track file (named track) and the pictures it names, together.');
       return;
     }
     files.track = files[others[0]];
@@ -381,7 +381,7 @@ screenBox.addEventListener('drop', (e) => {
     const problems = [];
     options.keys = await fetchBytes(new URL(params.get('keys'), location.href), problems);
     if (!options.keys) {
-      status(problems.join('; '));
+      showStatus(problems.join('; '));
       document.title = 'hoverpad: exit 2';
       return;
     }
