@@ -3,7 +3,7 @@
 namespace {
 constexpr std::uint8_t direction_make[] = {0x48, 0x50, 0x4B, 0x4D};   // up, down, left, right
 constexpr std::uint8_t esc_make = 0x01;
-}  // namespace
+}   // namespace
 
 void ControllerKeys::pad(Direction direction, bool pressed, std::vector<std::uint8_t>& bytes) {
     pad_[direction] = pressed;
@@ -22,7 +22,8 @@ void ControllerKeys::stick_y(int value, std::vector<std::uint8_t>& bytes) {
     update(bytes);
 }
 
-void ControllerKeys::hold(const bool pad[directions], int x, int y, std::vector<std::uint8_t>& bytes) {
+void ControllerKeys::hold(const bool pad[directions], int x, int y,
+                          std::vector<std::uint8_t>& bytes) {
     for (int d = 0; d < directions; ++d) pad_[d] = pad[d];
     stick_[left] = x <= -dead_zone;
     stick_[right] = x >= dead_zone;
@@ -49,7 +50,8 @@ void ControllerKeys::update(std::vector<std::uint8_t>& bytes) {
         if (now == held_[d]) continue;
         held_[d] = now;
         bytes.push_back(0xE0);
-        bytes.push_back(now ? direction_make[d] : static_cast<std::uint8_t>(direction_make[d] | 0x80));
+        bytes.push_back(now ? direction_make[d]
+                            : static_cast<std::uint8_t>(direction_make[d] | 0x80));
     }
 }
 

@@ -53,14 +53,14 @@ TEST(Gamepad, DpadStickAndBackAsTheController) {
     };
     const Poll polls[] = {
         {pad(0), {}},
-        {pad(1u << 12), {0xE0, 0x48}},                       // d-pad up
-        {pad(1u << 12), {}},                                 // still held: nothing
-        {pad(0, 0, -20000), {}},                             // the stick holds up on
-        {pad(0, 0, -9000), {0xE0, 0xC8}},                    // inside the dead zone
-        {pad(1u << 15, 32767), {0xE0, 0x4D}},                // right, by both
+        {pad(1u << 12), {0xE0, 0x48}},   // d-pad up
+        {pad(1u << 12), {}},   // still held: nothing
+        {pad(0, 0, -20000), {}},   // the stick holds up on
+        {pad(0, 0, -9000), {0xE0, 0xC8}},   // inside the dead zone
+        {pad(1u << 15, 32767), {0xE0, 0x4D}},   // right, by both
         {pad(0, 32767), {}},
-        {pad(1u << 8), {0xE0, 0xCD, 0x01}},                  // Back is Esc
-        {pad(1u << 0 | 1u << 3), {0x81}},                    // A and Y: the game port's only
+        {pad(1u << 8), {0xE0, 0xCD, 0x01}},   // Back is Esc
+        {pad(1u << 0 | 1u << 3), {0x81}},   // A and Y: the game port's only
         {pad(1u << 14 | 1u << 13), {0xE0, 0x50, 0xE0, 0x4B}},
     };
     ControllerKeys keys;
@@ -97,4 +97,4 @@ TEST(Gamepad, GamePortReadings) {
     EXPECT_EQ(axes[0] | axes[1] | axes[2] | axes[3], 0);
 }
 
-}  // namespace
+}   // namespace

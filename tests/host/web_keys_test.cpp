@@ -22,12 +22,12 @@ TEST(WebKeys, SetOneBytesByPosition) {
     };
     const Case cases[] = {
         {"Escape", {0x01}, {0x81}},
-        {"KeyA", {0x1E}, {0x9E}},            // by position: the same on any layout
+        {"KeyA", {0x1E}, {0x9E}},   // by position: the same on any layout
         {"Digit1", {0x02}, {0x82}},
         {"Enter", {0x1C}, {0x9C}},
         {"ControlLeft", {0x1D}, {0x9D}},
         {"F12", {0x58}, {0xD8}},
-        {"Numpad8", {0x48}, {0xC8}},         // the keypad's up, without E0
+        {"Numpad8", {0x48}, {0xC8}},   // the keypad's up, without E0
         {"IntlBackslash", {0x56}, {0xD6}},
         {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},
         {"ArrowDown", {0xE0, 0x50}, {0xE0, 0xD0}},
@@ -50,4 +50,4 @@ TEST(WebKeys, KeysTheKeyboardDoesNotHaveSendNothing) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -1,6 +1,7 @@
 #include "platform/host/sdl/sdl_controller.h"
 
-void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
+void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
+                           std::vector<std::uint8_t>& bytes) {
     switch (event.type) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
@@ -9,7 +10,9 @@ void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::ve
         case SDL_CONTROLLER_BUTTON_DPAD_UP: keys.pad(ControllerKeys::up, pressed, bytes); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: keys.pad(ControllerKeys::down, pressed, bytes); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: keys.pad(ControllerKeys::left, pressed, bytes); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: keys.pad(ControllerKeys::right, pressed, bytes); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            keys.pad(ControllerKeys::right, pressed, bytes);
+            break;
         case SDL_CONTROLLER_BUTTON_BACK: keys.back(pressed, bytes); break;
         default: break;
         }
@@ -17,7 +20,8 @@ void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::ve
     }
     case SDL_CONTROLLERAXISMOTION:
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) keys.stick_x(event.caxis.value, bytes);
-        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) keys.stick_y(event.caxis.value, bytes);
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            keys.stick_y(event.caxis.value, bytes);
         break;
     default: break;
     }

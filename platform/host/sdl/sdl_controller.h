@@ -9,4 +9,5 @@
 #include "platform/host/controller_keys.h"
 
 // Button and axis events of the controller that drives; others are ignored.
-void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::vector<std::uint8_t>& bytes);
+void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
+                           std::vector<std::uint8_t>& bytes);

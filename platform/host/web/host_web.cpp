@@ -145,7 +145,7 @@ private:
     double last_yield_ms_ = 0.0;
 };
 
-}  // namespace
+}   // namespace
 
 // Called by the page for each key event it does not keep for itself.
 extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_key(const char* code, int down) {

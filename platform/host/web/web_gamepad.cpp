@@ -6,7 +6,7 @@ namespace {
 constexpr int dpad_up = 12, dpad_down = 13, dpad_left = 14, dpad_right = 15, back_button = 8;
 
 bool pressed(const GamepadState& pad, int button) { return (pad.buttons >> button) & 1u; }
-}  // namespace
+}   // namespace
 
 std::int16_t gamepad_axis(double value) {
     if (std::isnan(value)) return 0;
@@ -23,7 +23,8 @@ void gamepad_keys(ControllerKeys& keys, const GamepadState& before, const Gamepa
     }
     // What is held now; only a change sends anything.
     const bool pad[ControllerKeys::directions] = {pressed(now, dpad_up), pressed(now, dpad_down),
-                                                  pressed(now, dpad_left), pressed(now, dpad_right)};
+                                                  pressed(now, dpad_left),
+                                                  pressed(now, dpad_right)};
     keys.hold(pad, now.axes[0], now.axes[1], bytes);
     keys.back(pressed(now, back_button), bytes);
 }

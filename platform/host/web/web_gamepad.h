@@ -10,8 +10,8 @@
 
 struct GamepadState {
     bool connected = false;
-    std::uint32_t buttons = 0;        // bit N: button N pressed
-    std::int16_t axes[4] = {};        // left x, left y, right x, right y; down and right positive
+    std::uint32_t buttons = 0;   // bit N: button N pressed
+    std::int16_t axes[4] = {};   // left x, left y, right x, right y; down and right positive
 };
 
 // An axis of the Gamepad API (-1 to 1) as a controller's (-32768 to 32767).
