@@ -101,8 +101,9 @@ public:
         // A picture like the last is not drawn again (the page redraws on a
         // resize itself); a scripted run gives the page every frame for its digest.
         if (!virtual_) {
-            if (shown_.same(screen, nullptr, 0, 0)) return;
-            shown_.remember(screen, nullptr, 0, 0);
+            const Picture picture{screen.pixels, pc_screen_width, pc_screen_height};
+            if (shown_.same(screen, picture, nullptr, 0, 0)) return;
+            shown_.remember(screen, picture, nullptr, 0, 0);
         }
         web_show(screen.pixels, &screen.dac[0][0], screen.mode, frame);
         // A run on the virtual clock lets the page draw and take events now and then.
