@@ -175,8 +175,8 @@ async function finishRun(me, code) {
     run = null;
     document.body.dataset.run = 'over';
     const last = me.output.filter((l) => l.trim()).pop();
-    showStatus((code !== 0 && last ? last.trim() + ' ' : '') +
-           'The game is over: Enter plays again, or choose a track.');
+    showStatus((code !== 0 && last ? last.trim() + ' \u2013 ' : '') +
+               'The game is over: Enter plays again, or choose a track.');
   }
   document.title = `hoverpad: exit ${code}`;
 }
