@@ -58,6 +58,14 @@ same_drive() {
 
 same_drive default_track "$src/tests/e2e/default_track.keys" "$src"/data/*
 same_drive big_track "$src/tests/e2e/big_track.keys" "$src"/data/*.pcx "$src/bench/tracks/big/track"
+# An installed track as the site holds it, with its pinned drive (the first
+# by name: each drive costs a native dump and a page run).
+for d in "$src"/tests/e2e/track_drives/*.keys; do
+  [[ -e $d ]] || break
+  name=$(basename "$d" .keys)
+  same_drive "$name" "$d" "$site/tracks/$name"/*
+  break
+done
 
 # &frames=N alone: N frames on the virtual clock, Esc before the last.
 drive frames "index.html?case=../cases/default_track/&frames=7"
