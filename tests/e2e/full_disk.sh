@@ -2,7 +2,8 @@
 # A disk that fills during the run (a 512 KiB tmpfs in a mount namespace of
 # the script's own): the failure is said and is exit status 1, every frame
 # dumped under its name is whole, the trace and the demo keep the bytes they
-# had, and no temporary file is left. Skips (77) where nothing can be mounted.
+# had, and no temporary file is left; --timedemo's summary that cannot be
+# written is said too. Skips (77) where nothing can be mounted.
 # usage: full_disk.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -45,6 +46,13 @@ for output in dump trace record; do
     png_info "disk/frames/$last" > /dev/null 2>&1 || fail "--dump: $last is not a whole PNG"
   fi
 done
+
+echo "== --timedemo's summary on a full disk"
+rm -rf disk/* && head -c "$(df --output=avail -B1 disk | tail -1)" /dev/zero > disk/filler
+"$bin" --timedemo --dir "$src/data" --keys "$src/tests/e2e/default_track.keys" > disk/timedemo.txt 2> err.txt
+status=$?
+[[ $status -eq 1 ]] || fail "--timedemo on a full disk: exit status $status"
+grep -q "standard output: No space left on device" err.txt || fail "--timedemo on a full disk said: $(cat err.txt)"
 
 umount "$scratch/disk"
 [[ $failures -eq 0 ]] && echo "full_disk: all passed"
