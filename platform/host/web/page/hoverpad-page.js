@@ -9,7 +9,8 @@
 //   &keys=URL    play that key script, on the virtual clock
 //   &frames=N    Esc before frame N reads the keys, on the virtual clock
 //   &timedemo    with keys: time the frames, uncapped and undrawn, as
-//                --timedemo does; its line is in <pre id="output">
+//                --timedemo does (no trace or demo kept); its line is in
+//                <pre id="output">
 //   ?track=NAME  one of the installed tracks (tracks/index.json)
 // When a run ends, <pre id="trace"> holds its trace, <pre id="frames"> the
 // digest of every frame (on the virtual clock), <pre id="demo"> the bytes the
@@ -110,7 +111,10 @@ function readText(module, path) {
 function startRun(files, options) {
   stopRun();
   lastStart = { files, options };
-  const args = ['--dir', '/run', '--trace', '/out/trace', '--record', '/out/demo.keys'];
+  // A timedemo times the game alone: the trace and the demo, each line
+  // written out as it is complete, would cost the browser more than a frame.
+  const args = ['--dir', '/run'];
+  if (!options.timedemo) args.push('--trace', '/out/trace', '--record', '/out/demo.keys');
   if (options.keys) args.push('--keys', '/in/keys');
   if (options.frames) args.push('--frames', options.frames);
   if (options.virtual) args.push('--headless');
