@@ -3,36 +3,119 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "assets/track.h"
+#include "extras/best_laps.h"
+#include "extras/between_frames.h"
+#include "extras/ghost_file.h"
+#include "extras/wide_view.h"
+#include "game/view.h"
+#include "maths/trig.h"
+#include "render/sprite.h"
 #include "extras/hud_font.h"
 #include "platform/host/options.h"
 #include "platform/host/power.h"
 
-void RaceHook::frame_shown() {
-    if (frame_ == 0) {
-        // The track is loaded by the first frame; the hoverpad starts on the gate.
-        rule_ = lap_rule(start_gate(game_->walls, num_walls));
-        last_ = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+// The track is loaded by the first frame; the hoverpad starts on the gate.
+void RaceHook::start() {
+    rule_ = lap_rule(start_gate(game_->walls, num_walls));
+    last_ = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    best_path_ = best_lap_path(track_digest(game_));
+    std::vector<TracePoint> best;
+    std::string error;
+    if (best_path_.empty() || access(best_path_.c_str(), F_OK) != 0) return;
+    if (!read_ghost(best_path_, best, error)) {
+        std::fprintf(stderr, "hoverpad: %s; a better lap will take its place\n", error.c_str());
+        return;
     }
+    best_frames_ = best.size();
+    if (options_.ghost_lap.empty()) options_.ghost_lap = std::move(best);
+}
+
+void RaceHook::frame_shown() {
+    if (frame_ == 0) start();
     ++frame_;
     const Player& now = game_->player;
     bool lap = lap_step(&rule_, last_.x, last_.y, now.x, now.y);
+    before_last_ = frame_ == 1 ? now : last_;
     last_ = now;
-    if (!lap || ended_) return;
-    laps_.push_back(frame_ - lap_start_);
+    if (ended_) return;
+    lap_path_.push_back(TracePoint{now.x, now.y, now.speed, now.heading, now.turn_rate, frame_ - lap_start_, 0});
+    if (lap) lap_done(frame_ - lap_start_);
+}
+
+void RaceHook::lap_done(unsigned long long frames) {
+    laps_.push_back(frames);
     lap_start_ = frame_;
     if (options_.laps > 0 && laps_.size() >= static_cast<std::size_t>(options_.laps)) {
         ended_ = true;
         pc_end_run_as_esc();
     }
+    std::vector<TracePoint> lap = std::move(lap_path_);
+    lap_path_.clear();
+    if (best_frames_ != 0 && frames >= best_frames_) return;
+    best_frames_ = frames;
+    if (!best_path_.empty()) {
+        std::string error;
+        std::string text = ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" +
+                                           race_time(frames) + ")",
+                                       "track " + track_digest(game_)},
+                                      lap);
+        if (!write_ghost(best_path_, text, error))
+            std::fprintf(stderr, "hoverpad: %s; the best lap is not kept\n", error.c_str());
+    }
+    if (!from_file_) options_.ghost_lap = std::move(lap);
 }
 
-Picture RaceHook::compose(const Screen&, const Picture& below, double, double) {
-    if (frame_ == 0 || !options_.hud) return below;   // still loading: the console's text
+bool RaceHook::ghost_at(double between, Player* ghost) const {
+    const std::vector<TracePoint>& lap = options_.ghost_lap;
+    if (!options_.ghost || lap.empty()) return false;
+    // On the frame a lap ends the ghost is at its own lap's end.
+    unsigned long long k = frame_ - lap_start_;
+    if (k == 0) k = lap.size();
+    if (k > lap.size()) return false;
+    auto player = [](const TracePoint& p) { return Player{p.x, p.y, p.speed, p.heading, p.turn_rate}; };
+    Player to = player(lap[k - 1]);
+    *ghost = player_between(k >= 2 ? player(lap[k - 2]) : to, to, between);
+    return true;
+}
+
+// The ghost as the game draws its own hoverpad (the same billboard, hidden
+// behind walls by the picture's depth row), every other pixel of it; where
+// it is farther than the player's, the player's sprite is drawn again over it.
+void RaceHook::draw_ghost(const Picture& below, double between) {
+    Player ghost;
+    if (!ghost_at(below.depth_row ? between : 1.0, &ghost)) return;
+    const int n = std::max(1, below.height / 200);
+    // The machine's screen is the game's frame, seen from its camera; a
+    // hook's picture is drawn from the player `between` the last two frames.
+    const Player player = below.depth_row ? player_between(before_last_, last_, between) : last_;
+    Camera camera;
+    camera.heading = player.heading;
+    double h = camera.heading * 0.017453;
+    camera.x = player.x - 3.0 * cr_sin(h);
+    camera.y = player.y - 3.0 * cr_cos(h);
+    SpriteTarget target{picture_.data(), below.width, below.height, n, (below.width - 320 * n) / 2,
+                        below.depth_row ? below.depth_row : game_->depth_row, true};
+    const Texture* ghost_sprite = &game_->sprite_frames[hoverpad_frame(ghost.turn_rate)];
+    draw_wide_sprite(target, ghost_sprite, &camera, ghost.x, ghost.y, 130.0 * n, 4.0 * n);
+    SpriteSight seen = sprite_sight(&camera, ghost.x, ghost.y), own = sprite_sight(&camera, player.x, player.y);
+    if (seen.c * seen.d > own.c * own.d) {
+        target.every_other = false;
+        draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x,
+                         player.y, 130.0 * n, 4.0 * n);
+    }
+}
+
+Picture RaceHook::compose(const Screen&, const Picture& below, double between, double) {
+    if (frame_ == 0 || (!options_.hud && !options_.ghost)) return below;   // still loading: the console's text
     picture_.assign(below.pixels, below.pixels + static_cast<std::size_t>(below.width) * below.height);
-    draw_hud(picture_.data(), below.width, below.height,
-             hud_text(game_->player.speed, laps_.size() + 1, frame_ - lap_start_, laps_));
-    return Picture{picture_.data(), below.width, below.height};
+    if (options_.ghost) draw_ghost(below, between);
+    if (options_.hud)
+        draw_hud(picture_.data(), below.width, below.height,
+                 hud_text(game_->player.speed, laps_.size() + 1, frame_ - lap_start_, laps_));
+    return Picture{picture_.data(), below.width, below.height, below.depth_row};
 }
 
 HudText hud_text(double speed, std::size_t lap, unsigned long long lap_frames,
@@ -70,13 +153,16 @@ namespace {
 std::unique_ptr<RaceHook> installed;
 }
 
-void install_race(const Game* game, const Options& options) {
-    if (options.laps == 0 && !options.hud && !options.ghost) return;
+bool install_race(const Game* game, const Options& options, std::string& error) {
+    if (options.laps == 0 && !options.hud && !options.ghost) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;
+    race.ghost = options.ghost;
+    if (!options.ghost_file.empty() && !read_ghost(options.ghost_file, race.ghost_lap, error)) return false;
     installed = std::make_unique<RaceHook>(game, race);
     add_frame_hook(installed.get());
+    return true;
 }
 
 void report_race() {

@@ -2,7 +2,9 @@
 // game's player after every frame, counts its laps by the rule of
 // extras/laps.h and times them in frames; --laps N ends the run after lap N
 // as Esc would; --hud draws speed, lap and times over the picture shown
-// (and dumped), never into the game's video memory. It reads the game's
+// (and dumped), never into the game's video memory; each best lap is kept
+// for the track (extras/best_laps.h), and --ghost draws the lap to race as
+// a second hoverpad in step with the lap being driven. It reads the game's
 // records and changes nothing of them.
 #pragma once
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "extras/laps.h"
+#include "extras/trace_file.h"
 #include "game/game.h"
 #include "platform/host/frame_hook.h"
 
@@ -20,6 +23,8 @@ struct Options;
 struct RaceOptions {
     int laps = 0;        // end after this lap (0: never)
     bool hud = false;    // speed, lap and times drawn over the picture
+    bool ghost = false;  // the lap to race drawn as a second hoverpad
+    std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
 };
 
 // The heads-up display's lines: "LAP K M:SS.ss" (the lap being driven and
@@ -37,13 +42,18 @@ void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text);
 
 class RaceHook : public FrameHook {
 public:
-    RaceHook(const Game* game, const RaceOptions& options) : game_(game), options_(options) {}
+    RaceHook(const Game* game, const RaceOptions& options)
+        : game_(game), options_(options), from_file_(!options.ghost_lap.empty()) {}
 
     void frame_shown() override;
     Picture compose(const Screen& screen, const Picture& below, double between, double shape) override;
 
     // The frames of each lap counted so far.
     const std::vector<unsigned long long>& laps() const { return laps_; }
+    // The ghost's frame for the picture of the lap's frame now, `between` of
+    // the way from the one before; false when there is none (no lap to
+    // race, or the ghost has finished its lap).
+    bool ghost_at(double between, Player* ghost) const;
     // "lap K: M:SS.ss (F frames)" a lap, then "best: ...", when laps were
     // counted, from a new line (the game's own ends without a line feed).
     void report(std::FILE* out) const;
@@ -51,15 +61,24 @@ public:
 private:
     const Game* game_;
     RaceOptions options_;
+    bool from_file_;   // the ghost is --ghost FILE's, whatever the bests
     unsigned long long frame_ = 0, lap_start_ = 0;
-    Player last_{};
+    Player last_{}, before_last_{};
     LapRule rule_{};
     bool ended_ = false;   // the last lap asked for is done
     std::vector<unsigned long long> laps_;
     std::vector<std::uint8_t> picture_;   // the picture below, with the display over it
+    std::vector<TracePoint> lap_path_;    // the lap being driven, frame by frame
+    std::string best_path_;
+    unsigned long long best_frames_ = 0;  // the best lap kept (0: none)
+
+    void start();
+    void lap_done(unsigned long long frames);
+    void draw_ghost(const Picture& below, double between);
 };
 
-// Adds the hook when the options ask for the race layer; game must outlive it.
-void install_race(const Game* game, const Options& options);
+// Adds the hook when the options ask for the race layer; game must outlive
+// it. False with a message when --ghost FILE cannot be read.
+bool install_race(const Game* game, const Options& options, std::string& error);
 // The installed hook's lap lines on standard output, after the game.
 void report_race();

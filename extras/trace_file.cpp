@@ -1,6 +1,7 @@
 #include "extras/trace_file.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -39,7 +40,7 @@ bool parse_trace(const std::string& text, const std::string& name, std::vector<T
         std::istringstream words(content);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+        if (w.empty() || w[0][0] == '#') continue;
         double v[5];
         bool good = w.size() == 6 && whole_number(w[0]);
         for (int i = 0; good && i < 5; ++i) good = finite_real(w[i + 1], v[i]);
@@ -48,26 +49,33 @@ bool parse_trace(const std::string& text, const std::string& name, std::vector<T
                     ": not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)";
             return false;
         }
-        points.push_back({v[0], v[1], v[2]});
+        points.push_back({v[0], v[1], v[2], v[3], v[4], std::strtoull(w[0].c_str(), nullptr, 10), line});
+    }
+    return true;
+}
+
+bool read_text_file(const std::string& path, const char* what, std::size_t limit, std::string& text,
+                    std::string& error) {
+    struct stat st;
+    std::FILE* file = open_for_reading(path.c_str(), "rb", &st);
+    if (!file) {
+        error = path + ": cannot be opened as " + what;
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (std::size_t n; text.size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed || text.size() > limit) {
+        error = path + (failed ? ": cannot be read" : ": more than " + std::to_string(limit) + " bytes; this is not " + what);
+        return false;
     }
     return true;
 }
 
 bool read_trace(const std::string& path, std::vector<TracePoint>& points, std::string& error) {
-    struct stat st;
-    std::FILE* file = open_for_reading(path.c_str(), "rb", &st);
-    if (!file) {
-        error = path + ": cannot be opened as a trace file";
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return parse_trace(text, path, points, error);
+    return read_text_file(path, "a trace file", SIZE_MAX, text, error) && parse_trace(text, path, points, error);
 }

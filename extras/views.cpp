@@ -31,7 +31,7 @@ public:
             drawn_player_ = player;
             drawn_ = true;
         }
-        return Picture{view_.pixels.data(), view_.width, view_.height};
+        return Picture{view_.pixels.data(), view_.width, view_.height, view_.depth_row.data()};
     }
 
 private:

@@ -44,11 +44,11 @@ void wide_strip(WideView* view, int column, int half_height, const Texture* tex,
     }
 }
 
-// The game's billboard (draw_scaled_texmap, render/sprite.cpp) with the
-// view's centre column, horizon and column scale, clipped to its picture.
-void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, double x, double y, double drop,
-                 double scale) {
-    const int n = view->detail;
+}  // namespace
+
+void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
+                      double y, double drop, double scale) {
+    const int n = view.detail;
     const SpriteSight sight = sprite_sight(camera, x, y);
     const double d = sight.d, c = sight.c, s = sight.s;
     if (c < 0.1) return;
@@ -58,8 +58,8 @@ void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, do
     int hh = to_int16(sprite->height * scale / d);
     int o = to_int16(cr_acos(c) / 0.558505 * (160.0 * n));
     if (s < 0) o = -o;
-    int x0 = o + (160 * n + view->side) - w / 2;
-    if (x0 > view->width - 1 || x0 + w - 1 < 0) return;
+    int x0 = o + (160 * n + view.side) - w / 2;
+    if (x0 > view.width - 1 || x0 + w - 1 < 0) return;
     int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
     double z = c * d;
 
@@ -67,13 +67,13 @@ void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, do
     const std::uint8_t* src_col = sprite->pixels;
     for (int i = 0; i < w; ++i) {
         int sx = x0 + i;
-        if (sx >= 0 && sx < view->width && view->depth_row[sx] > z) {
+        if (sx >= 0 && sx < view.width && view.depth_row[sx] > z) {
             const std::uint8_t* src = src_col;
             int row_acc = 0;
             for (int j = 0; j < hh; ++j) {
                 int r = y0 + j;
-                if (r >= view->height) break;
-                if (r >= 0 && *src != 0) view->pixels[static_cast<long>(r) * view->width + sx] = *src;
+                if (r >= view.height) break;
+                if (r >= 0 && *src != 0 && !(view.every_other && (r + sx) % 2)) view.pixels[static_cast<long>(r) * view.width + sx] = *src;
                 row_acc += sprite->height;
                 while (row_acc > hh) {
                     row_acc -= hh;
@@ -88,6 +88,8 @@ void wide_sprite(WideView* view, const Texture* sprite, const Camera* camera, do
         }
     }
 }
+
+namespace {
 
 // Column c's offset from the view's axis, in rays.
 int column_offset(const WideView* view, int c) { return c - view->side - 160 * view->detail; }
@@ -149,7 +151,8 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     }
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
-    wide_sprite(view, &game->sprite_frames[k], &camera, player.x, player.y, 130.0 * n, 4.0 * n);
+    SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
+    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, 130.0 * n, 4.0 * n);
 }
 
 int side_columns(double shape, int detail) {

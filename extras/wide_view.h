@@ -23,6 +23,22 @@ struct WideView {
     std::shared_ptr<WallSides> sides;      // the walls split by side for the camera
 };
 
+// A picture to draw a billboard into: columns at the wide view's step for
+// detail and side, with each column's depth. every_other leaves every other
+// pixel, as a chessboard, to what is below: a sprite that looks translucent.
+struct SpriteTarget {
+    std::uint8_t* pixels;
+    int width, height, detail, side;
+    const double* depth_row;
+    bool every_other;
+};
+
+// The game's billboard (draw_scaled_texmap) at plan point (x, y) seen from
+// the camera, with the target's centre column, horizon and column scale,
+// hidden where the depth row is nearer, clipped to the picture.
+void draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x,
+                      double y, double drop, double scale);
+
 // Sizes the picture for detail 1 to 8 and side columns 0 and up.
 void size_wide_view(WideView* view, int detail, int side);
 

@@ -17,6 +17,7 @@
 
 #include "assets/far_heap.h"
 #include "assets/track.h"
+#include "extras/ghost_file.h"
 #include "extras/trace_file.h"
 #include "extras/track_check.h"
 #include "fuzz/harness.h"
@@ -60,6 +61,24 @@ inline std::string run_trace_input(const std::uint8_t* data, std::size_t size) {
     }
     for (const TracePoint& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.speed)) return "a point is not finite";
+    return "";
+}
+
+// A ghost file: a lap of frames 1, 2, 3 ... in order, or a refusal naming
+// the file (and the line, where there is one) in one line.
+inline std::string run_ghost_input(const std::uint8_t* data, std::size_t size) {
+    std::vector<TracePoint> lap;
+    std::string error;
+    if (!parse_ghost(std::string(reinterpret_cast<const char*>(data), size), "ghost", lap, error)) {
+        if (error.rfind("ghost:", 0) != 0 || error.find('\n') != std::string::npos)
+            return "the refusal does not name the file: " + error.substr(0, 80);
+        if (!lap.empty()) return "a refused file left frames";
+        return "";
+    }
+    if (lap.empty()) return "a lap of no frames";
+    for (std::size_t i = 0; i < lap.size(); ++i)
+        if (lap[i].frame != i + 1 || !std::isfinite(lap[i].x) || !std::isfinite(lap[i].heading))
+            return "frame " + std::to_string(i + 1) + " is not as read";
     return "";
 }
 

@@ -4,6 +4,7 @@
 // HOVERPAD_RAY_KERNEL, which picks the ray search's kernel, is read before
 // anything starts.
 #include <cstdio>
+#include <string>
 
 #include "assets/track.h"
 #include "extras/race.h"
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
     if (run != pc_run_game) return run;
     // The race layer draws over the views.
     install_views(&game, pc_options());
-    install_race(&game, pc_options());
+    std::string error;
+    if (!install_race(&game, pc_options(), error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return pc_power_off(2);
+    }
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).

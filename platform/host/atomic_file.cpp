@@ -98,3 +98,24 @@ bool AtomicFile::failed(std::string& error, int error_number) {
     discard();
     return false;
 }
+
+namespace {
+
+bool make_dirs(const std::string& dir) {
+    if (dir.empty()) return true;
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    std::size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
+    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+bool make_parent_dirs(const std::string& path, std::string& error) {
+    std::size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+    if (make_dirs(dir)) return true;
+    error = dir + ": " + std::strerror(errno);
+    return false;
+}

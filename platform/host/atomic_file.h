@@ -37,3 +37,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_, target_, temporary_;   // target_: path_, or where its link points
 };
+
+// Makes the directories path lies in (0700, as many as are missing); false
+// with a message naming the one that could not be made.
+bool make_parent_dirs(const std::string& path, std::string& error);

@@ -74,23 +74,9 @@ std::string printable(const std::string& s) {
     return s.size() > 40 ? out + "..." : out;
 }
 
-bool make_dirs(const std::string& dir) {
-    if (dir.empty()) return true;
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    std::size_t slash = dir.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // The defaults at path, in directories made for them, never half written.
 bool write_defaults(const std::string& path, std::string& error) {
-    std::size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-    if (!make_dirs(dir)) {
-        error = dir + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!make_parent_dirs(path, error)) return false;
     AtomicFile file;
     if (!file.open(path, error)) return false;
     std::fputs(default_config_text().c_str(), file.stream());

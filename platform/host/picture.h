@@ -7,4 +7,7 @@
 struct Picture {
     const std::uint8_t* pixels;
     int width, height;
+    // Each column's depth, where the hook that drew the picture knows it
+    // (for a later hook drawing into it); null for the machine's screen.
+    const double* depth_row = nullptr;
 };

@@ -2,15 +2,17 @@
 # The race layer, headless, on a ring track made here (two circles of walls
 # round the circle the hoverpad runs with Up and Right held: 60 frames a
 # lap at full speed): a lap a circle, equal times, --laps N ending the run,
-# nothing for driving back and forth over the gate, and the game's trace
-# the same with every race option.
+# nothing for driving back and forth over the gate, the game's trace the
+# same with every race option, the best lap kept with its positions (in a
+# data directory of the test's own), a demo's laps timed the same when it
+# is played again, and the ghost drawn from a lap file.
 # usage: race.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch/ring" && cd "$scratch" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
+export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config HOME=$scratch/home
 
 # The circle's centre is 180 / (6 pi) to the right of the start (6 degrees a
 # frame at 1 unit a frame); the walls 4 and 15 units from it.
@@ -67,6 +69,62 @@ done
 # A font pixel is 3 x 3 at detail 3: "L" of "LAP" from (9, 9), its foot 3 wide.
 [[ $(png_info hud3/frame-000100.png 9,9 11,11 9,21 17,21 | cut -d' ' -f8-) == "9,9=15:255,255,255 11,11=15:255,255,255 9,21=15:255,255,255 17,21=15:255,255,255" ]] \
   || fail "the display at detail 3: $(png_info hud3/frame-000100.png 9,9 11,11 9,21 17,21)"
+
+# The best lap is kept for the track: lap 2, the first of 60 frames, with
+# the positions the trace has for its frames.
+best=$(ls "$XDG_DATA_HOME"/hoverpad/best-*.ghost 2> /dev/null)
+[[ $(echo "$best" | wc -w) -eq 1 ]] || fail "kept best laps: '$best'"
+grep -v '^#' "$best" | cut -d' ' -f2- > best.positions
+sed -n 70,129p laps.trace | cut -d' ' -f2- | cmp -s - best.positions || fail "the kept lap is not frames 70 to 129 of the drive"
+[[ $(grep -v '^#' "$best" | cut -d' ' -f1 | tr '\n' ' ') == "$(seq -s ' ' 1 60) " ]] || fail "the kept lap's frames are not 1 to 60"
+
+# A lap recorded as a demo replays to the same times, and the ghost drawn
+# beside it leaves the trace as it was.
+"$bin" --headless --dir ring --keys circles.keys --laps 3 --record demo.keys > recorded.out
+"$bin" --headless --dir ring --keys demo.keys --ghost --trace replayed.trace > replayed.out
+diff <(grep -E '^(lap|best)' recorded.out) <(grep -E '^(lap|best)' replayed.out) > /dev/null \
+  || fail "the demo's laps: $(grep -E '^(lap|best)' replayed.out | tr '\n' ' ')"
+# The demo holds the Esc --laps pressed: lap 3 ends at frame 189, 190 is the last.
+[[ $(wc -l < replayed.trace) -eq 190 ]] || fail "the demo replayed $(wc -l < replayed.trace) frames, not 190"
+head -190 plain.trace | cmp -s - replayed.trace || fail "the demo with --ghost: another path"
+
+# The ghost of a lap file: the kept lap seven frames ahead, drawn where the
+# player's own frames differ, the game's trace unchanged.
+awk '!/^#/ { line[++n] = $0 } END { for (i = 1; i <= n; i++) { split(line[(i + 6) % n + 1], f, " ");
+     print i, f[2], f[3], f[4], f[5], f[6] } }' "$best" > ahead.ghost
+"$bin" --headless --dir ring --keys circles.keys --frames 100 --ghost ahead.ghost --dump ghost --trace ghost.trace \
+  > /dev/null || fail "--ghost ahead.ghost exited with $?"
+head -100 plain.trace | cmp -s - ghost.trace || fail "--ghost FILE changed the trace"
+box=$(png_info --differ plain/frame-000100.png ghost/frame-000100.png)
+[[ $box != none ]] || fail "no ghost in frame 100"
+# At lap 2's frame 31 the ghost is at the lap's frame 38, before the player and to the right.
+[[ $box =~ ^([0-9]+),[0-9]+\ ([0-9]+),[0-9]+$ && ${BASH_REMATCH[1]} -gt 160 ]] || fail "the ghost at $box"
+
+# Half a lap ahead the ghost is across the ring's middle: hidden by the
+# walls, as the player's own hoverpad would be.
+awk '!/^#/ { line[++n] = $0 } END { for (i = 1; i <= n; i++) { split(line[(i + 29) % n + 1], f, " ");
+     print i, f[2], f[3], f[4], f[5], f[6] } }' "$best" > half.ghost
+"$bin" --headless --dir ring --keys circles.keys --frames 100 --ghost half.ghost --dump hidden > /dev/null
+for f in 90 95 100; do
+  name=frame-$(printf %06d $f).png
+  [[ $(png_info --differ plain/$name hidden/$name) == none ]] || fail "frame $f: the ghost shows through the walls"
+done
+
+# A ghost file that cannot be raced is said, naming the file and line, and nothing runs.
+printf '1 0 1 0 0 0\n2 0 1 0 0\n' > bad.ghost
+"$bin" --headless --dir ring --keys circles.keys --ghost bad.ghost --trace none.trace > /dev/null 2> bad.err
+status=$?
+[[ $status -eq 2 ]] || fail "a bad ghost file: exit status $status"
+grep -qF "hoverpad: $scratch/bad.ghost:2: not a trace line" bad.err || fail "a bad ghost file: $(cat bad.err)"
+[[ -e none.trace ]] && fail "a run with a bad ghost file left a trace"
+"$bin" --headless --dir ring --frames 5 --ghost missing.ghost > /dev/null 2> bad.err
+grep -qF "hoverpad: $scratch/missing.ghost: cannot be opened as a ghost file" bad.err || fail "a missing ghost file: $(cat bad.err)"
+
+# A kept best that is no longer a lap is said, and a lap takes its place.
+echo "1 broken" > "$best"
+"$bin" --headless --dir ring --keys circles.keys --laps 2 > /dev/null 2> kept.err
+grep -qF "hoverpad: $best:1: not a trace line" kept.err || fail "a broken best: $(cat kept.err)"
+[[ $(grep -vc '^#' "$best") -eq 60 ]] || fail "the broken best was not replaced"
 
 # Back and forth over the gate: no lap, no lap lines.
 printf '1 +up\n20 -up +down\n60 -down +up\n100 -up +down\n140 -down +up\n180 +esc\n' > shuttle.keys

@@ -16,13 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Input {
-    std::string target;   // check or trace
+    std::string target;   // check, trace or ghost
     fs::path path;
 };
 
 std::vector<Input> inputs() {
     std::vector<Input> all;
-    for (const char* target : {"check", "trace"})
+    for (const char* target : {"check", "trace", "ghost"})
         for (const fs::path& dir : {fs::path(HOVERPAD_SOURCE_DIR) / "tests/extras/regressions" / target,
                                     fs::path(HOVERPAD_SOURCE_DIR) / "fuzz/corpus" / target}) {
             std::error_code none;
@@ -43,8 +43,10 @@ TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loader's messages
-    std::string broken = GetParam().target == "check" ? fuzz_harness::run_check_input(bytes, data.size())
-                                                      : fuzz_harness::run_trace_input(bytes, data.size());
+    const std::string& target = GetParam().target;
+    std::string broken = target == "check"   ? fuzz_harness::run_check_input(bytes, data.size())
+                         : target == "trace" ? fuzz_harness::run_trace_input(bytes, data.size())
+                                             : fuzz_harness::run_ghost_input(bytes, data.size());
     testing::internal::GetCapturedStdout();
     far_heap_reset();
     EXPECT_EQ(broken, "") << GetParam().path;

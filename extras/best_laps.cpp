@@ -1,0 +1,46 @@
+#include "extras/best_laps.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "assets/track.h"
+
+namespace {
+
+struct Fnv {
+    std::uint64_t h = 14695981039346656037ull;
+    void add(const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const std::uint8_t*>(data)[i]) * 1099511628211ull;
+    }
+    void add(const Texture& t) {
+        std::int16_t size[2] = {t.width, t.height};
+        add(size, sizeof size);
+        if (t.pixels && t.width > 0 && t.height > 0) add(t.pixels, static_cast<std::size_t>(t.width) * t.height);
+    }
+};
+
+}  // namespace
+
+std::string track_digest(const Game* game) {
+    Fnv fnv;
+    if (std::FILE* f = std::fopen("track", "rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) fnv.add(buffer, n);
+        std::fclose(f);
+    }
+    for (int i = 0; game->textures && i < num_textures; ++i) fnv.add(game->textures[i]);
+    for (const Texture& t : game->sprite_frames) fnv.add(t);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv.h));
+    return hex;
+}
+
+std::string best_lap_path(const std::string& digest) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string dir;
+    if (data && data[0] == '/') dir = data;
+    else if (const char* home = std::getenv("HOME"); home && home[0]) dir = std::string(home) + "/.local/share";
+    else return "";
+    return dir + "/hoverpad/best-" + digest + ".ghost";
+}

@@ -1,0 +1,53 @@
+#include "extras/ghost_file.h"
+
+#include <cstdio>
+
+#include "platform/host/atomic_file.h"
+
+bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap,
+                 std::string& error) {
+    if (!parse_trace(text, name, lap, error)) {
+        lap.clear();   // nothing of a refused file is raced
+        return false;
+    }
+    if (lap.empty()) {
+        error = name + ": no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame";
+        return false;
+    }
+    for (std::size_t i = 0; i < lap.size(); ++i) {
+        if (lap[i].frame == i + 1 && i < ghost_frame_limit) continue;
+        error = name + ":" + std::to_string(lap[i].line) + ": frame " + std::to_string(lap[i].frame) +
+                (i < ghost_frame_limit ? " where frame " + std::to_string(i + 1) + " of the lap was due"
+                                       : ": more than " + std::to_string(ghost_frame_limit) + " frames");
+        lap.clear();
+        return false;
+    }
+    return true;
+}
+
+bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error) {
+    std::string text;
+    // Frames of at most a few hundred characters: a bigger file is no lap, nor is a stream without end.
+    if (!read_text_file(path, "a ghost file", ghost_frame_limit * 256, text, error)) return false;
+    return parse_ghost(text, path, lap, error);
+}
+
+std::string ghost_text(const std::vector<std::string>& comments, const std::vector<TracePoint>& lap) {
+    std::string text;
+    for (const std::string& c : comments) text += "# " + c + "\n";
+    char line[200];
+    for (const TracePoint& p : lap) {
+        std::snprintf(line, sizeof line, "%llu %.17g %.17g %.17g %.17g %.17g\n", p.frame, p.x, p.y, p.speed,
+                      p.heading, p.turn_rate);
+        text += line;
+    }
+    return text;
+}
+
+bool write_ghost(const std::string& path, const std::string& text, std::string& error) {
+    if (!make_parent_dirs(path, error)) return false;
+    AtomicFile file;
+    if (!file.open(path, error)) return false;
+    std::fputs(text.c_str(), file.stream());
+    return file.commit(error);
+}

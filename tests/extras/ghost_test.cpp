@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "assets/track.h"
+#include "extras/best_laps.h"
+#include "extras/ghost_file.h"
+#include "extras/race.h"
+#include "maths/trig.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+TEST(GhostFile, ABadFileNamesTheFileAndLine) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"", "g: no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame"},
+        {"# a comment\n\n", "g: no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame"},
+        {"1 0 1 0 0 0\n3 0 1 0 0 0\n", "g:2: frame 3 where frame 2 of the lap was due"},
+        {"# lap\n2 0 1 0 0 0\n", "g:2: frame 2 where frame 1 of the lap was due"},
+        {"1 0 1 0 0 0\n\n1 0 1 0 0 0\n", "g:3: frame 1 where frame 2 of the lap was due"},
+        {"1 0 1 0 0\n", "g:1: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
+        {"1 0 1 0 0 0\n2 0 1 0 0 x\n", "g:2: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
+        {"1 0 1 0 0 nan\n", "g:1: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TracePoint> lap;
+        std::string error;
+        EXPECT_FALSE(parse_ghost(c.text, "g", lap, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(lap.empty());
+    }
+}
+
+TEST(GhostFile, WrittenAndReadBackBitForBit) {
+    ScratchDir dir;
+    std::vector<TracePoint> lap;
+    for (unsigned long long f = 1; f <= 5; ++f)
+        lap.push_back({0.1 * f, 1.0 / 3.0 + f, 1.0, 359.99999999999994, -6.0 / f, f, 0});
+    std::string error;
+    ASSERT_TRUE(write_ghost("deep/er/lap.ghost", ghost_text({"a lap of 5 frames"}, lap), error)) << error;
+    std::vector<TracePoint> read;
+    ASSERT_TRUE(read_ghost("deep/er/lap.ghost", read, error)) << error;
+    ASSERT_EQ(read.size(), lap.size());
+    for (std::size_t i = 0; i < lap.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&read[i], &lap[i], offsetof(TracePoint, line)), 0) << i;
+        EXPECT_EQ(read[i].line, static_cast<long>(i) + 2);   // after the comment
+    }
+    EXPECT_FALSE(read_ghost("missing.ghost", read, error));
+    EXPECT_EQ(error, "missing.ghost: cannot be opened as a ghost file");
+    EXPECT_FALSE(read_ghost(".", read, error));
+}
+
+// The race hook on a game with no walls (a gate 50 units either side), the
+// player set to each position in turn as the game would leave it after a frame.
+class RaceHookTest : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_walls_ = num_walls;
+        saved_textures_ = num_textures;
+        num_walls = num_textures = 0;
+        std::memset(&game_, 0, sizeof game_);
+        setenv("XDG_DATA_HOME", (dir_.path() / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        num_walls = saved_walls_;
+        num_textures = saved_textures_;
+        unsetenv("XDG_DATA_HOME");
+    }
+    // Frame f of laps of n frames round a circle of radius 60 through the start.
+    static Player circle(unsigned long long f, unsigned long long n) {
+        double a = 2.0 * 3.14159265358979323846 * (static_cast<double>(f) + 0.5) / static_cast<double>(n);
+        return Player{60.0 - 60.0 * cr_cos(a), 1.0 + 60.0 * cr_sin(a), 1.0, 0.0, 0.0};
+    }
+    void drive(RaceHook& hook, Player p) {
+        game_.player = p;
+        hook.frame_shown();
+    }
+    std::string best_path() { return best_lap_path(track_digest(&game_)); }
+
+    ScratchDir dir_;
+    Game game_;
+    std::int16_t saved_walls_ = 0, saved_textures_ = 0;
+};
+
+TEST_F(RaceHookTest, TheGhostFollowsTheSavedPositionsInStepWithTheLap) {
+    RaceOptions options;
+    options.ghost = true;
+    for (unsigned long long f = 1; f <= 40; ++f) {
+        Player p = circle(f + 5, 40);   // five frames ahead of the player
+        options.ghost_lap.push_back({p.x, p.y, p.speed, 3.0 * f, 0.1 * f, f, 0});
+    }
+    RaceHook hook(&game_, options);
+    for (unsigned long long f = 1; f <= 100; ++f) {
+        drive(hook, circle(f, 40));
+        unsigned long long k = (f - 1) % 40 + 1;   // the lap's frame: laps end at 40 and 80
+        Player ghost;
+        ASSERT_TRUE(hook.ghost_at(1.0, &ghost)) << f;
+        EXPECT_EQ(ghost.x, options.ghost_lap[k - 1].x) << f;
+        EXPECT_EQ(ghost.y, options.ghost_lap[k - 1].y) << f;
+        EXPECT_EQ(ghost.turn_rate, options.ghost_lap[k - 1].turn_rate) << f;
+        if (k >= 2) {   // halfway from the frame before
+            ASSERT_TRUE(hook.ghost_at(0.5, &ghost));
+            EXPECT_DOUBLE_EQ(ghost.x, (options.ghost_lap[k - 2].x + options.ghost_lap[k - 1].x) / 2) << f;
+        }
+    }
+    EXPECT_EQ(hook.laps(), (std::vector<unsigned long long>{40, 40}));
+}
+
+TEST_F(RaceHookTest, AGhostThatHasFinishedItsLapIsGone) {
+    RaceOptions options;
+    options.ghost = true;
+    options.ghost_lap = {{5.0, 5.0, 1.0, 0.0, 0.0, 1, 0}, {5.0, 6.0, 1.0, 0.0, 0.0, 2, 0}};
+    RaceHook hook(&game_, options);
+    Player ghost;
+    for (unsigned long long f = 1; f <= 3; ++f) {
+        drive(hook, circle(f, 40));
+        EXPECT_EQ(hook.ghost_at(1.0, &ghost), f <= 2) << f;
+    }
+}
+
+TEST_F(RaceHookTest, EachBetterLapIsKeptWithItsPositionsAndRacedNext) {
+    RaceOptions options;
+    options.ghost = true;
+    RaceHook hook(&game_, options);
+    std::vector<Player> fast;
+    unsigned long long f = 0;
+    for (unsigned long long n : {50, 40, 45}) {   // three laps: the second is the best
+        for (unsigned long long i = 1; i <= n; ++i) {
+            drive(hook, circle(i, n));
+            if (n == 40) fast.push_back(circle(i, n));
+            ++f;
+        }
+    }
+    EXPECT_EQ(hook.laps(), (std::vector<unsigned long long>{50, 40, 45}));
+    std::vector<TracePoint> kept;
+    std::string error;
+    ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
+    ASSERT_EQ(kept.size(), 40u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].x, fast[i].x) << i;
+        EXPECT_EQ(kept[i].y, fast[i].y) << i;
+    }
+    EXPECT_EQ(best_path().rfind((dir_.path() / "data/hoverpad/best-").string(), 0), 0u) << best_path();
+    // The next lap races the best one.
+    drive(hook, circle(1, 45));
+    Player ghost;
+    ASSERT_TRUE(hook.ghost_at(1.0, &ghost));
+    EXPECT_EQ(ghost.x, fast[0].x);
+
+    // A new run of the same track races the kept lap and keeps only a better one.
+    RaceHook again(&game_, options);
+    drive(again, circle(1, 45));
+    ASSERT_TRUE(again.ghost_at(1.0, &ghost));
+    EXPECT_EQ(ghost.x, fast[0].x);
+    for (unsigned long long i = 2; i <= 45; ++i) drive(again, circle(i, 45));
+    ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
+    EXPECT_EQ(kept.size(), 40u);
+}
+
+TEST_F(RaceHookTest, TheBestLapsAreKeptWhereTheEnvironmentSays) {
+    std::string digest = track_digest(&game_);
+    EXPECT_EQ(digest.size(), 16u);
+    EXPECT_EQ(best_lap_path(digest), (dir_.path() / "data/hoverpad/best-").string() + digest + ".ghost");
+    setenv("XDG_DATA_HOME", "relative", 1);   // not absolute: as if unset
+    const char* home = std::getenv("HOME");
+    std::string saved_home = home ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(best_lap_path(digest), "/home/someone/.local/share/hoverpad/best-" + digest + ".ghost");
+    unsetenv("HOME");
+    EXPECT_EQ(best_lap_path(digest), "");
+    if (home) setenv("HOME", saved_home.c_str(), 1);
+    // Another track, another digest.
+    std::FILE* f = std::fopen("track", "w");
+    std::fputs("0\n0\n", f);
+    std::fclose(f);
+    EXPECT_NE(track_digest(&game_), digest);
+}
+
+}  // namespace
