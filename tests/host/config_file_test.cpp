@@ -47,6 +47,9 @@ TEST(ConfigFile, EveryEntryItsValues) {
     EXPECT_EQ(o.scale, 3);
     EXPECT_EQ(o.detail, 8);
     EXPECT_TRUE(o.fullscreen && o.integer_scale && o.square_pixels && o.smooth && o.widescreen && o.show_fps);
+    EXPECT_TRUE(read_text("laps = 1000000\nhud = yes\nghost = on\n", o).empty());
+    EXPECT_EQ(o.laps, 1000000);
+    EXPECT_TRUE(o.hud && o.ghost);
     EXPECT_TRUE(read_text("smooth = no\nfullscreen = off\r\nscale = 0\n", o).empty());
     EXPECT_FALSE(o.smooth || o.fullscreen);
     EXPECT_EQ(o.scale, 0);
@@ -61,6 +64,7 @@ TEST(ConfigFile, BadLinesAreWarningsAndTheEntryKeepsItsDefault) {
         {"detail = 4\ndetail = -1\n", "my.cfg:2: detail needs"},
         {"detail = 4\ndetail =\n", "my.cfg:2: detail needs"},
         {"detail = 4\ndetail = 2x\n", "my.cfg:2: detail needs"},
+        {"laps = 1000001\n", "my.cfg:1: laps needs a whole number from 0 to 1000000, not '1000001'; using the default"},
         {"smooth = maybe\n", "my.cfg:1: smooth needs yes or no, not 'maybe'; using the default"},
         {"\n# a comment\nvsync = yes\n", "my.cfg:3: no entry 'vsync'; the line is left out"},
         {"detail 4\n", "my.cfg:1: 'detail 4' is not 'name = value'; the line is left out"},
