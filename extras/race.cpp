@@ -1,21 +1,21 @@
 #include "extras/race.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <unistd.h>
 
 #include "assets/track.h"
 #include "extras/best_laps.h"
 #include "extras/between_frames.h"
 #include "extras/ghost_file.h"
+#include "extras/hud_font.h"
 #include "extras/wide_view.h"
 #include "game/view.h"
 #include "maths/trig.h"
-#include "render/sprite.h"
-#include "extras/hud_font.h"
 #include "platform/host/options.h"
 #include "platform/host/power.h"
+#include "render/sprite.h"
 
 // The track is loaded by the first frame; the hoverpad starts on the gate.
 void RaceHook::start() {
