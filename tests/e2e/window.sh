@@ -34,11 +34,18 @@ trap cleanup EXIT
 
 # An X server of our own: tests run side by side, and windows on one shared
 # server without a window manager take the keyboard focus from each other.
+# -displayfd: the server takes a free display number itself and writes it
+# once it accepts connections. -noreset: a server that resets when its last
+# client leaves drops a client that connects meanwhile (XOpenDisplay fails),
+# and here one run's game follows another's or xdotool's at once.
+start_xvfb() {   # PID_VARIABLE NAME: display number in $scratch/NAME, log in $scratch/NAME.log
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/$2" 2>"$scratch/$2.log" &
+  printf -v "$1" %s $!
+  for _ in $(seq 300); do [[ -s "$scratch/$2" ]] && break; sleep 0.1; done
+  [[ -s "$scratch/$2" ]] || fail "Xvfb did not start within 30 s: $(cat "$scratch/$2.log")"
+}
 if command -v Xvfb >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 300); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-  [[ -s "$scratch/display" ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  start_xvfb xvfb_pid display
   export DISPLAY=":$(head -n1 "$scratch/display")"
 elif [[ -z "${DISPLAY:-}" ]]; then
   fail "no DISPLAY and no Xvfb (apt-get install xvfb)"
@@ -68,11 +75,16 @@ start_game() {   # arguments for hoverpad; runs in $run_dir, or in $start_in whe
   game_pid=$!
 }
 
+# The game's window, once the game has written its first text: SDL may
+# replace the window it opened first while it sets up its renderer (OpenGL
+# wants an X window of its own), and that text comes only after the window
+# host has opened, on the window that stays.
 window=
 find_window() {
   window=
   for _ in $(seq 300); do
-    window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^hoverpad$' 2>/dev/null | head -n1)
+    [[ -s "$run_dir/out.txt" ]] &&
+      window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^hoverpad$' 2>/dev/null | head -n1)
     [[ -n "$window" ]] && break
     kill -0 "$game_pid" 2>/dev/null || fail "hoverpad ended before its window appeared: $(cat "$run_dir/err.txt")"
     sleep 0.1
@@ -411,10 +423,7 @@ grep -q "Esc ends" "$run_dir/out.txt" || fail "--devices showed no text: $(head 
 if command -v Xvfb >/dev/null; then
   echo "== the X server going away ends the run"
   # A server of its own, so the others' server stays up.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/lost-display" 2>"$scratch/lost-xvfb.log" &
-  lost_xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s "$scratch/lost-display" ]] && break; sleep 0.1; done
-  [[ -s "$scratch/lost-display" ]] || fail "the second Xvfb did not start: $(cat "$scratch/lost-xvfb.log")"
+  start_xvfb lost_xvfb_pid lost-display
   shared_display=$DISPLAY
   export DISPLAY=":$(head -n1 "$scratch/lost-display")"
   fresh_run_dir
