@@ -114,7 +114,7 @@ Picture RaceHook::compose(const Screen&, const Picture& below, double between, d
     if (options_.ghost) draw_ghost(below, between);
     if (options_.hud)
         draw_hud(picture_.data(), below.width, below.height,
-                 hud_text(game_->player.speed, laps_.size() + 1, frame_ - lap_start_, laps_));
+                 hud_text(game_->player.speed, laps_.size() + 1, frame_ - lap_start_, laps_), options_.hud_top);
     return Picture{picture_.data(), below.width, below.height, below.depth_row};
 }
 
@@ -129,9 +129,9 @@ HudText hud_text(double speed, std::size_t lap, unsigned long long lap_frames,
     return text;
 }
 
-void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text) {
+void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top) {
     const int scale = height >= 200 ? height / 200 : 1, margin = 3;
-    int y = margin;
+    int y = top;
     for (const std::string* line : {&text.lap, &text.last, &text.best}) {
         draw_hud_text(pixels, width, height, margin, y, scale, *line);
         y += hud_line_step;
@@ -158,6 +158,8 @@ bool install_race(const Game* game, const Options& options, std::string& error) 
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;
+    // The window's frames a second sit in the top-left corner, 10 font pixels high.
+    if (options.show_fps && !options.headless) race.hud_top = 13;
     race.ghost = options.ghost;
     if (!options.ghost_file.empty() && !read_ghost(options.ghost_file, race.ghost_lap, error)) return false;
     installed = std::make_unique<RaceHook>(game, race);

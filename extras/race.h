@@ -23,6 +23,7 @@ struct Options;
 struct RaceOptions {
     int laps = 0;        // end after this lap (0: never)
     bool hud = false;    // speed, lap and times drawn over the picture
+    int hud_top = 3;     // the display's first row (below the window's --show-fps box when it has one)
     bool ghost = false;  // the lap to race drawn as a second hoverpad
     std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
 };
@@ -37,8 +38,8 @@ HudText hud_text(double speed, std::size_t lap, unsigned long long lap_frames,
                  const std::vector<unsigned long long>& laps);
 
 // Draws the display over width x height palette indices, a font pixel for
-// every 200 rows.
-void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text);
+// every 200 rows, its first row `top` font pixels down.
+void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top = 3);
 
 class RaceHook : public FrameHook {
 public:

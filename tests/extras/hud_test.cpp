@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "extras/hud_font.h"
@@ -49,6 +50,25 @@ TEST(Hud, GlyphsWhiteWithAShadowAtAnyScale) {
     for (int scale : {1, 3}) EXPECT_EQ(drawn('7', scale), seven) << scale;
     // Not in the font: nothing.
     EXPECT_EQ(drawn('~', 1), std::vector<std::string>(7, "....."));
+}
+
+TEST(Hud, LinesOnTheLeftFromTheTopRowGivenSpeedOnTheRight) {
+    HudText text = hud_text(1.0, 2, 30, {60});
+    for (int top : {3, 13}) {
+        std::vector<std::uint8_t> pixels(640 * 400, 99);
+        draw_hud(pixels.data(), 640, 400, text, top);
+        int first = -1, last = -1, right = -1;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (pixels[y * 640 + x] == 99) continue;
+                if (x < 320 && first < 0) first = y;
+                if (x < 320) last = y;
+                if (x >= 320) right = std::max(right, x);
+            }
+        EXPECT_EQ(first, 2 * top) << top;                            // a font pixel is 2 x 2
+        EXPECT_EQ(last, 2 * (top + 2 * hud_line_step + 5) + 1) << top;   // the third line's shadow
+        EXPECT_EQ(right, 2 * (320 - 3) - 1) << top;                    // the speed's shadow, 3 from the edge
+    }
 }
 
 TEST(Hud, ClippedToThePicture) {
