@@ -112,9 +112,13 @@ Picture RaceHook::compose(const Screen&, const Picture& below, double between, d
     if (frame_ == 0 || (!options_.hud && !options_.ghost)) return below;   // still loading: the console's text
     picture_.assign(below.pixels, below.pixels + static_cast<std::size_t>(below.width) * below.height);
     if (options_.ghost) draw_ghost(below, between);
-    if (options_.hud)
+    if (options_.hud) {
+        // After the last lap of --laps N the run is ending: the HUD shows that lap, finished.
+        std::size_t lap = ended_ ? laps_.size() : laps_.size() + 1;
+        unsigned long long lap_frames = ended_ ? laps_.back() : frame_ - lap_start_;
         draw_hud(picture_.data(), below.width, below.height,
-                 hud_text(game_->player.speed, laps_.size() + 1, frame_ - lap_start_, laps_), options_.hud_top);
+                 hud_text(game_->player.speed, lap, lap_frames, laps_), options_.hud_top);
+    }
     return Picture{picture_.data(), below.width, below.height, below.depth_row};
 }
 

@@ -180,3 +180,25 @@ TEST_F(RaceHookTest, TheBestLapsAreKeptWhereTheEnvironmentSays) {
 }
 
 }  // namespace
+
+// --laps 1: the frame that ends the lap is the run's last but one, and the
+// HUD shows that lap finished, not a lap 2 just begun.
+TEST_F(RaceHookTest, TheHudAfterTheLastLapShowsThatLapFinished) {
+    RaceOptions options;
+    options.laps = 1;
+    options.hud = true;
+    RaceHook hook(&game_, options);
+    std::vector<std::uint8_t> screen_pixels(320 * 200, 7);
+    Screen screen{screen_pixels.data(), nullptr, 0x13};
+    Picture below{screen_pixels.data(), 320, 200, nullptr};
+    for (unsigned long long f = 1; hook.laps().empty(); ++f) {
+        ASSERT_LE(f, 100u);
+        drive(hook, circle(f, 40));
+    }
+    ASSERT_EQ(hook.laps(), (std::vector<unsigned long long>{40}));
+    drive(hook, circle(41, 40));   // the last frame, which the Esc ends
+    Picture shown = hook.compose(screen, below, 1.0, 1.6);
+    std::vector<std::uint8_t> expected(screen_pixels);
+    draw_hud(expected.data(), 320, 200, hud_text(game_.player.speed, 1, 40, hook.laps()), options.hud_top);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.pixels));
+}
