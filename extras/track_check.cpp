@@ -11,6 +11,7 @@
 #include "assets/open_file.h"
 #include "assets/track_reader.h"
 #include "extras/picture_check.h"
+#include "platform/host/printable.h"
 
 namespace {
 
@@ -245,8 +246,11 @@ int check_track(const std::string& shown_dir) {
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     int errors = 0, warnings = 0;
     for (const TrackFinding& f : track_findings()) {
-        std::string where = prefix + f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "");
-        std::printf("%s: %s: %s\n", where.c_str(), f.error ? "error" : "warning", f.text.c_str());
+        // A picture's name and the words quoted from the file may hold any byte.
+        std::string where = prefix + printable(f.file, f.file.size()) +
+                            (f.line > 0 ? ":" + std::to_string(f.line) : "");
+        std::printf("%s: %s: %s\n", where.c_str(), f.error ? "error" : "warning",
+                    printable(f.text, f.text.size()).c_str());
         (f.error ? errors : warnings)++;
     }
     std::printf("%strack: %s, %s\n", prefix.c_str(), counted(errors, "error").c_str(),

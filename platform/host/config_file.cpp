@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/host/atomic_file.h"
+#include "platform/host/printable.h"
 
 namespace {
 
@@ -65,13 +66,6 @@ bool parse_number(const std::string& v, int low, int high, int& out) {
     if (n < low || n > high) return false;
     out = static_cast<int>(n);
     return true;
-}
-
-// What a line of the file may hold, for the message about one that does not.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (char c : s.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
-    return s.size() > 40 ? out + "..." : out;
 }
 
 // The defaults at path, in directories made for them, never half written.

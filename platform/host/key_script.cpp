@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/host/printable.h"
+
 namespace {
 
 struct NamedKey {
@@ -61,7 +63,7 @@ bool parse_key_script(const std::string& text, const std::string& path,
             return false;
         };
         if (first.find_first_not_of("0123456789") != std::string::npos)
-            return fail("expected a frame number, found '" + first + "'");
+            return fail("expected a frame number, found '" + printable(first) + "'");
         const std::string range = "frame numbers go from 1 to " + std::to_string(max_frame_number);
         std::size_t digits = first.find_first_not_of('0');
         if (digits != std::string::npos && first.size() - digits > 13)
@@ -73,7 +75,8 @@ bool parse_key_script(const std::string& text, const std::string& path,
         std::vector<std::uint8_t> bytes;
         std::string item;
         while (words >> item)
-            if (!item_bytes(item, bytes)) return fail("'" + item + "' is neither two hex digits nor a named key");
+            if (!item_bytes(item, bytes))
+                return fail("'" + printable(item) + "' is neither two hex digits nor a named key");
         if (bytes.empty()) return fail("frame " + first + " has no keys");
         for (std::uint8_t b : bytes) events.push_back(KeyEvent{frame, b});
     }

@@ -162,6 +162,19 @@ TEST(TrackCheckFile, PicturesAreCheckedOnceEachAfterTheLineNamingThem) {
               "track: 0 errors, 2 warnings\n");
 }
 
+// A track from elsewhere may hold terminal controls: they are printed as '?'.
+TEST(TrackCheckFile, ControlBytesInWordsAndNamesArePrintedSafely) {
+    ScratchDir dir;
+    dir.write("track", "1\n\x1b]2;x\x07.pcx 0 0 63 63\n1\n-5 -5 -5 5\x1b[2J 1\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(check_track(""), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "?]2;x?.pcx: warning: cannot be opened; the game cuts the texture from the picture loaded "
+              "before it\n"
+              "track:4: warning: '5?[2J' is not a number; the game reads it as far as it goes\n"
+              "track: 0 errors, 2 warnings\n");
+}
+
 TEST(PictureCheck, SaysWhatIsWrongWithAPicture) {
     ScratchDir dir;
     std::string small = fixture::pcx_file(std::vector<std::uint8_t>(64 * 64, 7), {{0, 0, 0}}, 64);

@@ -75,6 +75,23 @@ TEST(KeyScript, FrameNumbersOutOfRangeSayTheRange) {
     EXPECT_EQ(ev.back().frame, max_frame_number);
 }
 
+// A binary file or one with terminal controls in it: the word quoted in the
+// message is made safe to print (a NUL would have cut the message short).
+TEST(KeyScript, ControlBytesInAMessageAreShownSafely) {
+    struct { std::string text, said; } cases[] = {
+        {std::string("\0\x01PNG\n", 6), "k:1: expected a frame number, found '??PNG'"},
+        {"1 \x1b[2J\n", "k:1: '?[2J' is neither two hex digits nor a named key"},
+        {"1 " + std::string(60, 'x') + "\n",
+         "k:1: '" + std::string(40, 'x') + "...' is neither two hex digits nor a named key"},
+    };
+    for (auto& c : cases) {
+        std::vector<KeyEvent> ev;
+        std::string error;
+        EXPECT_FALSE(parse_key_script(c.text, "k", ev, error));
+        EXPECT_EQ(error, c.said);
+    }
+}
+
 // Files no key script is: a device that never ends, a line without end, a
 // file past the size any demo reaches. Each is an error, not all of memory.
 TEST(KeyScript, UnboundedFilesAreRefused) {
