@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
-    int status = game_main(&game) == 0 ? 1 : 0;
+    int status = game_main(&game) == 0 ? pc_track_not_loaded() : 0;
     report_race();
     return pc_power_off(status);
 }

@@ -1,5 +1,6 @@
 #include "platform/host/power.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,6 +178,22 @@ void pc_end_run_as_esc() {
 
 bool pc_vanilla_limits() { return vanilla_limits; }
 const PcExtrasRun& pc_extras_run() { return extras_run; }
+
+int pc_track_not_loaded() {
+    console_end_line();   // the game's message has no line end of its own
+    char cwd[4096];
+    std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    struct stat st;
+    if (stat("track", &st) != 0)
+        std::fprintf(stderr,
+                     "hoverpad: there is no track in %s: start hoverpad where a 'track' file is, or choose "
+                     "one with --track NAME (--list-tracks shows them) or --dir DIR\n",
+                     here.c_str());
+    else
+        std::fprintf(stderr, "hoverpad: the track in %s did not load; hoverpad --check %s%s says what is wrong\n",
+                     here.c_str(), here.c_str(), vanilla_limits ? " --vanilla-limits" : "");
+    return 1;
+}
 
 int pc_power_off(int status) {
     status = machine_power_off(status);

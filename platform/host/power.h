@@ -33,6 +33,11 @@ const PcExtrasRun& pc_extras_run();
 // point, so the frame being made is the last (for an extra such as --laps).
 void pc_end_run_as_esc();
 
+// The game could not load its track (its own message is on standard
+// output and on the screen): says on standard error which directory it was
+// and what to do, and returns the exit status for it, 1.
+int pc_track_not_loaded();
+
 // The game is over with this exit status: the host finishes (a window left
 // in the graphics mode keeps its picture until a key), files are closed.
 int pc_power_off(int status);

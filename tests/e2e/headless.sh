@@ -61,12 +61,15 @@ status=$?
 [[ $status -eq 2 ]] || fail "bad key script exited with $status"
 grep -q "bad-keys.txt:2:" err.txt || fail "bad key script said: $(cat err.txt)"
 
-# No track: the loader's message on standard output, status 1.
+# No track: the loader's message on standard output, status 1, and on
+# standard error where it looked and how to choose a track.
 mkdir -p empty
-"$bin" --headless --frames 2 --dir empty > out.txt
+"$bin" --headless --frames 2 --dir empty > out.txt 2> err.txt
 status=$?
 [[ $status -eq 1 ]] || fail "missing track exited with $status"
 [[ $(cat out.txt) == "Couldn't open track" ]] || fail "missing track printed: $(cat out.txt)"
+[[ $(cat err.txt) == "hoverpad: there is no track in $(pwd -P)/empty: "*"--track NAME"*"--dir DIR" ]] \
+  || fail "missing track said: $(cat err.txt)"
 
 # A track of 201 walls plays; --vanilla-limits refuses it as the original's
 # limits of 10 textures and 200 walls would, status 1.
@@ -75,9 +78,11 @@ mkdir -p limits
 "$bin" --headless --frames 2 --dir limits > out.txt
 status=$?
 [[ $status -eq 0 ]] || fail "a 201-wall track exited with $status: $(cat out.txt)"
-"$bin" --headless --frames 2 --dir limits --vanilla-limits > out.txt
+"$bin" --headless --frames 2 --dir limits --vanilla-limits > out.txt 2> err.txt
 status=$?
 [[ $status -eq 1 ]] || fail "a 201-wall track with --vanilla-limits exited with $status"
+[[ $(cat err.txt) == "hoverpad: the track in $(pwd -P)/limits did not load; hoverpad --check $(pwd -P)/limits --vanilla-limits says what is wrong" ]] \
+  || fail "a refused track said: $(cat err.txt)"
 [[ $(cat out.txt) == "Loading textures Couldn't open none.pcx.track:3: 201 walls, at most 200 fit" ]] \
   || fail "a 201-wall track with --vanilla-limits printed: $(cat out.txt)"
 
