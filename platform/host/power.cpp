@@ -180,6 +180,8 @@ bool pc_vanilla_limits() { return vanilla_limits; }
 const PcExtrasRun& pc_extras_run() { return extras_run; }
 
 int pc_track_not_loaded() {
+    // The page has no command line to choose another track with.
+#if !HOVERPAD_WEB
     console_end_line();   // the game's message has no line end of its own
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
@@ -192,6 +194,7 @@ int pc_track_not_loaded() {
     else
         std::fprintf(stderr, "hoverpad: the track in %s did not load; hoverpad --check %s%s says what is wrong\n",
                      here.c_str(), here.c_str(), vanilla_limits ? " --vanilla-limits" : "");
+#endif
     return 1;
 }
 
