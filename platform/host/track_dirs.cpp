@@ -81,6 +81,13 @@ bool find_track(const std::string& name_or_dir, std::string& dir, std::string& e
         dir = name_or_dir;
         return true;
     }
+    // The track file itself, named where its directory is wanted.
+    if (is_file(name_or_dir)) {
+        std::size_t slash = name_or_dir.find_last_of('/');
+        std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : name_or_dir.substr(0, slash);
+        error = "'" + name_or_dir + "' is a file: name the directory the track is in ('" + parent + "')";
+        return false;
+    }
     error = "no track '" + name_or_dir + "': neither an installed track (see --list-tracks) nor a directory";
     return false;
 }

@@ -32,6 +32,9 @@ done
 cmp -s by-name.txt by-dir.txt || fail "--track by name and by directory differ"
 out=$("$bin" --headless --frames 2 --track nosuch 2>&1); status=$?
 [[ $status -eq 2 && $out == *"no track 'nosuch'"* ]] || fail "--track nosuch ($status): $out"
+out=$("$bin" --check "$src/tracks/speedway/track" 2>&1); status=$?
+[[ $status -eq 2 && $out == *"is a file: name the directory the track is in ('$src/tracks/speedway')" ]] \
+  || fail "--check of the track file ($status): $out"
 out=$("$bin" --headless --frames 2 --track speedway --dir . 2>&1); status=$?
 [[ $status -eq 2 ]] || fail "--track with --dir ($status): $out"
 
