@@ -15,6 +15,7 @@
 #include "maths/trig.h"
 #include "platform/host/options.h"
 #include "platform/host/power.h"
+#include "platform/pc/host.h"
 #include "render/sprite.h"
 
 // The track is loaded by the first frame; the hoverpad starts on the gate.
@@ -146,7 +147,6 @@ void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, 
 
 void RaceHook::report(std::FILE* out) const {
     if (laps_.empty()) return;
-    std::fputc('\n', out);   // the game's own line ends without one
     for (std::size_t k = 0; k < laps_.size(); ++k)
         std::fprintf(out, "lap %zu: %s (%llu frames)\n", k + 1, race_time(laps_[k]).c_str(), laps_[k]);
     unsigned long long best = *std::min_element(laps_.begin(), laps_.end());
@@ -172,5 +172,7 @@ bool install_race(const Game* game, const Options& options, std::string& error) 
 }
 
 void report_race() {
-    if (installed) installed->report(stdout);
+    if (!installed || installed->laps().empty()) return;
+    console_end_line();   // once: the game's own line ends without a line feed
+    installed->report(stdout);
 }

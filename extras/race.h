@@ -56,7 +56,7 @@ public:
     // race, or the ghost has finished its lap).
     bool ghost_at(double between, Player* ghost) const;
     // "lap K: M:SS.ss (F frames)" a lap, then "best: ...", when laps were
-    // counted, from a new line (the game's own ends without a line feed).
+    // counted.
     void report(std::FILE* out) const;
 
 private:
@@ -81,5 +81,6 @@ private:
 // Adds the hook when the options ask for the race layer; game must outlive
 // it. False with a message when --ghost FILE cannot be read.
 bool install_race(const Game* game, const Options& options, std::string& error);
-// The installed hook's lap lines on standard output, after the game.
+// The installed hook's lap lines on standard output, after the game's own
+// line.
 void report_race();

@@ -44,6 +44,8 @@ lap 5: 0:03.29 (60 frames)
 best: 0:03.29 (60 frames)
 END
 diff expected.txt laps.txt > /dev/null || fail "the laps of the circles: $(cat laps.txt)"
+# After the game's line, ended once: no blank line before or after the laps.
+[[ $(grep -c '^$' laps.out) -eq 0 && $(wc -l < laps.out) -eq 7 ]] || fail "the laps' output: $(cat -A laps.out)"
 # Lap 5 ends at frame 309; Esc goes in before the next frame reads the keys.
 [[ $(wc -l < laps.trace) -eq 310 ]] || fail "--laps 5 ended after $(wc -l < laps.trace) frames, not 310"
 
