@@ -135,15 +135,20 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackCheck, testing::ValuesIn(cases), [](const 
     return name;
 });
 
+// What --check prints for the track here, named after shown_dir.
+std::string check_printed(const std::string& shown_dir, int status) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(check_track(shown_dir), status);
+    return testing::internal::GetCapturedStdout();
+}
+
 TEST(TrackCheckFile, AMissingTrackIsAnError) {
     ScratchDir dir;
     std::vector<TrackFinding> found = track_findings();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].error);
     EXPECT_EQ(found[0].line, 0);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(check_track("some/dir"), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(check_printed("some/dir", 1),
               "some/dir/track: error: cannot be opened; the game ends at once with \"Couldn't open track\"\n"
               "some/dir/track: 1 error, 0 warnings\n");
 }
@@ -153,9 +158,7 @@ TEST(TrackCheckFile, PicturesAreCheckedOnceEachAfterTheLineNamingThem) {
     dir.write("short.pcx", good_picture.substr(0, 800));
     dir.write("track", "3\nshort.pcx 0 0 63 63\ngone.pcx 0 0 63 63\nshort.pcx 0 0 9 9\n3\n"
                        "-5 -5 -5 50 1\n5 -5 5 50 2\n5 50 -5 50 3\n");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(check_track(""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(check_printed("", 0),
               "short.pcx: warning: is too short for a picture (800 bytes); the game cuts the texture from "
               "the picture loaded before it\n"
               "gone.pcx: warning: cannot be opened; the game cuts the texture from the picture loaded before it\n"
@@ -166,9 +169,7 @@ TEST(TrackCheckFile, PicturesAreCheckedOnceEachAfterTheLineNamingThem) {
 TEST(TrackCheckFile, ControlBytesInWordsAndNamesArePrintedSafely) {
     ScratchDir dir;
     dir.write("track", "1\n\x1b]2;x\x07.pcx 0 0 63 63\n1\n-5 -5 -5 5\x1b[2J 1\n");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(check_track(""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(check_printed("", 0),
               "?]2;x?.pcx: warning: cannot be opened; the game cuts the texture from the picture loaded "
               "before it\n"
               "track:4: warning: '5?[2J' is not a number; the game reads it as far as it goes\n"
