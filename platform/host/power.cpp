@@ -42,7 +42,9 @@ Options switched_on_with;
 PcExtrasRun extras_run;
 
 int command_line_error(const std::string& message) {
-    std::fprintf(stderr, "hoverpad: %s\n%s", message.c_str(), usage_text());
+    // The one line that matters, not above the whole usage where a terminal
+    // would scroll it away.
+    std::fprintf(stderr, "hoverpad: %s\nTry 'hoverpad --help' for the options.\n", message.c_str());
     return 2;
 }
 

@@ -43,13 +43,14 @@ line1=$(sed -n 1p keys-trace.txt)
 cmp -s keys-trace.txt again.txt || fail "the trace differs between two runs"
 diff -r again again2 > /dev/null || fail "the dumps differ between two runs"
 
-# Bad command lines: one line and the usage, status 2.
+# Bad command lines: one line and where the usage is, status 2.
 for args in "--bogus" "--frames" "--frames 0" "--scale 99" "--headless" "--timedemo"; do
   # shellcheck disable=SC2086
   "$bin" $args > /dev/null 2> err.txt
   status=$?
   [[ $status -eq 2 ]] || fail "'$args' exited with $status"
-  grep -q "^hoverpad: " err.txt || fail "'$args' said: $(head -1 err.txt)"
+  [[ $(wc -l < err.txt) -eq 2 && $(head -1 err.txt) == "hoverpad: "* &&
+     $(tail -1 err.txt) == "Try 'hoverpad --help' for the options." ]] || fail "'$args' said: $(cat err.txt)"
 done
 "$bin" --help > help.txt; [[ $? -eq 0 ]] && grep -q -- "--headless" help.txt || fail "--help"
 "$bin" --version | grep -q "^hoverpad " || fail "--version"
