@@ -17,36 +17,11 @@
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "support/fuzz_inputs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Input {
-    std::string target;   // pcx or track
-    fs::path path;
-};
-
-std::vector<Input> inputs() {
-    std::vector<Input> all;
-    for (const char* target : {"pcx", "track"}) {
-        for (const fs::path& dir : {fs::path(HOVERPAD_SOURCE_DIR) / "tests/assets/regressions" / target,
-                                    fs::path(HOVERPAD_SOURCE_DIR) / "fuzz/corpus" / target}) {
-            std::error_code none;
-            std::vector<fs::path> files;
-            for (const auto& e : fs::directory_iterator(dir, none))
-                if (e.is_regular_file()) files.push_back(e.path());
-            std::sort(files.begin(), files.end());
-            for (const fs::path& f : files) all.push_back({target, f});
-        }
-    }
-    return all;
-}
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A directory of its own for one input, made current while it lives. (The
 // parameterized suite's name holds a '/', which ScratchDir would make a
@@ -69,11 +44,11 @@ private:
     fs::path previous_, path_;
 };
 
-class FuzzInput : public testing::TestWithParam<Input> {};
+class LoaderFuzzInput : public testing::TestWithParam<FuzzInput> {};
 
-TEST_P(FuzzInput, LoadsWithoutAFault) {
+TEST_P(LoaderFuzzInput, LoadsWithoutAFault) {
     InputDir dir;
-    const std::string data = bytes_of(GetParam().path);
+    const std::string data = fuzz_input_bytes(GetParam());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loaders' messages
     std::string broken = GetParam().target == "pcx"
@@ -84,17 +59,9 @@ TEST_P(FuzzInput, LoadsWithoutAFault) {
     EXPECT_EQ(broken, "") << GetParam().path;
 }
 
-std::string test_name(const testing::TestParamInfo<Input>& info) {
-    const std::string where = info.param.path.parent_path().parent_path().filename() == "regressions"
-                                  ? "regression"
-                                  : "seed";
-    std::string name = info.param.target + "_" + where + "_" + info.param.path.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Replayed, FuzzInput, testing::ValuesIn(inputs()), test_name);
+INSTANTIATE_TEST_SUITE_P(Replayed, LoaderFuzzInput,
+                         testing::ValuesIn(fuzz_inputs({"pcx", "track"}, "tests/assets/regressions")),
+                         fuzz_input_name);
 
 // The mode byte of a PCX input reaches all three kinds of mode.
 TEST(FuzzHarness, TheFirstByteOfAPcxInputPicksTheMode) {

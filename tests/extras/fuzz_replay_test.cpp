@@ -9,38 +9,16 @@
 #include <iterator>
 
 #include "fuzz/extras_harness.h"
+#include "support/fuzz_inputs.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Input {
-    std::string target;   // check, trace or ghost
-    fs::path path;
-};
-
-std::vector<Input> inputs() {
-    std::vector<Input> all;
-    for (const char* target : {"check", "trace", "ghost"})
-        for (const fs::path& dir : {fs::path(HOVERPAD_SOURCE_DIR) / "tests/extras/regressions" / target,
-                                    fs::path(HOVERPAD_SOURCE_DIR) / "fuzz/corpus" / target}) {
-            std::error_code none;
-            std::vector<fs::path> files;
-            for (const auto& e : fs::directory_iterator(dir, none))
-                if (e.is_regular_file()) files.push_back(e.path());
-            std::sort(files.begin(), files.end());
-            for (const fs::path& f : files) all.push_back({target, f});
-        }
-    return all;
-}
-
-class ExtrasFuzzInput : public testing::TestWithParam<Input> {};
+class ExtrasFuzzInput : public testing::TestWithParam<FuzzInput> {};
 
 TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
     ScratchDir dir;
-    std::ifstream in(GetParam().path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = fuzz_input_bytes(GetParam());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loader's messages
     const std::string& target = GetParam().target;
@@ -52,11 +30,8 @@ TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
     EXPECT_EQ(broken, "") << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replayed, ExtrasFuzzInput, testing::ValuesIn(inputs()), [](const auto& info) {
-    std::string name = info.param.target + "_" + info.param.path.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Replayed, ExtrasFuzzInput,
+                         testing::ValuesIn(fuzz_inputs({"check", "trace", "ghost"}, "tests/extras/regressions")),
+                         fuzz_input_name);
 
 }  // namespace

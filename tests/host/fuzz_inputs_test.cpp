@@ -3,42 +3,24 @@
 // through the target's own code (fuzz/<target>_harness.h).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "fuzz/config_harness.h"
 #include "fuzz/keys_harness.h"
+#include "support/fuzz_inputs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+class HostFuzzInput : public testing::TestWithParam<FuzzInput> {};
 
-struct Target {
-    const char* name;
-    std::string (*run)(const std::uint8_t*, std::size_t);
-};
-
-class HostFuzzInputs : public testing::TestWithParam<Target> {};
-
-TEST_P(HostFuzzInputs, ReadWithoutAFault) {
-    const Target& target = GetParam();
-    int inputs = 0;
-    for (const char* dir : {"fuzz/corpus/", "tests/assets/regressions/"}) {
-        std::error_code none;
-        for (const auto& e : fs::directory_iterator(fs::path(HOVERPAD_SOURCE_DIR) / (dir + std::string(target.name)), none)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(target.run(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), "") << e.path();
-            ++inputs;
-        }
-    }
-    EXPECT_GE(inputs, 4);
+TEST_P(HostFuzzInput, ReadWithoutAFault) {
+    const std::string data = fuzz_input_bytes(GetParam());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    std::string broken = GetParam().target == "config" ? fuzz_harness::run_config_input(bytes, data.size())
+                                                       : fuzz_harness::run_keys_input(bytes, data.size());
+    EXPECT_EQ(broken, "") << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, HostFuzzInputs,
-                         testing::Values(Target{"config", fuzz_harness::run_config_input},
-                                         Target{"keys", fuzz_harness::run_keys_input}),
-                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replayed, HostFuzzInput,
+                         testing::ValuesIn(fuzz_inputs({"config", "keys"}, "tests/assets/regressions")),
+                         fuzz_input_name);
 
 }  // namespace
