@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "bench/support.h"
+#include "support.h"
 #include "extras/wide_view.h"
-#include "platform/host/frame_hook.h"
+#include "platform/host/present/frame_hook.h"
 
 namespace {
 

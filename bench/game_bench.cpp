@@ -13,7 +13,7 @@
 
 #include "assets/track.h"
 #include "assets/pcx.h"
-#include "bench/support.h"
+#include "support.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"

@@ -15,14 +15,14 @@
 
 #include <SDL.h>
 
-#include "bench/support.h"
+#include "support.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "platform/host/sdl/host_sdl.h"
 #include "platform/pc/machine.h"
-#include "platform/host/dac_pixels.h"
-#include "platform/host/picture_scaler.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/present/dac_pixels.h"
+#include "platform/host/present/picture_scaler.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/atomic_file.h"
+#include "platform/host/files/atomic_file.h"
 
 bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap,
                  std::string& error) {

@@ -13,8 +13,8 @@
 #include "extras/wide_view.h"
 #include "game/view.h"
 #include "maths/trig.h"
-#include "platform/host/options.h"
-#include "platform/host/power.h"
+#include "platform/host/run/options.h"
+#include "platform/host/run/power.h"
 #include "platform/pc/host.h"
 #include "render/sprite.h"
 

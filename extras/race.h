@@ -16,7 +16,7 @@
 #include "extras/laps.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
-#include "platform/host/frame_hook.h"
+#include "platform/host/present/frame_hook.h"
 
 struct Options;
 

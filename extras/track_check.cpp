@@ -11,7 +11,7 @@
 #include "assets/open_file.h"
 #include "assets/track_reader.h"
 #include "extras/picture_check.h"
-#include "platform/host/printable.h"
+#include "platform/host/files/printable.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "display/video.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
-#include "platform/host/dac_pixels.h"
-#include "platform/host/png_file.h"
+#include "platform/host/present/dac_pixels.h"
+#include "platform/host/files/png_file.h"
 #include "platform/pc/font8x8.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "extras/between_frames.h"
 #include "extras/wide_view.h"
-#include "platform/host/frame_hook.h"
-#include "platform/host/options.h"
+#include "platform/host/present/frame_hook.h"
+#include "platform/host/run/options.h"
 
 namespace {
 

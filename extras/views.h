@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/game.h"
-#include "platform/host/frame_hook.h"
+#include "platform/host/present/frame_hook.h"
 
 struct Options;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/config_file.h"
+#include "platform/host/run/config_file.h"
 
 namespace fuzz_harness {
 

@@ -20,7 +20,7 @@
 #include "extras/ghost_file.h"
 #include "extras/trace_file.h"
 #include "extras/track_check.h"
-#include "fuzz/harness.h"
+#include "harness.h"
 #include "game/game.h"
 
 namespace fuzz_harness {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/key_script.h"
+#include "platform/host/files/key_script.h"
 
 namespace fuzz_harness {
 

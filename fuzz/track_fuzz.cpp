@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/harness.h"
-#include "fuzz/workdir.h"
+#include "harness.h"
+#include "workdir.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::enter_work_dir("track-fuzz");

@@ -13,7 +13,7 @@
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
-#include "platform/host/power.h"
+#include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/harness.h"
+#include "harness.h"
 #include "support/fuzz_inputs.h"
 
 namespace {

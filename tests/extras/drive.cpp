@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/host/key_script.h"
-#include "platform/host/scripted_keys.h"
+#include "platform/host/files/key_script.h"
+#include "platform/host/run/scripted_keys.h"
 #include "platform/pc/machine.h"
 #include "support/scratch_dir.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fuzz/extras_harness.h"
+#include "extras_harness.h"
 #include "support/fuzz_inputs.h"
 #include "support/scratch_dir.h"
 

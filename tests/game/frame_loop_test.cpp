@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host/scripted_keys.h"
+#include "support/keyed_host.h"
 #include "platform/pc/machine.h"
 #include "support/scratch_dir.h"
 
@@ -28,9 +28,8 @@ private:
 };
 
 // The headless machine, filming, with these keys.
-void film_with(std::vector<KeyEvent> script, unsigned long long last_frame, Film& film) {
-    machine_reset(std::make_unique<ScriptedHost>(std::make_unique<FilmingHost>(&film),
-                                                 ScriptedKeys(std::move(script), last_frame)));
+void film_with(std::vector<TestKey> script, unsigned long long last_frame, Film& film) {
+    machine_reset(std::make_unique<KeyedHost>(std::make_unique<FilmingHost>(&film), std::move(script), last_frame));
 }
 
 Game game;

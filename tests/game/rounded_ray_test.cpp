@@ -19,7 +19,7 @@
 #include "game/view.h"
 #include "maths/mpfr_reference.h"
 #include "maths/trig.h"
-#include "platform/host/scripted_keys.h"
+#include "support/keyed_host.h"
 #include "platform/pc/machine.h"
 #include "render/intersect.h"
 #include "render/to_int16.h"
@@ -95,8 +95,8 @@ TEST(RoundedRay, Column111OfFrame25ComesFromTheWallTheRoundedRayMeets) {
               "0.8522583442647683 0.5320463453250011 0.16596763363699185 1.477072380959832 2\n");
     Seen seen;
     // 1 +left, 110 -left, 115 +right.
-    std::vector<KeyEvent> keys = {{1, 0xE0}, {1, 0x4B}, {110, 0xE0}, {110, 0xCB}, {115, 0xE0}, {115, 0x4D}};
-    machine_reset(std::make_unique<ScriptedHost>(std::make_unique<WatchingHost>(&seen), ScriptedKeys(keys, 153)));
+    std::vector<TestKey> keys = {{1, 0xE0}, {1, 0x4B}, {110, 0xE0}, {110, 0xCB}, {115, 0xE0}, {115, 0x4D}};
+    machine_reset(std::make_unique<KeyedHost>(std::make_unique<WatchingHost>(&seen), keys, 153));
     testing::internal::CaptureStdout();
     game_main(&game);
     std::string out = testing::internal::GetCapturedStdout();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/atomic_file.h"
+#include "platform/host/files/atomic_file.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 

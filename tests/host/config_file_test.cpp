@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/config_file.h"
+#include "platform/host/run/config_file.h"
 #include "support/scratch_dir.h"
 
 namespace {

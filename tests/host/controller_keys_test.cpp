@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/host/controller_keys.h"
+#include "platform/host/present/controller_keys.h"
 #include "platform/host/web/web_gamepad.h"
 
 namespace {

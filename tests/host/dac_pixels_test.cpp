@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/dac_pixels.h"
+#include "platform/host/present/dac_pixels.h"
 
 namespace {
 

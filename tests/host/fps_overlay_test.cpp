@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/fps_overlay.h"
+#include "platform/host/present/fps_overlay.h"
 #include "platform/pc/font8x8.h"
 
 namespace {

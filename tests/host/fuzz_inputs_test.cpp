@@ -3,8 +3,8 @@
 // through the target's own code (fuzz/<target>_harness.h).
 #include <gtest/gtest.h>
 
-#include "fuzz/config_harness.h"
-#include "fuzz/keys_harness.h"
+#include "config_harness.h"
+#include "keys_harness.h"
 #include "support/fuzz_inputs.h"
 
 namespace {

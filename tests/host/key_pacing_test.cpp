@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/key_pacing.h"
+#include "platform/host/present/key_pacing.h"
 
 namespace {
 

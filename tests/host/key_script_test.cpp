@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/host/key_script.h"
+#include "platform/host/files/key_script.h"
 #include "support/scratch_dir.h"
 
 namespace {

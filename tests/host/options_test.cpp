@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/options.h"
+#include "platform/host/run/options.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/outputs.h"
+#include "platform/host/files/outputs.h"
 #include "support/child_process.h"
 #include "support/noisy_pixels.h"
 #include "support/scratch_dir.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/picture_scaler.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/present/picture_scaler.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 

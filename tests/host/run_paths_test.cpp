@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/run_paths.h"
+#include "platform/host/run/run_paths.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/screenshot.h"
+#include "platform/host/files/screenshot.h"
 #include "support/child_process.h"
 #include "support/noisy_pixels.h"
 

@@ -7,8 +7,8 @@
 
 #include <csignal>
 
-#include "platform/host/scripted_keys.h"
-#include "platform/host/stop_signals.h"
+#include "platform/host/run/scripted_keys.h"
+#include "platform/host/run/stop_signals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/shown_picture.h"
+#include "platform/host/present/shown_picture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/smooth_pacing.h"
+#include "platform/host/present/smooth_pacing.h"
 
 namespace {
 

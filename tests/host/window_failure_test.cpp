@@ -1,7 +1,7 @@
 // Without a display the game says which one it looked for and what to do.
 #include <gtest/gtest.h>
 
-#include "platform/host/window_failure.h"
+#include "platform/host/present/window_failure.h"
 
 namespace {
 

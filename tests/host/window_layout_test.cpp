@@ -2,7 +2,7 @@
 // copy taken before the linear pass.
 #include <gtest/gtest.h>
 
-#include "platform/host/window_layout.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 

@@ -6,15 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/fps_overlay.h"
-#include "platform/host/key_pacing.h"
-#include "platform/host/screenshot.h"
-#include "platform/host/smooth_pacing.h"
-#include "platform/host/stop_signals.h"
-#include "platform/host/window_failure.h"
-#include "platform/host/sdl/sdl_game_port.h"
+#include "platform/host/present/fps_overlay.h"
+#include "platform/host/present/key_pacing.h"
+#include "platform/host/files/screenshot.h"
+#include "platform/host/present/smooth_pacing.h"
+#include "platform/host/run/stop_signals.h"
+#include "platform/host/present/window_failure.h"
+#include "platform/host/sdl/sdl_devices.h"
 #include "platform/host/sdl/sdl_keys.h"
-#include "platform/host/sdl/sdl_mouse.h"
 #include "platform/host/sdl/sdl_presenter.h"
 #include "platform/host/sdl/x11_lost_display.h"
 #include "platform/pc/pit_clock.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/host/fps_overlay.h"
-#include "platform/host/frame_hook.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/present/fps_overlay.h"
+#include "platform/host/present/frame_hook.h"
+#include "platform/host/present/window_layout.h"
 
 SdlPresenter::~SdlPresenter() {
     path_.reset();
@@ -119,4 +119,17 @@ void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x,
     mouse_on_picture(x, y, window_width, window_height, path_ ? path_->output_width() : 0,
                      path_ ? path_->output_height() : 0, path_ ? path_->layout() : none, picture_x,
                      picture_y);
+}
+
+bool PicturePath::layout_for(int output_width, int output_height, int max_texture, const Picture& picture) {
+    if (output_width == output_width_ && output_height == output_height_ && picture.width == picture_width_ &&
+        picture.height == picture_height_)
+        return false;
+    output_width_ = output_width;
+    output_height_ = output_height;
+    picture_width_ = picture.width;
+    picture_height_ = picture.height;
+    layout_ = picture_layout(output_width, output_height, square_, integer_only_, max_texture, picture.width,
+                             picture.height);
+    return true;
 }

@@ -2,9 +2,9 @@
 // after a resize or an expose, the bars; only the picture's rectangle is
 // sent otherwise, and a frame like the one shown is not drawn again. The
 // image is SDL's anew after a resize.
-#include "platform/host/picture_scaler.h"
-#include "platform/host/sdl/sdl_picture_path.h"
-#include "platform/host/shown_picture.h"
+#include "platform/host/present/picture_scaler.h"
+#include "platform/host/sdl/sdl_presenter.h"
+#include "platform/host/present/shown_picture.h"
 
 namespace {
 

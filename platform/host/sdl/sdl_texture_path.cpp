@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/dac_pixels.h"
-#include "platform/host/sdl/sdl_picture_path.h"
+#include "platform/host/present/dac_pixels.h"
+#include "platform/host/sdl/sdl_presenter.h"
 
 namespace {
 

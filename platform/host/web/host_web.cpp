@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/host_headless.h"
-#include "platform/host/key_pacing.h"
-#include "platform/host/shown_picture.h"
+#include "platform/host/headless/host_headless.h"
+#include "platform/host/present/key_pacing.h"
+#include "platform/host/present/shown_picture.h"
 #include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/present/window_layout.h"
 #include "platform/pc/pit_clock.h"
 
 // The page's side: it draws, and it says when a run is to stop.

@@ -11,7 +11,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/options.h"
+#include "platform/host/run/options.h"
 #include "platform/pc/host.h"
 
 std::unique_ptr<Host> make_web_host(const Options& options);

@@ -1,6 +1,6 @@
 // The browser build has no libpng: frames are shown on the page and
 // compared there by their digests, never written as PNG files.
-#include "platform/host/png_file.h"
+#include "platform/host/files/png_file.h"
 
 namespace {
 bool unavailable(const std::string& path, std::string& error) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/controller_keys.h"
+#include "platform/host/present/controller_keys.h"
 
 struct GamepadState {
     bool connected = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/sdl/sdl_presenter.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 

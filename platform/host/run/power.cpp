@@ -1,0 +1,221 @@
+#include "platform/host/run/power.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/host/headless/host_headless.h"
+#if HOVERPAD_WINDOW
+#include "platform/host/sdl/host_sdl.h"
+#endif
+#if HOVERPAD_WEB
+#include <cstdlib>
+
+#include "platform/host/web/host_web.h"
+#endif
+#include "platform/host/run/config_file.h"
+#include "platform/host/files/key_script.h"
+#include "platform/pc/host.h"
+#include "platform/host/run/options.h"
+#include "platform/host/files/outputs.h"
+#include "platform/host/run/recording_host.h"
+#include "platform/host/run/run_paths.h"
+#include "platform/host/run/scripted_keys.h"
+#include "platform/host/run/stop_signals.h"
+#include "platform/host/run/track_dirs.h"
+
+#ifndef HOVERPAD_VERSION
+#define HOVERPAD_VERSION "0"
+#endif
+
+namespace {
+
+std::unique_ptr<Outputs> outputs;
+ScriptedHost* scripted = nullptr;   // the run's scripted keys, for pc_end_run_as_esc
+bool vanilla_limits = false;
+Options switched_on_with;
+PcExtrasRun extras_run;
+
+int command_line_error(const std::string& message) {
+    // The one line that matters, not above the whole usage where a terminal
+    // would scroll it away.
+    std::fprintf(stderr, "hoverpad: %s\nTry 'hoverpad --help' for the options.\n", message.c_str());
+    return 2;
+}
+
+// An input named on the command line is wrong (2), or an output cannot be
+// made (1).
+constexpr int status_command_line = 2, status_output = 1;
+int run_error(const std::string& message, int status) {
+    std::fprintf(stderr, "hoverpad: %s\n", message.c_str());
+    return status;
+}
+
+int list_tracks() {
+    std::vector<InstalledTrack> tracks = installed_tracks();
+    if (tracks.empty()) {
+        std::fprintf(stderr, "hoverpad: no tracks in %s\n", installed_tracks_dir().c_str());
+        return 1;
+    }
+    std::size_t width = 0;
+    for (const InstalledTrack& t : tracks) width = std::max(width, t.name.size());
+    for (const InstalledTrack& t : tracks)
+        std::printf("%-*s  %s\n", static_cast<int>(width), t.name.c_str(), t.description.c_str());
+    return 0;
+}
+
+// --check and --map: no window and no outputs, a machine to load the track
+// into, in the track's directory.
+int extras_power_on(const Options& options, const std::string& dir) {
+    // Both paths count from where the user started (settle_run_paths).
+    extras_run.map = options.map;
+    extras_run.trace = options.trace;
+    extras_run.shown_dir = dir;
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
+    machine_reset();
+    return options.check ? pc_run_check : pc_run_map;
+}
+
+bool presses_esc(const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& k : keys)
+        if (k.byte == 0x01) return true;
+    return false;
+}
+
+}  // namespace
+
+const Options& pc_options() { return switched_on_with; }
+
+int pc_power_on(int argc, char** argv) {
+    Options& options = switched_on_with;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) return command_line_error(error);
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("hoverpad %s\n", HOVERPAD_VERSION);
+        return 0;
+    }
+    stop_signals_install();
+    vanilla_limits = options.vanilla_limits;
+
+    // The config file, under the command line: a window's run reads the
+    // user's (writing it on the first), any run the one --config names.
+    if (!options.config.empty() || !options.headless) {
+        std::string path = options.config.empty() ? user_config_path() : options.config;
+        Options configured;
+        std::vector<std::string> warnings;
+        bool read = !path.empty() && load_config(path, options.config.empty(), configured, warnings, error);
+        for (const std::string& w : warnings) std::fprintf(stderr, "hoverpad: %s\n", w.c_str());
+        if (!read && !options.config.empty()) return run_error(error, status_command_line);
+        if (!read && !path.empty()) std::fprintf(stderr, "hoverpad: %s; going on without it\n", error.c_str());
+        if (read && parse_options(argc, argv, configured, error)) options = configured;
+    }
+
+    if (!settle_run_paths(options, error)) return command_line_error(error);
+    if (options.list_tracks) return list_tracks();
+    std::string dir = options.dir;
+    const std::string& track = options.check_track.empty() ? options.track : options.check_track;
+    if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
+    if (options.check) return extras_power_on(options, dir);
+    // The plan of what the game would play here.
+    if (!options.map.empty()) return extras_power_on(options, dir.empty() ? installed_content_dir() : dir);
+
+    std::vector<KeyEvent> keys;
+    if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
+        return run_error(error, status_command_line);
+    if (options.headless && options.frames == 0 && !presses_esc(keys))
+        return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
+
+    auto out = std::make_unique<Outputs>();
+    if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
+        (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
+        (!options.record.empty() && !out->record_to(options.record, error)))
+        return run_error(error, status_output);
+
+    std::unique_ptr<Host> host;
+#if HOVERPAD_WEB
+    host = make_web_host(options);
+#else
+    if (options.headless) {
+        host = std::make_unique<HeadlessHost>(options.timedemo);
+    } else {
+#if HOVERPAD_WINDOW
+        host = make_sdl_host(options, error);
+#else
+        error = "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
+                "use --headless";
+#endif
+        if (!host) {
+            std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
+    // The game reads its files from the current directory: the one given, or
+    // for an installed game started where there is no track, its own share/.
+    if (dir.empty()) dir = installed_content_dir();
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
+
+    outputs = std::move(out);
+    auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
+    scripted = scripted_host.get();
+    host = std::move(scripted_host);
+    machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
+    return options.devices ? pc_run_devices_demo : pc_run_game;
+}
+
+void pc_end_run_as_esc() {
+    if (scripted) scripted->keys().press_esc();
+}
+
+bool pc_vanilla_limits() { return vanilla_limits; }
+const PcExtrasRun& pc_extras_run() { return extras_run; }
+
+int pc_track_not_loaded() {
+    // The page has no command line to choose another track with.
+#if !HOVERPAD_WEB
+    console_end_line();   // the game's message has no line end of its own
+    char cwd[4096];
+    std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    struct stat st;
+    if (stat("track", &st) != 0)
+        std::fprintf(stderr,
+                     "hoverpad: there is no track in %s: start hoverpad where a 'track' file is, or choose "
+                     "one with --track NAME (--list-tracks shows them) or --dir DIR\n",
+                     here.c_str());
+    else
+        std::fprintf(stderr, "hoverpad: the track in %s did not load; hoverpad --check %s%s says what is wrong\n",
+                     here.c_str(), here.c_str(), vanilla_limits ? " --vanilla-limits" : "");
+#endif
+    return 1;
+}
+
+int pc_power_off(int status) {
+    status = machine_power_off(status);
+    scripted = nullptr;
+    if (outputs && !outputs->close() && status == 0) status = status_output;
+    if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
+    outputs.reset();
+    // What the game and --timedemo printed is an output too: a full disk
+    // under a redirected standard output is said, not lost quietly.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
+        if (status == 0) status = status_output;
+    }
+#if HOVERPAD_WEB
+    // In the browser, main's return runs on a stack the waits unwound and
+    // rewound, and its value is lost there: the status leaves by exit().
+    std::exit(status);
+#endif
+    return status;
+}
