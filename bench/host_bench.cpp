@@ -47,7 +47,8 @@ void present(benchmark::State& state, bool changing) {
     Options options;
     options.scale = 3;   // a 960x720 window, the same on every desktop
     std::string error;
-    std::unique_ptr<Host> host = make_sdl_host(options, error);
+    FrameHooks hooks;
+    std::unique_ptr<Host> host = make_sdl_host(options, hooks, error);
     if (!host) {
         state.SkipWithError(error.c_str());
         return;

@@ -13,7 +13,6 @@
 #include "extras/wide_view.h"
 #include "game/view.h"
 #include "maths/trig.h"
-#include "platform/host/run/options.h"
 #include "platform/host/run/power.h"
 #include "platform/pc/host.h"
 #include "render/sprite.h"
@@ -51,7 +50,7 @@ void RaceHook::lap_done(unsigned long long frames) {
     lap_start_ = frame_;
     if (options_.laps > 0 && laps_.size() >= static_cast<std::size_t>(options_.laps)) {
         ended_ = true;
-        pc_end_run_as_esc();
+        options_.end.as_esc();
     }
     std::vector<TracePoint> lap = std::move(lap_path_);
     lap_path_.clear();
@@ -153,11 +152,9 @@ void RaceHook::report(std::FILE* out) const {
     std::fprintf(out, "best: %s (%llu frames)\n", race_time(best).c_str(), best);
 }
 
-namespace {
-std::unique_ptr<RaceHook> installed;
-}
-
-bool install_race(const Game* game, const Options& options, std::string& error) {
+bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
+    added = nullptr;
+    const Options& options = run.options();
     if (options.laps == 0 && !options.hud && !options.ghost) return true;
     RaceOptions race;
     race.laps = options.laps;
@@ -166,13 +163,15 @@ bool install_race(const Game* game, const Options& options, std::string& error) 
     if (options.show_fps && !options.headless) race.hud_top = 13;
     race.ghost = options.ghost;
     if (!options.ghost_file.empty() && !read_ghost(options.ghost_file, race.ghost_lap, error)) return false;
-    installed = std::make_unique<RaceHook>(game, race);
-    add_frame_hook(installed.get());
+    race.end = run.end();
+    auto hook = std::make_unique<RaceHook>(game, race);
+    added = hook.get();
+    run.hooks().add(std::move(hook));
     return true;
 }
 
-void report_race() {
-    if (!installed || installed->laps().empty()) return;
+void report_race(const RaceHook& race) {
+    if (race.laps().empty()) return;
     console_end_line();   // once: the game's own line ends without a line feed
-    installed->report(stdout);
+    race.report(stdout);
 }

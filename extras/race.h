@@ -17,8 +17,9 @@
 #include "extras/trace_file.h"
 #include "game/game.h"
 #include "platform/host/present/frame_hook.h"
+#include "platform/host/run/power.h"
 
-struct Options;
+class Run;
 
 struct RaceOptions {
     int laps = 0;        // end after this lap (0: never)
@@ -26,6 +27,7 @@ struct RaceOptions {
     int hud_top = 3;     // the display's first row (below the window's --show-fps box when it has one)
     bool ghost = false;  // the lap to race drawn as a second hoverpad
     std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
+    RunEnd end;          // how lap `laps` ends the run
 };
 
 // The heads-up display's lines: "LAP K M:SS.ss" (the lap being driven and
@@ -78,9 +80,9 @@ private:
     void draw_ghost(const Picture& below, double between);
 };
 
-// Adds the hook when the options ask for the race layer; game must outlive
-// it. False with a message when --ghost FILE cannot be read.
-bool install_race(const Game* game, const Options& options, std::string& error);
-// The installed hook's lap lines on standard output, after the game's own
-// line.
-void report_race();
+// Adds the hook to the run when its options ask for the race layer (added
+// is then the hook, which the run owns; else null); game must outlive the
+// run's hooks. False with a message when --ghost FILE cannot be read.
+bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error);
+// The hook's lap lines on standard output, after the game's own line.
+void report_race(const RaceHook& race);

@@ -3,7 +3,7 @@
 #include "extras/between_frames.h"
 #include "extras/wide_view.h"
 #include "platform/host/present/frame_hook.h"
-#include "platform/host/run/options.h"
+#include "platform/host/run/power.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ std::unique_ptr<FrameHook> make_view_hook(const Game* game, int detail, bool wid
     return std::make_unique<ViewHook>(game, detail, widescreen);
 }
 
-void install_views(const Game* game, const Options& options) {
+void add_views(const Game* game, Run& run) {
+    const Options& options = run.options();
     if (options.detail == 1 && !options.widescreen && !options.smooth) return;
-    static std::unique_ptr<FrameHook> hook = make_view_hook(game, options.detail, options.widescreen);
-    add_frame_hook(hook.get());
+    run.hooks().add(make_view_hook(game, options.detail, options.widescreen));
 }

@@ -8,11 +8,11 @@
 #include "game/game.h"
 #include "platform/host/present/frame_hook.h"
 
-struct Options;
+class Run;
 
 // The hook for detail 1 to 8, with or without widescreen; game must outlive it.
 std::unique_ptr<FrameHook> make_view_hook(const Game* game, int detail, bool widescreen);
 
-// Adds the hook for the run when the options ask for a view other than the
-// game's own.
-void install_views(const Game* game, const Options& options);
+// Adds the hook to the run when its options ask for a view other than the
+// game's own; game must outlive the run's hooks.
+void add_views(const Game* game, Run& run);

@@ -1,8 +1,8 @@
 // The entry point. The PC is switched on first (the command line only
 // chooses how it is shown and driven), then the game runs exactly as it did
-// at the DOS prompt, with the extra views, if asked for, drawn beside it.
-// HOVERPAD_RAY_KERNEL, which picks the ray search's kernel, is read before
-// anything starts.
+// at the DOS prompt, with the extras, if asked for, given the run to draw
+// beside it. HOVERPAD_RAY_KERNEL, which picks the ray search's kernel, is
+// read before anything starts.
 #include <cstdio>
 #include <string>
 
@@ -25,23 +25,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoverpad: %s\n", wrong);
         return 2;
     }
-    int run = pc_power_on(argc, argv);
-    if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
-    if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
-    if (run == pc_run_check) return pc_power_off(check_track(pc_extras_run().shown_dir));
-    if (run == pc_run_map) return pc_power_off(draw_track_map(pc_extras_run().map, pc_extras_run().trace));
-    if (run != pc_run_game) return run;
+    Run run = power_on(argc, argv);
+    const Options& options = run.options();
+    if (options.vanilla_limits) set_track_limits({original_texture_limit, original_wall_limit});
+    switch (run.kind()) {
+    case RunKind::ended: return run.status();
+    case RunKind::devices_demo: return run.power_off(devices_demo());
+    case RunKind::check: return run.power_off(check_track(run.shown_dir()));
+    case RunKind::map: return run.power_off(draw_track_map(options.map, options.trace));
+    case RunKind::game: break;
+    }
     // The race layer draws over the views.
-    install_views(&game, pc_options());
+    add_views(&game, run);
     std::string error;
-    if (!install_race(&game, pc_options(), error)) {
+    const RaceHook* race = nullptr;
+    if (!add_race(&game, run, race, error)) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
-        return pc_power_off(2);
+        return run.power_off(2);
     }
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
-    int status = game_main(&game) == 0 ? pc_track_not_loaded() : 0;
-    report_race();
-    return pc_power_off(status);
+    int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
+    if (race) report_race(*race);
+    return run.power_off(status);
 }

@@ -48,7 +48,7 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
     std::snprintf(name, sizeof name, "frame-%06llu.png", frame);
     std::string error;
     // Game frames only, each as the frame hooks make it at its own moment.
-    Picture picture = compose_picture(screen, 1.0, dump_shape);
+    Picture picture = compose_picture(hooks_, screen, 1.0, dump_shape);
     if (!write_screen_png(dump_dir_ + "/" + name, picture, screen.dac, error)) {
         fail(error);
         dumping_ = false;

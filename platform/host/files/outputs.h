@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "platform/host/files/atomic_file.h"
+#include "platform/host/present/frame_hook.h"
 #include "platform/pc/host.h"
 
 class Outputs {
 public:
+    // Dumps are the pictures the run's hooks make of each frame (none: the screen).
+    explicit Outputs(const FrameHooks* hooks = nullptr) : hooks_(hooks) {}
+
     // Each returns false with a message naming the path when it cannot start.
     bool dump_to(const std::string& dir, std::string& error);
     bool trace_to(const std::string& path, std::string& error);
@@ -35,6 +39,7 @@ private:
     void flush_record_line();
     void flush(AtomicFile& file);
 
+    const FrameHooks* hooks_;
     std::string dump_dir_;
     bool dumping_ = false;
     AtomicFile trace_, record_;

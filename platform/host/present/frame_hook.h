@@ -3,7 +3,11 @@
 // this: the hosts tell the hooks when a game frame was shown, and ask them,
 // in the order they were added, for the picture to show, dump or save.
 // A hook knows nothing of the host; the host nothing of what a hook draws.
+// A run owns its hooks (FrameHooks); nothing of them is global.
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "platform/host/present/picture.h"
 #include "platform/pc/host.h"
 
@@ -22,13 +26,24 @@ public:
     virtual Picture compose(const Screen& screen, const Picture& below, double between, double shape) = 0;
 };
 
-// Hooks are kept, not owned, and asked in the order they were added.
-void add_frame_hook(FrameHook* hook);
-void remove_frame_hooks();
+// A run's hooks, owned, asked in the order they were added. The hosts are
+// given the run's FrameHooks when they are made; the extras add to it before
+// the game starts.
+class FrameHooks {
+public:
+    void add(std::unique_ptr<FrameHook> hook) { hooks_.push_back(std::move(hook)); }
+    bool empty() const { return hooks_.empty(); }
 
-void frame_hooks_frame_shown();
-// The screen itself in text mode or with no hooks.
-Picture compose_picture(const Screen& screen, double between, double shape);
+    void frame_shown();
+    // The screen itself in text mode or with no hooks.
+    Picture compose(const Screen& screen, double between, double shape) const;
+
+private:
+    std::vector<std::unique_ptr<FrameHook>> hooks_;
+};
+
+// The picture of the screen with the hooks, if any (null: the screen itself).
+Picture compose_picture(const FrameHooks* hooks, const Screen& screen, double between, double shape);
 
 // The shape --dump and the headless host give: a 16:9 display showing the
 // 320 x 200 picture at 4:3 (pixels 1.2 times as tall as wide).

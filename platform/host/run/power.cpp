@@ -35,12 +35,6 @@
 
 namespace {
 
-std::unique_ptr<Outputs> outputs;
-ScriptedHost* scripted = nullptr;   // the run's scripted keys, for pc_end_run_as_esc
-bool vanilla_limits = false;
-Options switched_on_with;
-PcExtrasRun extras_run;
-
 int command_line_error(const std::string& message) {
     // The one line that matters, not above the whole usage where a terminal
     // would scroll it away.
@@ -69,18 +63,14 @@ int list_tracks() {
     return 0;
 }
 
-// --check and --map: no window and no outputs, a machine to load the track
-// into, in the track's directory.
-int extras_power_on(const Options& options, const std::string& dir) {
-    // Both paths count from where the user started (settle_run_paths).
-    extras_run.map = options.map;
-    extras_run.trace = options.trace;
-    extras_run.shown_dir = dir;
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return run_error(dir + ": " + std::strerror(errno), status_command_line);
-    machine_reset();
-    return options.check ? pc_run_check : pc_run_map;
-}
+}  // namespace
+
+struct PowerOn {
+    static int set_up(int argc, char** argv, Run& run);
+    static int extras(const Options& options, const std::string& dir, Run& run);
+};
+
+namespace {
 
 bool presses_esc(const std::vector<KeyEvent>& keys) {
     for (const KeyEvent& k : keys)
@@ -90,10 +80,38 @@ bool presses_esc(const std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
-const Options& pc_options() { return switched_on_with; }
+void RunEnd::as_esc() const {
+    if (keys_) keys_->press_esc();
+}
 
-int pc_power_on(int argc, char** argv) {
-    Options& options = switched_on_with;
+Run::Run() : hooks_(std::make_unique<FrameHooks>()) {}
+Run::Run(Run&&) noexcept = default;
+Run& Run::operator=(Run&&) noexcept = default;
+Run::~Run() = default;
+
+Run power_on(int argc, char** argv) {
+    Run run;
+    int status = PowerOn::set_up(argc, argv, run);
+    if (run.kind_ == RunKind::ended) run.status_ = status;
+    return run;
+}
+
+// --check and --map: no window and no outputs, a machine to load the track
+// into, in the track's directory. Both paths count from where the user
+// started (settle_run_paths).
+int PowerOn::extras(const Options& options, const std::string& dir, Run& run) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return run_error(dir + ": " + std::strerror(errno), status_command_line);
+    run.shown_dir_ = dir;
+    machine_reset();
+    run.on_ = true;
+    run.kind_ = options.check ? RunKind::check : RunKind::map;
+    return 0;
+}
+
+// Sets the run up; returns its exit status when there is nothing to run.
+int PowerOn::set_up(int argc, char** argv, Run& run) {
+    Options& options = run.options_;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
@@ -105,7 +123,6 @@ int pc_power_on(int argc, char** argv) {
         return 0;
     }
     stop_signals_install();
-    vanilla_limits = options.vanilla_limits;
 
     // The config file, under the command line: a window's run reads the
     // user's (writing it on the first), any run the one --config names.
@@ -125,9 +142,9 @@ int pc_power_on(int argc, char** argv) {
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
     if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
-    if (options.check) return extras_power_on(options, dir);
+    if (options.check) return extras(options, dir, run);
     // The plan of what the game would play here.
-    if (!options.map.empty()) return extras_power_on(options, dir.empty() ? installed_content_dir() : dir);
+    if (!options.map.empty()) return extras(options, dir.empty() ? installed_content_dir() : dir, run);
 
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
@@ -135,7 +152,7 @@ int pc_power_on(int argc, char** argv) {
     if (options.headless && options.frames == 0 && !presses_esc(keys))
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
-    auto out = std::make_unique<Outputs>();
+    auto out = std::make_unique<Outputs>(run.hooks_.get());
     if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
@@ -149,7 +166,7 @@ int pc_power_on(int argc, char** argv) {
         host = std::make_unique<HeadlessHost>(options.timedemo);
     } else {
 #if HOVERPAD_WINDOW
-        host = make_sdl_host(options, error);
+        host = make_sdl_host(options, *run.hooks_, error);
 #else
         error = "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
                 "use --headless";
@@ -166,22 +183,17 @@ int pc_power_on(int argc, char** argv) {
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
-    outputs = std::move(out);
+    run.outputs_ = std::move(out);
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
-    scripted = scripted_host.get();
+    run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
-    machine_reset(std::make_unique<RecordingHost>(std::move(host), *outputs));
-    return options.devices ? pc_run_devices_demo : pc_run_game;
+    machine_reset(std::make_unique<RecordingHost>(std::move(host), *run.outputs_, *run.hooks_));
+    run.on_ = true;
+    run.kind_ = options.devices ? RunKind::devices_demo : RunKind::game;
+    return 0;
 }
 
-void pc_end_run_as_esc() {
-    if (scripted) scripted->keys().press_esc();
-}
-
-bool pc_vanilla_limits() { return vanilla_limits; }
-const PcExtrasRun& pc_extras_run() { return extras_run; }
-
-int pc_track_not_loaded() {
+int Run::track_not_loaded() const {
     // The page has no command line to choose another track with.
 #if !HOVERPAD_WEB
     console_end_line();   // the game's message has no line end of its own
@@ -195,17 +207,19 @@ int pc_track_not_loaded() {
                      here.c_str());
     else
         std::fprintf(stderr, "hoverpad: the track in %s did not load; hoverpad --check %s%s says what is wrong\n",
-                     here.c_str(), here.c_str(), vanilla_limits ? " --vanilla-limits" : "");
+                     here.c_str(), here.c_str(), options_.vanilla_limits ? " --vanilla-limits" : "");
 #endif
     return 1;
 }
 
-int pc_power_off(int status) {
-    status = machine_power_off(status);
-    scripted = nullptr;
-    if (outputs && !outputs->close() && status == 0) status = status_output;
+int Run::power_off(int status) {
+    if (on_) status = machine_power_off(status);
+    on_ = false;
+    keys_ = nullptr;
+    if (outputs_ && !outputs_->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
-    outputs.reset();
+    outputs_.reset();
+    hooks_ = std::make_unique<FrameHooks>();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -1,43 +1,83 @@
-// Switching the emulated PC on and off around the game: the command line
-// chooses the host and its options; the game's own code never sees it.
+// Switching the emulated PC on and off around the game. power_on reads the
+// command line (and the config file), makes the host chain for the machine
+// and returns the run it set up as a value: its options, its outputs, the
+// frame hooks the extras add to, and a handle to end it. The game's own
+// code never sees any of it.
 #pragma once
 
+#include <memory>
 #include <string>
 
-// Returns pc_run_game, pc_run_devices_demo, pc_run_check or pc_run_map when
-// something should run, else the exit status to end with (after --help,
-// --version or --list-tracks, or a bad command line).
-constexpr int pc_run_game = -1;
-constexpr int pc_run_devices_demo = -2;
-constexpr int pc_run_check = -3;   // check the track in the current directory
-constexpr int pc_run_map = -4;     // draw the plan of the track in the current directory
-int pc_power_on(int argc, char** argv);
+#include "platform/host/present/frame_hook.h"
+#include "platform/host/run/options.h"
 
-// --vanilla-limits was given: the game holds tracks to the original's limits.
-bool pc_vanilla_limits();
+class Outputs;
+class ScriptedKeys;
 
-// The options the PC was switched on with, for what runs beside the game.
-struct Options;
-const Options& pc_options();
-
-// What a check or a map is to work on. The current directory is the track's;
-// shown_dir is how to name it in messages ("" for the directory started in).
-struct PcExtrasRun {
-    std::string shown_dir;
-    std::string map;     // the PNG to write
-    std::string trace;   // a trace to draw over the plan, or ""
+// What power_on set up the machine for.
+enum class RunKind {
+    ended,          // nothing to run: --help, --version, --list-tracks, or an error (status())
+    game,           // the game, on the host chain the machine holds
+    devices_demo,   // --devices
+    check,          // --check: the track in the current directory
+    map,            // --map: the plan of the track in the current directory
 };
-const PcExtrasRun& pc_extras_run();
 
-// Ends the run as Esc would, whatever host: Esc goes in at the next service
-// point, so the frame being made is the last (for an extra such as --laps).
-void pc_end_run_as_esc();
+// Ends the run as Esc would, whatever the host: Esc goes in at the next
+// service point, so the frame being made is the last (for an extra such as
+// --laps). A handle does nothing when the run has no scripted keys.
+class RunEnd {
+public:
+    RunEnd() = default;
+    explicit RunEnd(ScriptedKeys* keys) : keys_(keys) {}
+    void as_esc() const;
 
-// The game could not load its track (its own message is on standard
-// output and on the screen): says on standard error which directory it was
-// and what to do, and returns the exit status for it, 1.
-int pc_track_not_loaded();
+private:
+    ScriptedKeys* keys_ = nullptr;
+};
 
-// The game is over with this exit status: the host finishes (a window left
-// in the graphics mode keeps its picture until a key), files are closed.
-int pc_power_off(int status);
+class Run {
+public:
+    Run();
+    Run(Run&&) noexcept;
+    Run& operator=(Run&&) noexcept;
+    ~Run();
+
+    RunKind kind() const { return kind_; }
+    // The exit status when kind() is ended.
+    int status() const { return status_; }
+    const Options& options() const { return options_; }
+
+    // --check and --map: how to name the track's directory in messages ("" for
+    // the directory started in), the PNG to write and the trace to draw over it.
+    const std::string& shown_dir() const { return shown_dir_; }
+
+    // What the hosts ask for the picture; the extras add to it before the game starts.
+    FrameHooks& hooks() { return *hooks_; }
+    RunEnd end() const { return RunEnd(keys_); }
+
+    // The game could not load its track (its own message is on standard
+    // output and on the screen): says on standard error which directory it
+    // was and what to do, and returns the exit status for it, 1.
+    int track_not_loaded() const;
+
+    // The game is over with this exit status: the host finishes (a window
+    // left in the graphics mode keeps its picture until a key), files are
+    // closed, the hooks let go. Returns the exit status for the process.
+    int power_off(int status);
+
+private:
+    friend struct PowerOn;   // power_on's own steps
+    friend Run power_on(int argc, char** argv);
+
+    RunKind kind_ = RunKind::ended;
+    int status_ = 0;
+    Options options_;
+    std::string shown_dir_;
+    std::unique_ptr<FrameHooks> hooks_;
+    std::unique_ptr<Outputs> outputs_;
+    ScriptedKeys* keys_ = nullptr;   // in the host chain, which the machine holds while it is on
+    bool on_ = false;                // the machine was switched on for this run
+};
+
+Run power_on(int argc, char** argv);

@@ -10,12 +10,12 @@
 
 class RecordingHost : public ForwardingHost {
 public:
-    RecordingHost(std::unique_ptr<Host> inner, Outputs& outputs)
-        : ForwardingHost(std::move(inner)), outputs_(outputs) {}
+    RecordingHost(std::unique_ptr<Host> inner, Outputs& outputs, FrameHooks& hooks)
+        : ForwardingHost(std::move(inner)), outputs_(outputs), hooks_(hooks) {}
 
     void show(const Screen& screen, bool frame) override {
         if (frame) {
-            frame_hooks_frame_shown();
+            hooks_.frame_shown();
             outputs_.frame_shown(++frames_, screen);
         }
         ForwardingHost::show(screen, frame);
@@ -32,5 +32,6 @@ public:
 
 private:
     Outputs& outputs_;
+    FrameHooks& hooks_;
     unsigned long long frames_ = 0;
 };

@@ -50,6 +50,7 @@ struct SdlSession {
 
 class SdlHost : public Host {
 public:
+    explicit SdlHost(const FrameHooks& hooks) : presenter_(&hooks) {}
     bool open(const Options& options, std::string& error);
 
     void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override;
@@ -272,8 +273,8 @@ int SdlHost::finish(int status, const Screen& screen) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_sdl_host(const Options& options, std::string& error) {
-    auto host = std::make_unique<SdlHost>();
+std::unique_ptr<Host> make_sdl_host(const Options& options, const FrameHooks& hooks, std::string& error) {
+    auto host = std::make_unique<SdlHost>(hooks);
     if (!host->open(options, error)) return nullptr;
     return host;
 }

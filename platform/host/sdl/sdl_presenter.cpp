@@ -62,7 +62,7 @@ void SdlPresenter::show(const Screen& screen) {
 Picture SdlPresenter::picture() {
     int w = path_ ? path_->output_width() : 0, h = path_ ? path_->output_height() : 0;
     if (w < 1 || h < 1) SDL_GetWindowSize(window_, &w, &h);
-    return compose_picture(shown(), between_, display_shape(w, h, square_));
+    return compose_picture(hooks_, shown(), between_, display_shape(w, h, square_));
 }
 
 void SdlPresenter::present() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/run/options.h"
+#include "platform/host/present/frame_hook.h"
 #include "platform/host/present/picture.h"
 #include "platform/host/present/window_layout.h"
 #include "platform/pc/host.h"
@@ -78,7 +79,8 @@ std::unique_ptr<PicturePath> surface_path(SDL_Window* window, bool square, bool 
 
 class SdlPresenter {
 public:
-    SdlPresenter() = default;
+    // The picture in mode 13h is what these hooks make of the screen (none: the screen).
+    explicit SdlPresenter(const FrameHooks* hooks = nullptr) : hooks_(hooks) {}
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
     ~SdlPresenter();
@@ -115,6 +117,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    const FrameHooks* hooks_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<PicturePath> path_;
     bool square_ = false, integer_only_ = false;
