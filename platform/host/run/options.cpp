@@ -87,7 +87,7 @@ constexpr OptionEntry table[] = {
               "check a track (default: the one here): every finding, then a summary", false),
     text("map", "OUT.png", &Options::map, command_line,
          "draw the track's plan; with --trace FILE, the path driven over it"),
-    flag("help", &Options::help, command_line, "show this text"),
+    flag("help", &Options::help, command_line, "show the options"),
     flag("version", &Options::version, command_line, "show the version"),
 };
 constexpr std::size_t table_size = sizeof table / sizeof table[0];
