@@ -126,7 +126,9 @@ done
 
 [[ $ran -eq ${#drives[@]} ]] || fail "only $ran of the ${#drives[@]} drives ran"
 [[ -n $(find crossover_lap/kept -name 'best-*.ghost') ]] || fail "the lap of crossover kept no best lap"
-if [[ $failures -eq 0 ]]; then
+if [[ $failures -gt 0 && -n $arch ]]; then
+  echo "($cross is made by scripts/cross $arch, not by this build: after a change, make it again)"
+elif [[ $failures -eq 0 ]]; then
   if [[ -n $arch ]]; then
     echo "same on $arch: the ${#drives[@]} drives alike under qemu-$arch, kernels: $(echo $kernels)"
   else

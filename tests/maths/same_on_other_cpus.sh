@@ -12,5 +12,5 @@ native=$1 arch=$2 cross=$3
 command -v "qemu-$arch" > /dev/null || { echo "skipped: no qemu-$arch (Debian: qemu-user)"; exit 77; }
 there=$("qemu-$arch" -L "/usr/$arch-linux-gnu" "$cross") || { echo "FAIL: qemu-$arch could not run $cross"; exit 1; }
 here=$("$native")
-[[ $there == "$here" ]] || { echo "FAIL: $arch digest $there, here $here"; exit 1; }
+[[ $there == "$here" ]] || { echo "FAIL: $arch digest $there, here $here (scripts/cross $arch remakes $cross)"; exit 1; }
 echo "the same on $arch: $there"
