@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
     int status = game_main(&game) == 0 ? pc_track_not_loaded() : 0;
-    report_race();
+    if (!report_race() && status == 0) status = 1;   // a best lap not kept is an output not written
     return pc_power_off(status);
 }

@@ -130,7 +130,7 @@ TEST(Options, UsageListsEveryOption) {
                             "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--smooth",
                             "--detail", "--widescreen", "--show-fps", "--help", "--version", "--track",
                             "--list-tracks", "--check", "--map", "--laps", "--hud", "--ghost", "--no-hud",
-                            "--no-ghost"})
+                            "--no-ghost", "--keep-best"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

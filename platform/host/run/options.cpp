@@ -50,6 +50,7 @@ const char* usage_text() {
            "  --laps N          count laps; end the run after lap N (N from 1 to 1000000)\n"
            "  --hud             show speed, lap, the lap's time, last and best lap over the picture\n"
            "  --ghost [FILE]    race the track's best lap (or the lap saved in FILE) as a ghost\n"
+           "  --keep-best       keep the track's best laps headless too, as a window run does\n"
            "  --no-fullscreen, --no-integer-scale, --no-square-pixels, --no-smooth, --no-widescreen,\n"
            "  --no-show-fps, --no-hud, --no-ghost  turn off what the config file turns on\n"
            "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
@@ -74,7 +75,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
         {"--show-fps", &o.show_fps},         {"--hud", &o.hud},
         {"--help", &o.help},                 {"--version", &o.version},
-        {"--list-tracks", &o.list_tracks},
+        {"--list-tracks", &o.list_tracks},  {"--keep-best", &o.keep_best},
     };
     struct Valued { const char* name; std::string* target; };
     const Valued valued[] = {

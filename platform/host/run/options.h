@@ -24,6 +24,7 @@ struct Options {
     bool hud = false;             // speed, lap and lap times drawn over the picture
     bool ghost = false;           // the best lap's hoverpad racing beside the player
     std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
+    bool keep_best = false;       // headless too: read and keep the track's best lap (a window always does)
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory
