@@ -9,6 +9,7 @@
 #include "assets/track.h"
 #include "extras/race.h"
 #include "extras/track_check.h"
+#include "extras/track_files.h"
 #include "extras/track_map.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoverpad: %s\n", wrong);
         return 2;
     }
-    int run = pc_power_on(argc, argv);
+    int run = pc_power_on(argc, argv, track_files);
     if (pc_vanilla_limits()) set_track_limits({original_texture_limit, original_wall_limit});
     if (run == pc_run_devices_demo) return pc_power_off(devices_demo());
     if (run == pc_run_check) return pc_power_off(check_track(pc_extras_run().shown_dir));

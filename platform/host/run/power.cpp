@@ -92,7 +92,7 @@ bool presses_esc(const std::vector<KeyEvent>& keys) {
 
 const Options& pc_options() { return switched_on_with; }
 
-int pc_power_on(int argc, char** argv) {
+int pc_power_on(int argc, char** argv, TrackFiles track_files) {
     Options& options = switched_on_with;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
@@ -126,8 +126,10 @@ int pc_power_on(int argc, char** argv) {
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
     if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
     if (options.check) return extras_power_on(options, dir);
-    // The plan of what the game would play here.
-    if (!options.map.empty()) return extras_power_on(options, dir.empty() ? installed_content_dir() : dir);
+    // What the game plays here (the plan --map draws of it): none of its files is written over.
+    if (dir.empty()) dir = installed_content_dir();
+    if (!outputs_clear_of_track(options, track_files(dir), error)) return command_line_error(error);
+    if (!options.map.empty()) return extras_power_on(options, dir);
 
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
@@ -161,8 +163,7 @@ int pc_power_on(int argc, char** argv) {
     }
 #endif
     // The game reads its files from the current directory: the one given, or
-    // for an installed game started where there is no track, its own share/.
-    if (dir.empty()) dir = installed_content_dir();
+    // for an installed game started where there is no track, its own share/ (above).
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Returns pc_run_game, pc_run_devices_demo, pc_run_check or pc_run_map when
 // something should run, else the exit status to end with (after --help,
@@ -11,7 +12,12 @@ constexpr int pc_run_game = -1;
 constexpr int pc_run_devices_demo = -2;
 constexpr int pc_run_check = -3;   // check the track in the current directory
 constexpr int pc_run_map = -4;     // draw the plan of the track in the current directory
-int pc_power_on(int argc, char** argv);
+//
+// track_files lists the files the game reads to play the track in a
+// directory (the extras read tracks, the hosts do not): an output naming one
+// of them is refused before anything is written.
+using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
+int pc_power_on(int argc, char** argv, TrackFiles track_files);
 
 // --vanilla-limits was given: the game holds tracks to the original's limits.
 bool pc_vanilla_limits();
