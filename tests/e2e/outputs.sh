@@ -98,6 +98,13 @@ status=$?
 [[ $(cat err.txt) == "hoverpad: /dev/zero:1: the line is longer than 4096 characters; is this a key script?" ]] \
   || fail "--keys /dev/zero said: $(cat err.txt)"
 
+echo "== only a window's run writes the config file"
+for args in "--check game" "--dir game --map plan.png" "--list-tracks"; do
+  # shellcheck disable=SC2086
+  XDG_CONFIG_HOME=$scratch/config "$bin" $args > /dev/null 2>&1
+  [[ -e config ]] && fail "$args wrote the config file: $(ls -R config)" && rm -rf config
+done
+
 echo "== an output that cannot be written: exit status 1, the file named"
 mkdir -p a-directory shut && touch a-file
 cases=("--trace missing/trace.txt|missing/trace.txt: No such file or directory"

@@ -109,7 +109,9 @@ int pc_power_on(int argc, char** argv, TrackFiles track_files) {
 
     // The config file, under the command line: a window's run reads the
     // user's (writing it on the first), any run the one --config names.
-    if (!options.config.empty() || !options.headless) {
+    // --check, --map and --list-tracks open no window and take nothing from it.
+    bool window_run = !options.headless && !options.check && options.map.empty() && !options.list_tracks;
+    if (!options.config.empty() || window_run) {
         std::string path = options.config.empty() ? user_config_path() : options.config;
         Options configured;
         std::vector<std::string> warnings;
