@@ -23,6 +23,7 @@
 #include "platform/pc/host.h"
 #include "platform/host/run/options.h"
 #include "platform/host/files/outputs.h"
+#include "platform/host/run/lost_host.h"
 #include "platform/host/run/recording_host.h"
 #include "platform/host/run/run_paths.h"
 #include "platform/host/run/scripted_keys.h"
@@ -170,6 +171,7 @@ int pc_power_on(int argc, char** argv, TrackFiles track_files) {
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
     outputs = std::move(out);
+    on_host_lost([] { outputs->cut_short(); });
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     scripted = scripted_host.get();
     host = std::move(scripted_host);
@@ -204,8 +206,11 @@ int pc_track_not_loaded() {
 }
 
 int pc_power_off(int status) {
+    // The game ended its own way: a display lost while the host finishes leaves the files as they are.
+    on_host_lost([] { if (outputs) outputs->close(); });
     status = machine_power_off(status);
     scripted = nullptr;
+    on_host_lost(nullptr);
     if (outputs && !outputs->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
     outputs.reset();
