@@ -21,7 +21,12 @@
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
     last_ = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    if (!options_.keep_best) return;
     best_path_ = best_lap_path(track_digest(game_));
+    if (best_path_.empty())
+        std::fputs("hoverpad: no data folder (neither XDG_DATA_HOME nor HOME says where one is); the best laps "
+                   "are not kept\n",
+                   stderr);
     std::vector<TracePoint> best;
     std::string error;
     if (best_path_.empty() || access(best_path_.c_str(), F_OK) != 0) return;
@@ -56,14 +61,21 @@ void RaceHook::lap_done(unsigned long long frames) {
     lap_path_.clear();
     if (best_frames_ != 0 && frames >= best_frames_) return;
     best_frames_ = frames;
-    if (!best_path_.empty()) {
+    if (!best_path_.empty() && !keep_failed_) {   // a failure is said once
         std::string error;
         std::string text = ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" +
                                            race_time(frames) + ")",
                                        "track " + track_digest(game_)},
                                       lap);
-        if (!write_ghost(best_path_, text, error))
+        std::vector<TracePoint> kept;
+        if (!keep_best_lap(best_path_, frames, text, kept, error)) {
             std::fprintf(stderr, "hoverpad: %s; the best lap is not kept\n", error.c_str());
+            keep_failed_ = true;
+        } else if (!kept.empty()) {
+            // Another run kept a better lap meanwhile: that is the one to beat and to race.
+            best_frames_ = kept.size();
+            lap = std::move(kept);
+        }
     }
     if (!from_file_) options_.ghost_lap = std::move(lap);
 }
@@ -155,13 +167,15 @@ void RaceHook::report(std::FILE* out) const {
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;
     // The window's frames a second sit in the top-left corner, 10 font pixels high.
     if (options.show_fps && !options.headless) race.hud_top = 13;
     race.ghost = options.ghost;
+    // A headless run is a script's, a test's or a track maker's: the player's records are not its to change.
+    race.keep_best = !options.headless || options.keep_best;
     if (!options.ghost_file.empty() && !read_ghost(options.ghost_file, race.ghost_lap, error)) return false;
     race.end = run.end();
     auto hook = std::make_unique<RaceHook>(game, race);
@@ -170,8 +184,10 @@ bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& e
     return true;
 }
 
-void report_race(const RaceHook& race) {
-    if (race.laps().empty()) return;
-    console_end_line();   // once: the game's own line ends without a line feed
-    race.report(stdout);
+bool report_race(const RaceHook& race) {
+    if (!race.laps().empty()) {
+        console_end_line();   // once: the game's own line ends without a line feed
+        race.report(stdout);
+    }
+    return race.bests_kept();
 }

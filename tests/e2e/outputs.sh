@@ -60,11 +60,50 @@ for out in "--trace keys.txt" "--record keys.txt" "--record ./keys.txt" "--trace
   grep -q -- "--keys and ${out%% *} name the same file" err.txt || fail "--keys keys.txt $out said: $(head -1 err.txt)"
   [[ $(cat keys.txt) == $'1 +up\n5 +esc' ]] || fail "--keys keys.txt $out: the key script changed"
 done
+# Every file the run reads: the ghost, the config file, the trace --map draws,
+# and in a track's folder the track, its pictures and the hoverpad's; refused
+# before anything is written, the file as it was.
+printf '1 0 1 0 0 0\n' > lap.ghost && printf 'detail = 1\n' > my.cfg && cp game/track drive.txt
+cases=("--headless --frames 2 --dir game --ghost lap.ghost --trace lap.ghost|lap.ghost|--ghost and --trace name the same file, $scratch/lap.ghost"
+       "--headless --frames 2 --dir game --config my.cfg --trace my.cfg|my.cfg|--config and --trace name the same file, $scratch/my.cfg"
+       "--dir game --map drive.txt --trace drive.txt|drive.txt|--trace and --map name the same file, $scratch/drive.txt"
+       "--dir game --map game/track|game/track|--map would write over $scratch/game/track, a file the game reads to play the track"
+       "--headless --frames 2 --dir game --record game/track|game/track|--record would write over $scratch/game/track,"
+       "--headless --frames 2 --dir game --trace game/walls1.pcx|game/walls1.pcx|--trace would write over $scratch/game/walls1.pcx,"
+       "--headless --frames 2 --dir game --trace game/hoverpad.pcx|game/hoverpad.pcx|--trace would write over $scratch/game/hoverpad.pcx,")
+for c in "${cases[@]}"; do
+  IFS='|' read -r args file said <<< "$c"
+  before=$(cksum < "$file")
+  # shellcheck disable=SC2086
+  "$bin" $args > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 2 ]] || fail "$args: exit status $status"
+  grep -qF -- "$said" err.txt || fail "$args said: $(head -1 err.txt)"
+  [[ $(cksum < "$file") == "$before" ]] || fail "$args: $file was written over"
+  no_temporary_files "$(dirname "$file")" "$args"
+done
+# The names as the game sees them, from the track's folder itself.
+for out in "--map track" "--headless --frames 2 --record track" "--headless --frames 2 --trace walls1.pcx"; do
+  before=$(cksum < game/${out##* })
+  # shellcheck disable=SC2086
+  (cd game && "$bin" $out > /dev/null 2> ../err.txt)
+  status=$?
+  [[ $status -eq 2 ]] || fail "in the track's folder, $out: exit status $status"
+  grep -qF -- "would write over $scratch/game/${out##* }, a file the game reads" err.txt || fail "in the track's folder, $out said: $(head -1 err.txt)"
+  [[ $(cksum < game/${out##* }) == "$before" ]] || fail "in the track's folder, $out: written over"
+done
 "$bin" --headless --dir game --keys /dev/zero > /dev/null 2> err.txt
 status=$?
 [[ $status -eq 2 ]] || fail "--keys /dev/zero: exit status $status"
 [[ $(cat err.txt) == "hoverpad: /dev/zero:1: the line is longer than 4096 characters; is this a key script?" ]] \
   || fail "--keys /dev/zero said: $(cat err.txt)"
+
+echo "== only a window's run writes the config file"
+for args in "--check game" "--dir game --map plan.png" "--list-tracks"; do
+  # shellcheck disable=SC2086
+  XDG_CONFIG_HOME=$scratch/config "$bin" $args > /dev/null 2>&1
+  [[ -e config ]] && fail "$args wrote the config file: $(ls -R config)" && rm -rf config
+done
 
 echo "== an output that cannot be written: exit status 1, the file named"
 mkdir -p a-directory shut && touch a-file

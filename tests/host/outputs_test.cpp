@@ -62,6 +62,52 @@ TEST(Outputs, AFrameShownAndTheFilesAreReplacedWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
 }
 
+// The run cut short (its display gone): the files end after the last frame
+// traced, the demo with an Esc before it, so that it replays to that trace;
+// bytes delivered for a frame never shown are left out.
+TEST(Outputs, ARunCutShortEndsItsFilesAfterTheLastFrameShown) {
+    struct Case {
+        std::vector<std::pair<unsigned long long, std::uint8_t>> keys;   // delivered, in order
+        unsigned long long traced;                                       // frames 1 to this traced
+        const char* demo;   // after the header line; nullptr: no files at all
+    };
+    const Case cases[] = {
+        {{{1, 0x48}, {3, 0xC8}}, 3, "1 48\n3 c8 01\n"},
+        {{{1, 0x48}, {3, 0xC8}}, 2, "1 48\n2 01\n"},          // frame 3's keys came, frame 3 never shown
+        {{{1, 0x48}, {2, 0xC8}, {3, 0x50}}, 2, "1 48\n2 c8\n2 01\n"},
+        {{}, 4, "4 01\n"},
+        {{{1, 0x48}}, 0, nullptr},                            // no frame finished: as a run that never started
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demo ? c.demo : "no frame");
+        ScratchDir dir;
+        dir.write("trace.txt", "old trace\n");
+        Picture picture;
+        Outputs out;
+        std::string error;
+        ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
+        ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
+        std::size_t k = 0;
+        for (unsigned long long f = 1; f <= c.traced + 1; ++f) {
+            for (; k < c.keys.size() && c.keys[k].first == f; ++k) out.key_received(f, c.keys[k].second);
+            out.frame_shown(f, picture.screen());   // the last: shown, its trace never came
+            if (f <= c.traced) out.trace(f, 0, 1, 0, 0, 0);
+        }
+        EXPECT_TRUE(out.cut_short());
+        if (!c.demo) {
+            EXPECT_EQ(file_contents("trace.txt"), "old trace\n");
+            EXPECT_FALSE(fs::exists("demo.keys"));
+            continue;
+        }
+        std::string trace;
+        for (unsigned long long f = 1; f <= c.traced; ++f) trace += std::to_string(f) + " 0 1 0 0 0\n";
+        EXPECT_EQ(file_contents("trace.txt"), trace);
+        EXPECT_EQ(file_contents("demo.keys"),
+                  std::string("# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n") + c.demo);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+    }
+}
+
 // The disk fills during the run: each failure is said when it happens, the
 // dump stops without a half frame, and close() reports it; the trace it
 // would have replaced keeps its bytes.

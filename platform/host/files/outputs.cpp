@@ -72,6 +72,7 @@ void Outputs::key_received(unsigned long long frame, std::uint8_t byte) {
 
 void Outputs::trace(unsigned long long frame, double x, double y, double speed, double heading,
                     double turn_rate) {
+    last_traced_ = frame;
     if (!trace_.stream()) return;
     std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed, heading,
                  turn_rate);
@@ -86,4 +87,15 @@ bool Outputs::close() {
         else if (file->stream() && !file->commit(error)) fail(error);
     }
     return !failed_;
+}
+
+bool Outputs::cut_short() {
+    if (last_traced_ == 0) frame_seen_ = false;   // no frame was finished: as a run that never started
+    if (record_.stream() && last_traced_ != 0) {
+        if (record_frame_ > last_traced_) record_bytes_.clear();
+        if (record_frame_ != last_traced_) flush_record_line();
+        record_frame_ = last_traced_;
+        record_bytes_.push_back(0x01);   // Esc, as --frames N presses it: frame N is the last
+    }
+    return close();
 }

@@ -33,6 +33,11 @@ public:
     // Ends the run's files; false if any write failed on the way (each
     // failure was already said).
     bool close();
+    // Ends them where the run was cut short without the game's own end (its
+    // window's display went away): after the last frame traced, the demo with
+    // an Esc before that frame so that it replays to the same trace, and the
+    // bytes of a frame never shown left out; then as close().
+    bool cut_short();
 
 private:
     void fail(const std::string& message);
@@ -44,6 +49,7 @@ private:
     bool dumping_ = false;
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
+    unsigned long long last_traced_ = 0;   // the last frame whose trace came, a frame made and shown
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
     bool failed_ = false;

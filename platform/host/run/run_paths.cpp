@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -34,6 +35,24 @@ bool in_dump(const std::string& dir, const std::string& file) {
                                             : fs::path(file).parent_path().string());
 }
 
+struct Named {
+    const char* option;
+    const std::string& path;
+};
+
+// What the run writes: --map's plan (--map draws and ends), or the trace and the demo.
+std::vector<Named> outputs_of(const Options& o) {
+    if (!o.map.empty()) return {{"--map", o.map}};
+    return {{"--trace", o.trace}, {"--record", o.record}};
+}
+
+// A file named --dump would write, or false.
+bool clashes_with_dump(const Options& o, const Named& file, std::string& error) {
+    if (o.dump.empty() || file.path.empty() || !in_dump(o.dump, file.path)) return false;
+    error = std::string(file.option) + " names " + file.path + ", a frame --dump would write; give each its own";
+    return true;
+}
+
 }  // namespace
 
 bool settle_run_paths(Options& o, std::string& error) {
@@ -46,21 +65,35 @@ bool settle_run_paths(Options& o, std::string& error) {
     for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
-    struct Named { const char* option; const std::string& path; };
-    const Named files[] = {{"--keys", o.keys}, {"--trace", o.trace}, {"--record", o.record}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = i + 1; j < 3; ++j) {
+    // Every file the run reads, then every file it writes: each pair is one
+    // file at most once, save two files read.
+    std::vector<Named> files = {{"--keys", o.keys}, {"--ghost", o.ghost_file}, {"--config", o.config}};
+    if (!o.map.empty()) files.push_back({"--trace", o.trace});
+    const std::size_t reads = files.size();
+    for (const Named& out : outputs_of(o)) files.push_back(out);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = std::max(i + 1, reads); j < files.size(); ++j) {
             if (files[i].path.empty() || files[j].path.empty() || !same_file(files[i].path, files[j].path))
                 continue;
             error = std::string(files[i].option) + " and " + files[j].option + " name the same file, " +
                     files[j].path + "; give each its own";
             return false;
         }
-        if (!o.dump.empty() && !files[i].path.empty() && in_dump(o.dump, files[i].path)) {
-            error = std::string(files[i].option) + " names " + files[i].path +
-                    ", a frame --dump would write; give each its own";
-            return false;
-        }
+        if (clashes_with_dump(o, files[i], error)) return false;
+    }
+    return true;
+}
+
+bool outputs_clear_of_track(const Options& o, const std::vector<std::string>& track_files, std::string& error) {
+    for (const std::string& file : track_files) {
+        const char* writer = nullptr;
+        for (const Named& out : outputs_of(o))
+            if (!out.path.empty() && same_file(out.path, file)) writer = out.option;
+        if (!o.dump.empty() && in_dump(o.dump, file)) writer = "--dump";
+        if (!writer) continue;
+        error = std::string(writer) + " would write over " + fs::absolute(file).string() +
+                ", a file the game reads to play the track; give the output another name";
+        return false;
     }
     return true;
 }
