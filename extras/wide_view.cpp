@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "assets/track.h"
+#include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "render/intersect.h"
@@ -94,9 +94,8 @@ namespace {
 // Column c's offset from the view's axis, in rays.
 int column_offset(const WideView* view, int c) { return c - view->side - 160 * view->detail; }
 
-// The ray angle of offset i from the axis, in degrees: i * 0.2 as the game
-// has it, divided by the detail.
-double offset_angle(const WideView* view, int i) { return i * 0.2 / view->detail; }
+// The ray angle of offset i from the axis, in degrees: the game's, divided by the detail.
+double offset_angle(const WideView* view, int i) { return ray_offset_angle(i, view->detail); }
 
 }  // namespace
 
@@ -110,20 +109,13 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->depth_row.assign(view->width, 0.0);
     view->column_cosine.resize(view->width);
     for (int c = 0; c < view->width; ++c)
-        view->column_cosine[c] = cr_cos(offset_angle(view, column_offset(view, c)) * 0.017453);
+        view->column_cosine[c] = ray_cosine(offset_angle(view, column_offset(view, c)));
 }
 
 void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     const int n = view->detail;
-    const long half = static_cast<long>(view->width) * (view->height / 2);
-    std::memset(view->pixels.data(), 16, half);                                       // sky
-    std::memset(view->pixels.data() + half, 2, view->pixels.size() - half);           // ground
-
-    Camera camera;
-    camera.heading = player.heading;
-    double h = camera.heading * 0.017453;
-    camera.x = player.x - 3.0 * cr_sin(h);
-    camera.y = player.y - 3.0 * cr_cos(h);
+    fill_sky_and_ground(view->pixels.data(), view->width, view->height);
+    const Camera camera = camera_behind(player);
 
     // Every ray starts at the camera: for a track small enough for the
     // batch to be the quicker, its walls split by side once (for the many
@@ -135,16 +127,15 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
     }
     for (int c = 0; c < view->width; ++c) {
-        double a = offset_angle(view, column_offset(view, c)) + camera.heading;
         double dx, dy;   // sin and cos, each correctly rounded: the game's bits
-        cr_sincos(a * 0.017453, &dx, &dy);
-        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0)
-                             : nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
+        ray_direction_at(offset_angle(view, column_offset(view, c)), camera.heading, &dx, &dy);
+        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, nearest_above, nearest_start)
+                             : nearest_wall_searched(game, camera.x, camera.y, dx, dy, nearest_above, nearest_start);
         double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
         if (ray.wall < 0) continue;
         if (D >= 1000.0 || D <= 1.0) continue;
-        int half_height = to_int16(300.0 * n / D);
+        int half_height = to_int16(strip_scale * n / D);
         const Wall* wall = &game->walls[ray.wall];
         double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
         wide_strip(view, c, half_height, wall->tex, texture_column(wall->tex->width, s));
@@ -152,7 +143,8 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
-    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, 130.0 * n, 4.0 * n);
+    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, hoverpad_drop * n,
+                     hoverpad_scale * n);
 }
 
 int side_columns(double shape, int detail) {
