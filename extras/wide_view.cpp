@@ -12,39 +12,7 @@
 #include "render/sprite.h"
 #include "render/to_int16.h"
 #include "render/wall_batch.h"
-
-namespace {
-
-// The game's wall strip (render/wall_strip.cpp) in a picture `height` rows
-// tall with its horizon at height / 2.
-void wide_strip(WideView* view, int column, int half_height, const Texture* tex, int tex_column) {
-    if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0) return;
-    const int horizon = view->height / 2;
-    const int h = half_height;
-    const int strip = 2 * h;
-    const int visible = std::min(h, horizon);
-    int acc = 0;
-    long pos = tex_column;
-    for (int k = 0; k < h - horizon; ++k) {
-        acc += tex->height;
-        while (acc > strip) {
-            acc -= strip;
-            pos += tex->width;
-        }
-    }
-    std::uint8_t* dst = view->pixels.data() + static_cast<long>(horizon - visible) * view->width + column;
-    for (int row = horizon - visible; row <= horizon - 1 + visible; ++row) {
-        *dst = tex->pixels[pos];
-        dst += view->width;
-        acc += tex->height;
-        while (acc > strip) {
-            acc -= strip;
-            pos += tex->width;
-        }
-    }
-}
-
-}  // namespace
+#include "render/wall_strip.h"
 
 void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
                       double y, double drop, double scale) {
@@ -61,32 +29,8 @@ void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Cam
     int x0 = o + (160 * n + view.side) - w / 2;
     if (x0 > view.width - 1 || x0 + w - 1 < 0) return;
     int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
-    double z = c * d;
-
-    int col_acc = 0;
-    const std::uint8_t* src_col = sprite->pixels;
-    for (int i = 0; i < w; ++i) {
-        int sx = x0 + i;
-        if (sx >= 0 && sx < view.width && view.depth_row[sx] > z) {
-            const std::uint8_t* src = src_col;
-            int row_acc = 0;
-            for (int j = 0; j < hh; ++j) {
-                int r = y0 + j;
-                if (r >= view.height) break;
-                if (r >= 0 && *src != 0 && !(view.every_other && (r + sx) % 2)) view.pixels[static_cast<long>(r) * view.width + sx] = *src;
-                row_acc += sprite->height;
-                while (row_acc > hh) {
-                    row_acc -= hh;
-                    src += sprite->width;
-                }
-            }
-        }
-        col_acc += sprite->width;
-        while (col_acc > w) {
-            col_acc -= w;
-            ++src_col;
-        }
-    }
+    draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
+                   SpritePlace{x0, y0, w, hh, c * d});
 }
 
 namespace {
@@ -138,7 +82,8 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         int half_height = to_int16(strip_scale * n / D);
         const Wall* wall = &game->walls[ray.wall];
         double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
-        wide_strip(view, c, half_height, wall->tex, texture_column(wall->tex->width, s));
+        texture_strip(view->pixels.data() + c, view->width, view->height / 2, half_height, wall->tex,
+                      texture_column(wall->tex->width, s));
     }
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
