@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/track.h"
+#include "extras/column_major.h"
 #include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
@@ -51,15 +53,27 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->height = 200 * detail;
     view->pixels.assign(static_cast<std::size_t>(view->width) * view->height, 0);
     view->depth_row.assign(view->width, 0.0);
+    view->columns.assign(view->pixels.size(), 0);
+    view->rays_made = false;
+    view->ray_dx.resize(view->width);
+    view->ray_dy.resize(view->width);
     view->column_cosine.resize(view->width);
     for (int c = 0; c < view->width; ++c)
         view->column_cosine[c] = ray_cosine(offset_angle(view, column_offset(view, c)));
 }
 
 void draw_wide_view(WideView* view, const Game* game, const Player& player) {
-    const int n = view->detail;
-    fill_sky_and_ground(view->pixels.data(), view->width, view->height);
+    const int n = view->detail, horizon = view->height / 2;
     const Camera camera = camera_behind(player);
+
+    // The rays' directions stay while the heading does (-0 and +0 give the same).
+    if (!view->rays_made || view->rays_heading != camera.heading) {
+        for (int c = 0; c < view->width; ++c)   // sin and cos, each correctly rounded: the game's bits
+            ray_direction_at(offset_angle(view, column_offset(view, c)), camera.heading, &view->ray_dx[c],
+                             &view->ray_dy[c]);
+        view->rays_heading = camera.heading;
+        view->rays_made = true;
+    }
 
     // Every ray starts at the camera: for a track small enough for the
     // batch to be the quicker, its walls split by side once (for the many
@@ -70,21 +84,26 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
     }
+    // Each column drawn whole, top to bottom, into the column-major block:
+    // sky, the strip, ground; then the block turned into rows.
     for (int c = 0; c < view->width; ++c) {
-        double dx, dy;   // sin and cos, each correctly rounded: the game's bits
-        ray_direction_at(offset_angle(view, column_offset(view, c)), camera.heading, &dx, &dy);
+        const double dx = view->ray_dx[c], dy = view->ray_dy[c];
         RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, nearest_above, nearest_start)
                              : nearest_wall_searched(game, camera.x, camera.y, dx, dy, nearest_above, nearest_start);
         double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
-        if (ray.wall < 0) continue;
-        if (D >= 1000.0 || D <= 1.0) continue;
-        int half_height = to_int16(strip_scale * n / D);
-        const Wall* wall = &game->walls[ray.wall];
-        double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
-        texture_strip(view->pixels.data() + c, view->width, view->height / 2, half_height, wall->tex,
-                      texture_column(wall->tex->width, s));
+        std::uint8_t* column = view->columns.data() + static_cast<long>(c) * view->height;
+        int drawn = 0;   // rows of the strip above the horizon, and as many below
+        if (ray.wall >= 0 && D < 1000.0 && D > 1.0) {
+            int half_height = to_int16(strip_scale * n / D);
+            const Wall* wall = &game->walls[ray.wall];
+            double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
+            drawn = texture_strip(column, 1, horizon, half_height, wall->tex, texture_column(wall->tex->width, s));
+        }
+        std::memset(column, sky_colour, static_cast<std::size_t>(horizon - drawn));
+        std::memset(column + horizon + drawn, ground_colour, static_cast<std::size_t>(horizon - drawn));
     }
+    transpose_columns(view->columns.data(), view->width, view->height, view->pixels.data());
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
