@@ -44,7 +44,11 @@ std::int16_t PCX_LoadandShow(const char* filename, std::int16_t mode) {
     std::uint8_t remap[256];
     if (mode == 2) {
         std::fseek(fp, -pcx_palette_size, SEEK_END);
-        for (int i = 0; i < 256; ++i) remap[i] = closest_colour(next_colour(fp));
+        // Nothing writes the registers while the picture's colours are matched:
+        // read once, they give each colour what closest_colour would.
+        PaletteRegisters registers;
+        read_palette_registers(&registers);
+        for (int i = 0; i < 256; ++i) remap[i] = closest_colour_in(registers, next_colour(fp));
         std::fseek(fp, 0, SEEK_SET);
     }
 

@@ -11,6 +11,7 @@
 #include "extras/ghost_file.h"
 #include "extras/hud_font.h"
 #include "extras/wide_view.h"
+#include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "platform/host/run/power.h"
@@ -20,7 +21,7 @@
 // The track is loaded by the first frame; the hoverpad starts on the gate.
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
-    last_ = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    last_ = start_pose;
     if (!options_.keep_best) return;
     best_path_ = best_lap_path(track_digest(game_));
     if (best_path_.empty())
@@ -103,20 +104,16 @@ void RaceHook::draw_ghost(const Picture& below, double between) {
     // The machine's screen is the game's frame, seen from its camera; a
     // hook's picture is drawn from the player `between` the last two frames.
     const Player player = below.depth_row ? player_between(before_last_, last_, between) : last_;
-    Camera camera;
-    camera.heading = player.heading;
-    double h = camera.heading * 0.017453;
-    camera.x = player.x - 3.0 * cr_sin(h);
-    camera.y = player.y - 3.0 * cr_cos(h);
+    Camera camera = camera_behind(player);
     SpriteTarget target{picture_.data(), below.width, below.height, n, (below.width - 320 * n) / 2,
                         below.depth_row ? below.depth_row : game_->depth_row, true};
     const Texture* ghost_sprite = &game_->sprite_frames[hoverpad_frame(ghost.turn_rate)];
-    draw_wide_sprite(target, ghost_sprite, &camera, ghost.x, ghost.y, 130.0 * n, 4.0 * n);
+    draw_wide_sprite(target, ghost_sprite, &camera, ghost.x, ghost.y, hoverpad_drop * n, hoverpad_scale * n);
     SpriteSight seen = sprite_sight(&camera, ghost.x, ghost.y), own = sprite_sight(&camera, player.x, player.y);
     if (seen.c * seen.d > own.c * own.d) {
         target.every_other = false;
         draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x,
-                         player.y, 130.0 * n, 4.0 * n);
+                         player.y, hoverpad_drop * n, hoverpad_scale * n);
     }
 }
 
