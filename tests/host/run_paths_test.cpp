@@ -1,5 +1,5 @@
-// The paths a run is given: outputs count from where the user started, and
-// no file is both read and written, or written twice.
+// The paths a run is given: outputs count from where the user started, no
+// file is both read and written, or written twice, and no dump mixes two runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +41,7 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
     struct Case {
         const char *keys, *trace, *record, *dump;
         std::string said;   // "" when the run may go on
+        bool dump_replace = false;
     };
     const Case cases[] = {
         {"keys.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
@@ -48,7 +49,12 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         {"link.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
         {"", "out.txt", "./out.txt", "", "--trace and --record name the same file, " + here + "/./out.txt; give each its own"},
         {"frames/frame-000003.png", "", "", "frames", "--keys names frames/frame-000003.png, a frame --dump would write; give each its own"},
-        {"keys.txt", "trace.txt", "demo.keys", "frames", ""},
+        {"keys.txt", "trace.txt", "demo.keys", "new", ""},
+        {"", "", "", "frames", "--dump " + here + "/frames: the folder holds the frames of another run (frame-000003.png); give another folder, or add --dump-replace to remove them first"},
+        {"keys.txt", "trace.txt", "demo.keys", "frames", "", true},
+        {"", "", "", "", "--dump-replace goes with --dump DIR", true},
+        {"", "out", "", "out", "--trace and --dump name the same place, " + here + "/out; give each its own"},
+        {"", "", "./frames", "frames", "--record and --dump name the same place, " + here + "/./frames; give each its own"},
         {"pipe", "pipe", "", "", ""},   // a stream: nothing written over
         {"frames/frame-000003.png", "", "", "other", ""},
         {"", "new/frame-000001.png", "", "new", "--trace names " + here + "/new/frame-000001.png, a frame --dump would write; give each its own"},
@@ -60,6 +66,7 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         o.trace = c.trace;
         o.record = c.record;
         o.dump = c.dump;
+        o.dump_replace = c.dump_replace;
         std::string error;
         EXPECT_EQ(settle_run_paths(o, error), c.said.empty());
         EXPECT_EQ(error, c.said);

@@ -36,6 +36,7 @@ const char* usage_text() {
            "  --keys FILE       play the keyboard bytes of a key script or demo\n"
            "  --record FILE     write every keyboard byte the game receives, as a demo\n"
            "  --dump DIR        write every frame shown as DIR/frame-NNNNNN.png\n"
+           "  --dump-replace    let --dump remove the frames of another run from DIR first\n"
            "  --trace FILE      write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame\n"
            "  --timedemo        run headless and uncapped, then print the frame rate\n"
            "  --dir DIR         change to DIR before the game starts\n"
@@ -74,7 +75,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
         {"--show-fps", &o.show_fps},         {"--hud", &o.hud},
         {"--help", &o.help},                 {"--version", &o.version},
-        {"--list-tracks", &o.list_tracks},
+        {"--list-tracks", &o.list_tracks},   {"--dump-replace", &o.dump_replace},
     };
     struct Valued { const char* name; std::string* target; };
     const Valued valued[] = {

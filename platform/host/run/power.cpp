@@ -23,6 +23,7 @@
 #include "platform/pc/host.h"
 #include "platform/host/run/options.h"
 #include "platform/host/files/outputs.h"
+#include "platform/host/files/standard_output.h"
 #include "platform/host/run/recording_host.h"
 #include "platform/host/run/run_paths.h"
 #include "platform/host/run/scripted_keys.h"
@@ -98,11 +99,11 @@ int pc_power_on(int argc, char** argv) {
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
         std::fputs(usage_text(), stdout);
-        return 0;
+        return finish_standard_output(0);
     }
     if (options.version) {
         std::printf("hoverpad %s\n", HOVERPAD_VERSION);
-        return 0;
+        return finish_standard_output(0);
     }
     stop_signals_install();
     vanilla_limits = options.vanilla_limits;
@@ -121,7 +122,7 @@ int pc_power_on(int argc, char** argv) {
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
-    if (options.list_tracks) return list_tracks();
+    if (options.list_tracks) return finish_standard_output(list_tracks());
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
     if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
@@ -136,10 +137,10 @@ int pc_power_on(int argc, char** argv) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>();
-    if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
+    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
-        return run_error(error, status_output);
+        return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
@@ -208,10 +209,7 @@ int pc_power_off(int status) {
     outputs.reset();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
-        if (status == 0) status = status_output;
-    }
+    status = finish_standard_output(status);
 #if HOVERPAD_WEB
     // In the browser, main's return runs on a stack the waits unwound and
     // rewound, and its value is lost there: the status leaves by exit().
