@@ -227,12 +227,16 @@ bool AtomicFile::commit_new(const std::string& name, bool& taken, std::string& e
     if (file_ && !close_file(error)) return false;
     if (temporary_.empty()) return false;
     path_ = name;
+    int e = EINVAL;
+#ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
         temporary_.clear();
         return true;
     }
-    int e = errno;
-    // A file system without the flag: a second link, made only if the name is free.
+    e = errno;
+#endif
+    // A file system (or a C library) without the flag: a second link, made
+    // only if the name is free.
     if (e == EINVAL || e == ENOSYS || e == ENOTSUP) {
         if (link(temporary_.c_str(), name.c_str()) == 0) {
             unlink(temporary_.c_str());
