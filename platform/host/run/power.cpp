@@ -24,6 +24,7 @@
 #include "platform/host/run/options.h"
 #include "platform/host/files/outputs.h"
 #include "platform/host/run/lost_host.h"
+#include "platform/host/files/standard_output.h"
 #include "platform/host/run/recording_host.h"
 #include "platform/host/run/run_paths.h"
 #include "platform/host/run/scripted_keys.h"
@@ -117,11 +118,11 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
         std::fputs(usage_text(), stdout);
-        return 0;
+        return finish_standard_output(0);
     }
     if (options.version) {
         std::printf("hoverpad %s\n", HOVERPAD_VERSION);
-        return 0;
+        return finish_standard_output(0);
     }
     stop_signals_install();
 
@@ -141,7 +142,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
-    if (options.list_tracks) return list_tracks();
+    if (options.list_tracks) return finish_standard_output(list_tracks());
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
     if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
@@ -158,10 +159,10 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
-    if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
+    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
-        return run_error(error, status_output);
+        return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
@@ -232,10 +233,7 @@ int Run::power_off(int status) {
     hooks_ = std::make_unique<FrameHooks>();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
-        if (status == 0) status = status_output;
-    }
+    status = finish_standard_output(status);
 #if HOVERPAD_WEB
     // In the browser, main's return runs on a stack the waits unwound and
     // rewound, and its value is lost there: the status leaves by exit().
