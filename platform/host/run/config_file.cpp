@@ -42,6 +42,8 @@ std::vector<Entry> entries(Options& o) {
         {"laps", "count laps and end the run after lap N, 1 to 1000000; 0: no end", nullptr, &o.laps, 0, 1000000},
         {"hud", "speed, lap number and lap times over the picture: yes or no", &o.hud, nullptr, 0, 0},
         {"ghost", "race the track's best lap as a ghost: yes or no", &o.ghost, nullptr, 0, 0},
+        {"sound", "play the game's sound: yes or no", &o.sound, nullptr, 0, 0},
+        {"volume", "the sound's volume, 0 to 100", nullptr, &o.volume, 0, 100},
     };
 }
 

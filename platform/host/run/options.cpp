@@ -19,7 +19,7 @@ bool whole_number(const std::string& text, unsigned long long low, unsigned long
 // The flags a config file may turn on, which --no-NAME turns off again.
 bool config_flag(const Options& o, const bool* target) {
     for (const bool* f : {&o.fullscreen, &o.integer_scale, &o.square_pixels, &o.smooth, &o.widescreen, &o.show_fps,
-                          &o.hud, &o.ghost})
+                          &o.hud, &o.ghost, &o.sound})
         if (target == f) return true;
     return false;
 }
@@ -50,8 +50,11 @@ const char* usage_text() {
            "  --laps N          count laps; end the run after lap N (N from 1 to 1000000)\n"
            "  --hud             show speed, lap, the lap's time, last and best lap over the picture\n"
            "  --ghost [FILE]    race the track's best lap (or the lap saved in FILE) as a ghost\n"
+           "  --sound           play the game's sound: its engine, the walls it hits, its laps\n"
+           "  --sound-out FILE  write the run's sound track as a WAV (48 kHz, 16-bit, mono)\n"
+           "  --volume N        the window's sound, from 0 to 100 (100: the mix's own level)\n"
            "  --no-fullscreen, --no-integer-scale, --no-square-pixels, --no-smooth, --no-widescreen,\n"
-           "  --no-show-fps, --no-hud, --no-ghost  turn off what the config file turns on\n"
+           "  --no-show-fps, --no-hud, --no-ghost, --no-sound  turn off what the config file turns on\n"
            "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
            "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
            "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
@@ -74,15 +77,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
         {"--show-fps", &o.show_fps},         {"--hud", &o.hud},
         {"--help", &o.help},                 {"--version", &o.version},
-        {"--list-tracks", &o.list_tracks},
+        {"--list-tracks", &o.list_tracks},   {"--sound", &o.sound},
     };
     struct Valued { const char* name; std::string* target; };
     const Valued valued[] = {
         {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
         {"--trace", &o.trace}, {"--dir", &o.dir}, {"--config", &o.config},
-        {"--track", &o.track}, {"--map", &o.map},
+        {"--track", &o.track}, {"--map", &o.map}, {"--sound-out", &o.sound_out},
     };
-    std::string frames_text, scale_text, detail_text, laps_text;
+    std::string frames_text, scale_text, detail_text, laps_text, volume_text;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
@@ -121,6 +124,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         if (arg == "--scale") target = &scale_text;
         if (arg == "--detail") target = &detail_text;
         if (arg == "--laps") target = &laps_text;
+        if (arg == "--volume") target = &volume_text;
         if (target) {
             if (!has_value) {
                 if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
@@ -163,6 +167,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         o.laps = static_cast<int>(laps);
+    }
+    if (!volume_text.empty()) {
+        unsigned long long volume = 0;
+        if (!whole_number(volume_text, 0, 100, volume)) {
+            error = "--volume needs a whole number from 0 to 100, not '" + volume_text + "'";
+            return false;
+        }
+        o.volume = static_cast<int>(volume);
     }
     if (o.timedemo) o.headless = true;
     if (o.timedemo && o.keys.empty()) {

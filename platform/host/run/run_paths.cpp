@@ -43,13 +43,15 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file})
+    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     struct Named { const char* option; const std::string& path; };
-    const Named files[] = {{"--keys", o.keys}, {"--trace", o.trace}, {"--record", o.record}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = i + 1; j < 3; ++j) {
+    const Named files[] = {
+        {"--keys", o.keys}, {"--trace", o.trace}, {"--record", o.record}, {"--sound-out", o.sound_out}};
+    constexpr std::size_t count = sizeof files / sizeof files[0];
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
             if (files[i].path.empty() || files[j].path.empty() || !same_file(files[i].path, files[j].path))
                 continue;
             error = std::string(files[i].option) + " and " + files[j].option + " name the same file, " +
