@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "assets/track.h"
 
@@ -13,9 +14,14 @@ struct Fnv {
     void add(const void* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const std::uint8_t*>(data)[i]) * 1099511628211ull;
     }
+    // The sizes low byte first on every CPU: the digest names a file that
+    // may be carried to another machine, a big-endian one too.
     void add(const Texture& t) {
-        std::int16_t size[2] = {t.width, t.height};
-        add(size, sizeof size);
+        for (std::int16_t v : {t.width, t.height}) {
+            auto u = static_cast<std::uint16_t>(v);
+            std::uint8_t bytes[2] = {static_cast<std::uint8_t>(u & 0xff), static_cast<std::uint8_t>(u >> 8)};
+            add(bytes, sizeof bytes);
+        }
         if (t.pixels && t.width > 0 && t.height > 0) add(t.pixels, static_cast<std::size_t>(t.width) * t.height);
     }
 };

@@ -28,7 +28,8 @@ double distance_to_start(const WallRead& w) {
     double dx = w.x2 - w.x1, dy = w.y2 - w.y1, px = start_x - w.x1, py = start_y - w.y1;
     double len2 = dx * dx + dy * dy, t = len2 > 0 ? (px * dx + py * dy) / len2 : 0.0;
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return std::hypot(px - t * dx, py - t * dy);
+    double ex = px - t * dx, ey = py - t * dy;
+    return std::sqrt(ex * ex + ey * ey);   // not hypot, whose last bit may differ between machines
 }
 
 std::string quoted(const char* word) { return std::string("'") + word + "'"; }

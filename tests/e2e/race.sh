@@ -136,12 +136,19 @@ status=$?
 grep -qE '^(lap|best)' shuttle.out && fail "driving back and forth counted laps: $(cat shuttle.out)"
 
 # A bad count is a command-line error.
-for laps in 0 x 1000001 -1; do
+for laps in x 1000001 -1; do
   "$bin" --headless --dir ring --frames 5 --laps "$laps" > /dev/null 2> bad.err
   status=$?
   [[ $status -eq 2 ]] || fail "--laps $laps exited with $status"
 done
-grep -q "^hoverpad: --laps needs a whole number from 1 to 1000000, not '-1'" bad.err || fail "message: $(cat bad.err)"
+grep -q "^hoverpad: --laps needs a whole number from 0 to 1000000, not '-1'" bad.err || fail "message: $(cat bad.err)"
+# --laps 0, as laps = 0 in the config file, and --no-laps after a count: no end.
+for args in "--laps 0" "--laps 3 --no-laps"; do
+  # shellcheck disable=SC2086
+  "$bin" --headless --dir ring --keys circles.keys $args --trace unended.trace > /dev/null \
+    || fail "$args exited with $?"
+  cmp -s unended.trace plain.trace || fail "$args ended the run"
+done
 
 [[ $failures -eq 0 ]] && echo "race: all passed"
 exit $((failures > 0))

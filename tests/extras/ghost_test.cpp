@@ -179,6 +179,20 @@ TEST_F(RaceHookTest, TheBestLapsAreKeptWhereTheEnvironmentSays) {
     EXPECT_NE(track_digest(&game_), digest);
 }
 
+// The digest names a file that may be carried between machines: its bytes
+// are the same on every CPU, sizes low byte first (the value below is
+// FNV-1a worked out apart from the game's code), so a big-endian machine
+// finds the best lap kept on a little-endian one.
+TEST_F(RaceHookTest, TheTrackDigestIsTheSameOnEveryCpu) {
+    dir_.write("track", "0\n0\n");
+    std::uint8_t pixels[300];
+    for (int i = 0; i < 300; ++i) pixels[i] = static_cast<std::uint8_t>(i % 251);
+    Texture texture{300, 1, pixels};
+    game_.textures = &texture;
+    num_textures = 1;
+    EXPECT_EQ(track_digest(&game_), "c0529f490f5334d6");
+}
+
 }  // namespace
 
 // --laps 1: the frame that ends the lap is the run's last but one, and the
