@@ -27,7 +27,8 @@ double speed_lost_to_walls(double before, double now) {
         double d = std::fabs(c) - std::fabs(now);
         if (lost < 0.0 || d < lost) lost = d;
     }
-    return lost < 0.0 ? 0.0 : lost;
+    // No more than the pad had: held against a wall it has none to lose.
+    return lost < 0.0 ? 0.0 : std::fmin(lost, std::fabs(before));
 }
 
 FrameSound GameSounds::frame(const Player& now, const Wall* walls, int wall_count) {

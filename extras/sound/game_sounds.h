@@ -8,7 +8,9 @@
 // clear, to 0 or to the free distance less 1.6, and always towards 0. So a
 // speed that none of the drag and the keys can give from the frame
 // before's, and nearer 0, was cut by a wall: by at least its distance to
-// the nearest of those that are farther from 0 on its side.
+// the nearest of those that are farther from 0 on its side, and by no more
+// than the speed it had (held against a wall, Up's push is lost every
+// frame, but no speed: that is silent).
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::int32_t unity = 32768;   // Q15
-constexpr std::int32_t ramp_step = unity / 480;   // 0 to full in 10 ms
+constexpr std::int32_t ramp_step = (unity + 479) / 480;   // 0 to full in 10 ms
 constexpr int attack = 64;   // samples: a voice never starts with a step
 
 // The phase step of a frequency in thousandths of a hertz.
@@ -49,7 +49,7 @@ void SoundSynth::set_engine(const EngineSound& engine) {
     // Turbulence: noise with the turn, and a little air rushing with the
     // speed, brighter the faster.
     turb_amp_.target = turn * 9000 / 4096 + a * a / 4096 * 2500 / 4096;
-    turb_cut_.target = 1500 + a * 5000 / 4096;
+    turb_cut_.target = 4000 + a * 8000 / 4096;
     if (!engine_set_) {
         // The first frame starts where it is, not gliding up from nothing.
         for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_})
@@ -87,7 +87,7 @@ void SoundSynth::wall_hit(int strength) {
     start(Partial{0, 0, 7000, 11, 0}, strength);
     constexpr int push = 451;
     if (strength > push)
-        start(Partial{95000, 0, 12000, 12, 12}, (strength - push) * 4096 / (4096 - push));
+        start(Partial{95000, 0, 16000, 12, 12}, (strength - push) * 4096 / (4096 - push));
 }
 
 void SoundSynth::cue(SoundCue cue) {
@@ -174,18 +174,20 @@ std::int32_t SoundSynth::voice_sample(Voice& v) {
 }
 
 void SoundSynth::render(std::int16_t* out, std::size_t count) {
-    const std::int32_t target = paused_ || stopped_ ? 0 : volume_gain_;
+    // Nothing plays before the engine is first set: no step when it is.
+    const std::int32_t target = paused_ || stopped_ || !engine_set_ ? 0 : volume_gain_;
     for (std::size_t i = 0; i < count; ++i) {
         if (master_ == 0 && target == 0) {
             out[i] = 0;   // held: nothing moves on while silent
             continue;
         }
-        master_ = master_ < target ? std::min(target, master_ + ramp_step)
-                                   : std::max(target, master_ - ramp_step);
         std::int32_t mix = engine_sample();
         for (Voice& v : voices_)
             if (v.on) mix += voice_sample(v);
         out[i] = static_cast<std::int16_t>(
             clamp16(static_cast<std::int32_t>(static_cast<std::int64_t>(mix) * master_ >> 15)));
+        // The gain steps after the sample: a start's first is 0.
+        master_ = master_ < target ? std::min(target, master_ + ramp_step)
+                                   : std::max(target, master_ - ramp_step);
     }
 }
