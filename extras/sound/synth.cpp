@@ -48,7 +48,7 @@ void SoundSynth::set_engine(const EngineSound& engine) {
     warble_depth_.target = reverse ? 12000 : 0;
     // Turbulence: noise with the turn, and a little air rushing with the
     // speed, brighter the faster.
-    turb_amp_.target = turn * 9000 / 4096 + a * a / 4096 * 2500 / 4096;
+    turb_amp_.target = turn * 5000 / 4096 + a * a / 4096 * 2500 / 4096;
     turb_cut_.target = 4000 + a * 8000 / 4096;
     if (!engine_set_) {
         // The first frame starts where it is, not gliding up from nothing.
@@ -95,10 +95,10 @@ void SoundSynth::cue(SoundCue cue) {
     static const Partial lap[] = {
         {1318510, 0, 5000, 14, 0}, {2637020, 0, 1800, 13, 0}, {3639090, 0, 900, 12, 0}};
     // A rising arpeggio, C E G C, each with its octave.
-    static const Partial best[] = {{1046500, 0, 4200, 14, 0},   {2093000, 0, 1500, 13, 0},
-                                   {1318510, 70, 4200, 14, 0},  {2637020, 70, 1500, 13, 0},
-                                   {1567980, 140, 4200, 14, 0}, {3135960, 140, 1500, 13, 0},
-                                   {2093000, 210, 4600, 14, 0}, {4186010, 210, 1700, 13, 0}};
+    static const Partial best[] = {{1046500, 0, 6000, 14, 0},   {2093000, 0, 2000, 13, 0},
+                                   {1318510, 70, 6000, 14, 0},  {2637020, 70, 2000, 13, 0},
+                                   {1567980, 140, 6000, 14, 0}, {3135960, 140, 2000, 13, 0},
+                                   {2093000, 210, 6500, 14, 0}, {4186010, 210, 2200, 13, 0}};
     static const Partial count[] = {{880000, 0, 5000, 12, 0}, {1760000, 0, 1500, 11, 0}};
     static const Partial go[] = {{1760000, 0, 5500, 14, 0}, {3520000, 0, 1600, 13, 0}};
     static const Partial move[] = {{1200000, 0, 3000, 10, 0}};

@@ -132,7 +132,7 @@ TEST(SoundTrack, TheTurnAddsTurbulence) {
         Samples straight = track_of(std::vector<FrameSound>(30, moving(speed)));
         Samples turning = track_of(std::vector<FrameSound>(30, moving(speed, 4096)));
         const std::size_t from = frame_start(11), to = frame_end(29);
-        EXPECT_GT(roughness(turning, from, to), 2.0 * roughness(straight, from, to)) << speed;
+        EXPECT_GT(roughness(turning, from, to), 1.5 * roughness(straight, from, to)) << speed;
         EXPECT_GT(rms(turning, from, to), rms(straight, from, to)) << speed;
     }
 }
