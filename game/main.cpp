@@ -10,6 +10,7 @@
 #include "extras/race.h"
 #include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
+#include "extras/track_files.h"
 #include "extras/track_map.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoverpad: %s\n", wrong);
         return 2;
     }
-    Run run = power_on(argc, argv);
+    Run run = power_on(argc, argv, track_files);
     const Options& options = run.options();
     if (options.vanilla_limits) set_track_limits({original_texture_limit, original_wall_limit});
     switch (run.kind()) {
@@ -57,6 +58,6 @@ int main(int argc, char** argv) {
         if (!error.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         if (status == 0) status = 1;
     }
-    if (race) report_race(*race);
+    if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
     return run.power_off(status);
 }

@@ -88,6 +88,11 @@ mkdir -p folder && echo old > kept.wav
 [[ $? -eq 1 ]] && grep -q "folder: is a directory" err.txt || fail "--sound-out DIR: $(cat err.txt)"
 "$bin" --headless --dir "$src/data" --keys "$keys" --frames 5 --sound-out "$keys" > out.txt 2> err.txt
 [[ $? -eq 2 ]] && grep -q "name the same file" err.txt || fail "--sound-out over --keys: $(cat err.txt)"
+"$bin" --headless --dir "$src/data" --frames 5 --sound-out /dev/stdout > out.wav 2> err.txt
+[[ $? -eq 1 ]] && grep -q "the game's text goes there too" err.txt || fail "--sound-out /dev/stdout: $(cat err.txt)"
+mkfifo pipe.wav && (cat pipe.wav > /dev/null &)
+"$bin" --headless --dir "$src/data" --frames 5 --sound-out pipe.wav > out.txt 2> err.txt
+[[ $? -eq 1 ]] && grep -q "not a pipe" err.txt || fail "--sound-out to a pipe: $(cat err.txt)"
 mkdir -p empty
 "$bin" --headless --dir empty --frames 5 --sound-out kept.wav > out.txt 2> err.txt
 [[ $? -eq 1 && $(cat kept.wav) == old ]] || fail "a run with no track wrote its sound over kept.wav"

@@ -40,6 +40,12 @@ bool WavFile::open(const std::string& path, int channels, int rate, std::string&
     data_bytes_ = 0;
     failed_ = cut_ = false;
     if (!file_.open(path, error)) return false;
+    // Standard output carries the game's own text as well.
+    if (file_.shares_standard_output()) {
+        error = path + ": the game's text goes there too; give the WAV a file of its own";
+        file_.discard();
+        return false;
+    }
     // The header comes back here at the end, when the length is known.
     if (std::fseek(file_.stream(), 0, SEEK_SET) != 0) {
         error = path + ": a WAV is written to a file (its length goes at its start), not a pipe";

@@ -78,7 +78,7 @@ constexpr OptionEntry table[] = {
          "write the run's sound track as a WAV (48 kHz, 16-bit, mono)"),
     number("volume", &Options::volume, 0, 100, "silent", where_window, "the sound's volume, of the mix's own level"),
     flag("keep-best", &Options::keep_best, where_headless,
-         "keep best laps headless too (a window's run always does)"),
+         "headless too, race the kept best lap and keep a better one, as a window does"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("devices", &Options::devices, where_window,
