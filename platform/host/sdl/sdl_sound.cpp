@@ -2,10 +2,38 @@
 // for each block. A machine with no audio device (or SDL_AUDIODRIVER
 // naming none there is) has no output: the game plays on silently.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/host/present/sound_output.h"
 
 namespace {
+
+// While SDL looks for a device, the sound libraries under it (ALSA's) print
+// their own failures on standard error, a dozen lines where there is no
+// sound card; the one line that matters is ours, from SDL's error.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
 
 class SdlSound : public SoundOutput {
 public:
@@ -31,6 +59,7 @@ void ask(void* source, Uint8* stream, int bytes) {
 }   // namespace
 
 std::unique_ptr<SoundOutput> open_sound_output(SoundSource& source, std::string& why) {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no audio device: ") + SDL_GetError();
         return nullptr;
