@@ -12,6 +12,7 @@ constexpr std::int64_t chord = 3 * U;   // a bend's walls: about one tile each
 constexpr std::int64_t most_walls = 32767;   // what a track holds
 constexpr std::int64_t most_length = 1000 * U;
 constexpr std::size_t most_pieces = 2000;
+constexpr std::int64_t cell = 1600;   // the crossing test's cells, in hundredths
 
 std::vector<std::string> words_of(const std::string& line) {
     std::vector<std::string> words;
@@ -133,10 +134,9 @@ bool meet(const Segment& a, const Segment& b) {
 // The first two walls that meet, by cells of 16 units round their boxes;
 // walls covering many cells are tried against all.
 bool first_meeting(const std::vector<Segment>& walls, std::size_t& a, std::size_t& b) {
-    const std::int64_t cell = 1600;
     std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells;
     std::vector<std::size_t> wide;
-    auto at = [cell](std::int64_t v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); };
+    auto at = [](std::int64_t v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); };
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const Segment& s = walls[i];
         std::int64_t c0 = at(std::min(s.x1, s.x2)), c1 = at(std::max(s.x1, s.x2));
