@@ -1,10 +1,19 @@
 #include "extras/best_laps.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <cstring>
 
 #include "assets/track.h"
+#include "extras/ghost_file.h"
+#include "platform/host/files/atomic_file.h"
 
 namespace {
 
@@ -13,9 +22,14 @@ struct Fnv {
     void add(const void* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const std::uint8_t*>(data)[i]) * 1099511628211ull;
     }
+    // The sizes low byte first on every CPU: the digest names a file that
+    // may be carried to another machine, a big-endian one too.
     void add(const Texture& t) {
-        std::int16_t size[2] = {t.width, t.height};
-        add(size, sizeof size);
+        for (std::int16_t v : {t.width, t.height}) {
+            auto u = static_cast<std::uint16_t>(v);
+            std::uint8_t bytes[2] = {static_cast<std::uint8_t>(u & 0xff), static_cast<std::uint8_t>(u >> 8)};
+            add(bytes, sizeof bytes);
+        }
         if (t.pixels && t.width > 0 && t.height > 0) add(t.pixels, static_cast<std::size_t>(t.width) * t.height);
     }
 };
@@ -43,4 +57,27 @@ std::string best_lap_path(const std::string& digest) {
     else if (const char* home = std::getenv("HOME"); home && home[0]) dir = std::string(home) + "/.local/share";
     else return "";
     return dir + "/hoverpad/best-" + digest + ".ghost";
+}
+
+bool keep_best_lap(const std::string& path, unsigned long long frames, const std::string& text,
+                   std::vector<TracePoint>& kept, std::string& error) {
+    kept.clear();
+    if (!make_parent_dirs(path, error)) return false;
+    const std::string lock_path = path + ".lock";
+    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int locked = lock < 0 ? -1 : flock(lock, LOCK_EX);
+    while (locked != 0 && lock >= 0 && errno == EINTR) locked = flock(lock, LOCK_EX);
+    if (locked != 0) {
+        error = lock_path + ": cannot be locked: " + std::strerror(errno);
+        if (lock >= 0) close(lock);
+        return false;
+    }
+    // A kept file that no longer reads was said when the run started; a lap takes its place.
+    std::vector<TracePoint> lap;
+    std::string unread;
+    bool better_kept = access(path.c_str(), F_OK) == 0 && read_ghost(path, lap, unread) && lap.size() <= frames;
+    bool written = better_kept || write_ghost(path, text, error);
+    if (better_kept) kept = std::move(lap);
+    close(lock);   // and with it the lock
+    return written;
 }

@@ -33,7 +33,10 @@ LapRule lap_rule(const StartGate& gate) {
 }
 
 bool lap_step(LapRule* rule, double x0, double y0, double x1, double y1) {
-    if (std::hypot(x1, y1 - 1.0) > rule->far) rule->been_far = true;
+    // sqrt of the sum, not the C library's hypot, whose last bit may differ
+    // between machines: a lap ends on the same frame everywhere.
+    double ax = x1, ay = y1 - 1.0;
+    if (std::sqrt(ax * ax + ay * ay) > rule->far) rule->been_far = true;
     bool ahead = y1 > 1.0;
     if (ahead == rule->ahead) return false;
     rule->ahead = ahead;

@@ -41,10 +41,14 @@ double segment_distance(const LayoutWall& w, double px, double py) {
     double dx = w.x2 - w.x1, dy = w.y2 - w.y1, qx = px - w.x1, qy = py - w.y1;
     double len2 = dx * dx + dy * dy, t = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0.0;
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return std::hypot(qx - t * dx, qy - t * dy);
+    double ex = qx - t * dx, ey = qy - t * dy;
+    return std::sqrt(ex * ex + ey * ey);   // not hypot, whose last bit may differ between machines
 }
 
-double length(const LayoutWall& w) { return std::hypot(w.x2 - w.x1, w.y2 - w.y1); }
+double length(const LayoutWall& w) {
+    double dx = w.x2 - w.x1, dy = w.y2 - w.y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 double side(double ax, double ay, double bx, double by, double px, double py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
@@ -417,7 +421,7 @@ private:
             // The wall clipped to the plan, walked in steps of half a cell.
             double ax = w.x1, ay = w.y1, bx = w.x2, by = w.y2;
             if (!clip(ax, ay, bx, by, x0, y0, x1, y1)) continue;
-            int n = static_cast<int>(std::hypot(bx - ax, by - ay) / (cell / 2)) + 1;
+            int n = static_cast<int>(std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay)) / (cell / 2)) + 1;
             for (int k = 0; k <= n; ++k) {
                 double t = static_cast<double>(k) / n;
                 int c = static_cast<int>((ax + (bx - ax) * t - x0) / cell);

@@ -15,8 +15,13 @@ inline std::string run_config_input(const std::uint8_t* data, std::size_t size) 
     Options o;
     std::vector<std::string> warnings;
     read_config_text("fuzz.cfg", std::string(reinterpret_cast<const char*>(data), size), o, warnings);
-    if (o.detail < 1 || o.detail > 8) return "detail " + std::to_string(o.detail) + " out of 1 to 8";
-    if (o.scale < 0 || o.scale > 16) return "scale " + std::to_string(o.scale) + " out of 0 to 16";
+    // Every number the file can set stays in its option's range.
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config || e.kind != OptionKind::number) continue;
+        Options check;
+        if (!set_option_number(e, option_value_text(e, o), check))
+            return std::string(e.name) + " " + option_value_text(e, o) + " out of " + option_range_text(e);
+    }
     if (warnings.size() > 11) return std::to_string(warnings.size()) + " warnings, more than 11";
     for (const std::string& w : warnings) {
         if (w.rfind("fuzz.cfg:", 0) != 0) return "a warning without the file's name: " + w;

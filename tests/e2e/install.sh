@@ -16,6 +16,7 @@ for f in "$src"/data/*; do
   cmp -s "$f" "$scratch/prefix/share/hoverpad/$(basename "$f")" || fail "share/hoverpad/$(basename "$f") is not data/'s"
 done
 
+cmp -s "$src/docs/hoverpad.6" "$scratch/prefix/share/man/man6/hoverpad.6" || fail "no share/man/man6/hoverpad.6 as docs/'s"
 for f in $(cd "$src/tracks" && find . -type f); do
   cmp -s "$src/tracks/$f" "$scratch/prefix/share/hoverpad/tracks/$f" || fail "share/hoverpad/tracks/$f is not tracks/'s"
 done

@@ -70,6 +70,14 @@ grep -q "^hoverpad: my.cfg:2: widescreen needs yes or no, not 'maybe'; using the
 [[ $(png_info configured/frame-000001.png | cut -d' ' -f1) == 640x400 ]] || fail "config detail 2 not used"
 "$bin" --headless --frames 1 --config my.cfg --detail 3 --dump overridden > /dev/null 2>&1
 [[ $(png_info overridden/frame-000001.png | cut -d' ' -f1) == 960x600 ]] || fail "--detail 3 did not override"
+"$bin" --headless --frames 1 --config my.cfg --no-detail --dump undone > /dev/null 2>&1
+[[ $(png_info undone/frame-000001.png | cut -d' ' -f1) == 320x200 ]] || fail "--no-detail did not undo detail = 2"
+# A file too big to be a config is refused by name, not read in part.
+{ echo "detail = 2"; head -c 70000 /dev/zero | tr '\0' '#'; echo; } > big.cfg
+"$bin" --headless --frames 1 --config big.cfg > /dev/null 2> err.txt
+status=$?
+[[ $status -eq 2 ]] || fail "--config big.cfg exited with $status"
+grep -q "^hoverpad: big.cfg: larger than 64 KiB" err.txt || fail "--config big.cfg said: $(cat err.txt)"
 "$bin" --headless --frames 1 --config missing.cfg > /dev/null 2> err.txt
 status=$?
 [[ $status -eq 2 ]] || fail "--config missing.cfg exited with $status"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/host/run/config_file.h"
+#include "support/option_line.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -25,61 +26,70 @@ TEST(ConfigFile, TheDefaultsReadBackAsTheDefaults) {
     o.detail = 5;
     o.smooth = true;
     EXPECT_TRUE(read_text(text, o).empty());
-    Options defaults;
-    EXPECT_EQ(o.detail, defaults.detail);
-    EXPECT_EQ(o.smooth, defaults.smooth);
-    // Every entry after a comment line of its own.
-    for (const char* name : {"scale", "fullscreen", "integer-scale", "square-pixels", "smooth", "detail",
-                             "widescreen", "show-fps"}) {
-        std::size_t at = text.find(std::string("\n") + name + " = ");
-        ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(option_line(o), "");
+    // Every entry after a comment line of its own: what it does and its values.
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config) continue;
+        std::size_t at = text.find(std::string("\n") + e.name + " = ");
+        ASSERT_NE(at, std::string::npos) << e.name;
         std::size_t comment = text.rfind("\n# ", at - 1);
-        EXPECT_NE(comment, std::string::npos) << name;
-        EXPECT_EQ(text.find('\n', comment + 1), at) << name;   // the line just before
+        ASSERT_NE(comment, std::string::npos) << e.name;
+        EXPECT_EQ(text.find('\n', comment + 1), at) << e.name;   // the line just before
+        std::string line = text.substr(comment + 3, at - comment - 3);
+        EXPECT_EQ(line.rfind(e.help, 0), 0u) << line;
+        EXPECT_NE(line.find(e.kind == OptionKind::number ? option_range_text(e) : "yes or no"), std::string::npos)
+            << line;
     }
 }
 
-TEST(ConfigFile, EveryEntryItsValues) {
-    Options o;
-    EXPECT_TRUE(read_text("scale = 3\nfullscreen=yes\n  integer-scale = on \nsquare-pixels = true\n"
-                          "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
-                          o).empty());
-    EXPECT_EQ(o.scale, 3);
-    EXPECT_EQ(o.detail, 8);
-    EXPECT_TRUE(o.fullscreen && o.integer_scale && o.square_pixels && o.smooth && o.widescreen && o.show_fps);
-    EXPECT_TRUE(read_text("laps = 1000000\nhud = yes\nghost = on\n", o).empty());
-    EXPECT_EQ(o.laps, 1000000);
-    EXPECT_TRUE(o.hud && o.ghost);
-    EXPECT_TRUE(read_text("smooth = no\nfullscreen = off\r\nscale = 0\n", o).empty());
-    EXPECT_FALSE(o.smooth || o.fullscreen);
-    EXPECT_EQ(o.scale, 0);
-}
-
-// A bad line names the file and line; its entry goes back to the default
-// and the lines around it still count.
-TEST(ConfigFile, BadLinesAreWarningsAndTheEntryKeepsItsDefault) {
-    struct Case { const char* text; const char* warning; };
+// What a file says, as the command line that would say the same, and its
+// warnings. A bad line names the file and line; its entry goes back to the
+// default and the lines around it still count.
+TEST(ConfigFile, EachTextGivesItsOptionsAndWarnings) {
+    struct Case { const char* text; const char* options; std::vector<std::string> warnings; };
     const Case cases[] = {
-        {"detail = 4\ndetail = 9\n", "my.cfg:2: detail needs a whole number from 1 to 8, not '9'; using the default"},
-        {"detail = 4\ndetail = -1\n", "my.cfg:2: detail needs"},
-        {"detail = 4\ndetail =\n", "my.cfg:2: detail needs"},
-        {"detail = 4\ndetail = 2x\n", "my.cfg:2: detail needs"},
-        {"laps = 1000001\n", "my.cfg:1: laps needs a whole number from 0 to 1000000, not '1000001'; using the default"},
-        {"smooth = maybe\n", "my.cfg:1: smooth needs yes or no, not 'maybe'; using the default"},
-        {"\n# a comment\nvsync = yes\n", "my.cfg:3: no entry 'vsync'; the line is left out"},
-        {"detail 4\n", "my.cfg:1: 'detail 4' is not 'name = value'; the line is left out"},
-        {"scale = 99999999999999999999\n", "my.cfg:1: scale needs a whole number from 0 to 16"},
-        {"show-fps = \x01\xff\n", "my.cfg:1: show-fps needs yes or no, not '?" "?'"},
+        {"", "", {}},
+        {"scale = 3\nfullscreen=yes\n  integer-scale = on \nsquare-pixels = true\n"
+         "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
+         "--scale=3 --fullscreen --integer-scale --square-pixels --smooth --detail=8 --widescreen --show-fps", {}},
+        {"laps = 1000000\nhud = yes\nghost = on\n", "--laps=1000000 --hud --ghost", {}},
+        {"sound = yes\nvolume = 40\n", "--sound --volume=40", {}},
+        {"smooth = yes\nsmooth = no\nfullscreen = off\r\nscale = 0\nlaps = 0\n", "", {}},
+        // A comment after the value, and a byte order mark before the first line.
+        {"scale = 2 # two\nhud = yes#on\n   # indented\ndetail=3\t# tab\n", "--scale=2 --detail=3 --hud", {}},
+        {"\xEF\xBB\xBFscale = 2\n", "--scale=2", {}},
+        {"\xEF\xBB\xBF# a comment first\r\nhud = yes\r\n", "--hud", {}},
+        {"\xEF\xBB\xBF", "", {}},
+        // Bad lines.
+        {"detail = 4\ndetail = 9\nhud = yes\n", "--hud",
+         {"my.cfg:2: detail needs a whole number from 1 to 8, not '9'; using the default"}},
+        {"detail = 4\ndetail = -1\n", "",
+         {"my.cfg:2: detail needs a whole number from 1 to 8, not '-1'; using the default"}},
+        {"detail = 4\ndetail =\n", "",
+         {"my.cfg:2: detail needs a whole number from 1 to 8, not ''; using the default"}},
+        {"detail = 4\ndetail = 2x # two\n", "",
+         {"my.cfg:2: detail needs a whole number from 1 to 8, not '2x'; using the default"}},
+        {"laps = 1000001\n", "",
+         {"my.cfg:1: laps needs a whole number from 0 to 1000000, not '1000001'; using the default"}},
+        {"scale = 99999999999999999999\n", "",
+         {"my.cfg:1: scale needs a whole number from 0 to 16, not '99999999999999999999'; using the default"}},
+        {"smooth = maybe\nwidescreen = yes\n", "--widescreen",
+         {"my.cfg:1: smooth needs yes or no, not 'maybe'; using the default"}},
+        {"show-fps = \x01\xff\n", "", {"my.cfg:1: show-fps needs yes or no, not '?" "?'; using the default"}},
+        {"\n# a comment\nvsync = yes\n", "", {"my.cfg:3: no entry 'vsync'; the line is left out"}},
+        // Options that are no entries: the file keeps how the window looks, not what a run does.
+        {"headless = yes\nconfig = x\n", "",
+         {"my.cfg:1: no entry 'headless'; the line is left out", "my.cfg:2: no entry 'config'; the line is left out"}},
+        {"detail 4\n", "", {"my.cfg:1: 'detail 4' is not 'name = value'; the line is left out"}},
+        {"detail # = 4\n", "", {"my.cfg:1: 'detail' is not 'name = value'; the line is left out"}},
+        {"scale = 2\n\xEF\xBB\xBFhud = yes\n", "--scale=2",   // a mark only counts at the start
+         {"my.cfg:2: no entry '???hud'; the line is left out"}},
     };
     for (const Case& c : cases) {
         Options o;
-        std::vector<std::string> warnings = read_text(std::string(c.text) + "widescreen = yes\n", o);
-        ASSERT_EQ(warnings.size(), 1u) << c.text;
-        EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
-        EXPECT_EQ(o.detail, 1) << c.text;
-        EXPECT_FALSE(o.smooth);
-        EXPECT_EQ(o.scale, 0);
-        EXPECT_TRUE(o.widescreen) << c.text;   // the good line after it
+        std::vector<std::string> warnings = read_text(c.text, o);
+        EXPECT_EQ(warnings, c.warnings) << c.text;
+        EXPECT_EQ(option_line(o), c.options) << c.text;
     }
 }
 
@@ -153,6 +163,29 @@ TEST_F(ConfigHome, ANamedFileMustBeThere) {
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_FALSE(load_config(dir_.path().string(), false, o, warnings, error));   // a directory
     EXPECT_NE(error.find("not a config file"), std::string::npos) << error;
+}
+
+// 64 KiB is far more than any config: a bigger file is refused whole, not
+// read as far as it goes (power-on goes on without the user's, and ends for
+// --config FILE, as for a file it cannot read).
+TEST_F(ConfigHome, AFileOver64KiBIsRefusedByName) {
+    std::string path = (dir_.path() / "big.cfg").string();
+    std::string most = "hud = yes\n# " + std::string(65536 - 13, '-') + "\n";
+    ASSERT_EQ(most.size(), 65536u);
+    for (bool create_missing : {false, true}) {
+        std::ofstream(path, std::ios::binary) << most;
+        Options o;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(load_config(path, create_missing, o, warnings, error)) << error;
+        EXPECT_TRUE(o.hud);
+        std::ofstream(path, std::ios::binary) << most << "\n";
+        o = Options();
+        EXPECT_FALSE(load_config(path, create_missing, o, warnings, error));
+        EXPECT_EQ(error, path + ": larger than 64 KiB, too big to be a config file");
+        EXPECT_FALSE(o.hud);
+        EXPECT_TRUE(warnings.empty());
+    }
 }
 
 TEST(ConfigPath, FromXdgConfigHomeOrHome) {

@@ -1,8 +1,15 @@
+// The command line: what each line gives (as the shortest line that gives
+// the same, support/option_line.h), what is refused and how it is said, the
+// option table's own rules and --help made from it.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "platform/host/run/config_file.h"
 #include "platform/host/run/options.h"
+#include "support/option_line.h"
 
 namespace {
 
@@ -11,127 +18,186 @@ bool parse(std::vector<const char*> args, Options& o, std::string& error) {
     return parse_options(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error);
 }
 
-TEST(Options, NoneIsTheGameInAWindow) {
-    Options o;
-    std::string error;
-    ASSERT_TRUE(parse({}, o, error));
-    EXPECT_FALSE(o.headless);
-    EXPECT_EQ(o.frames, 0u);
-    EXPECT_FALSE(o.vanilla_limits);
-    ASSERT_TRUE(parse({"--vanilla-limits"}, o, error));
-    EXPECT_TRUE(o.vanilla_limits);
-}
-
-TEST(Options, ValuesInBothSpellings) {
-    Options o;
-    std::string error;
-    ASSERT_TRUE(parse({"--headless", "--frames", "10", "--dump=out", "--trace", "t.txt", "--scale=3"},
-                      o, error)) << error;
-    EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.frames, 10u);
-    EXPECT_EQ(o.dump, "out");
-    EXPECT_EQ(o.trace, "t.txt");
-    EXPECT_EQ(o.scale, 3);
-}
-
-TEST(Options, TheViewsAreOffUnlessAsked) {
-    Options o;
-    std::string error;
-    ASSERT_TRUE(parse({}, o, error));
-    EXPECT_FALSE(o.smooth || o.widescreen || o.show_fps);
-    EXPECT_EQ(o.detail, 1);
-    ASSERT_TRUE(parse({"--headless", "--frames=2", "--smooth", "--detail=8", "--widescreen", "--show-fps"}, o,
-                      error)) << error;
-    EXPECT_TRUE(o.smooth && o.widescreen && o.show_fps);
-    EXPECT_EQ(o.detail, 8);
-    // What a config file turns on, the command line turns off.
-    ASSERT_TRUE(parse({"--no-smooth", "--no-widescreen", "--no-show-fps", "--no-fullscreen", "--no-integer-scale",
-                       "--no-square-pixels", "--config=my.cfg"},
-                      o, error)) << error;
-    EXPECT_FALSE(o.smooth || o.widescreen || o.show_fps || o.fullscreen || o.integer_scale || o.square_pixels);
-    EXPECT_EQ(o.config, "my.cfg");
-}
-
-TEST(Options, WrongOptionsAndValuesAreRefused) {
-    std::vector<std::vector<const char*>> cases = {
-        {"--nope"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
-        {"--scale", "0"}, {"--scale", "17"}, {"--timedemo"}, {"--devices", "--headless"},
-        {"track"}, {"--headless=1"}, {"--detail", "0"}, {"--detail", "9"}, {"--detail"},
-        {"--smooth=yes"}, {"--no-headless"}, {"--no-detail"}, {"--config"},
-        {"--check", "--map", "m.png"}, {"--list-tracks", "--check"},
-        {"--track", "a", "--dir", "b"}, {"--check", "a", "--track", "b"}, {"--check="},
-        {"--map", "m.png", "--keys", "k"}, {"--track"},
-        {"--laps"}, {"--laps", "0"}, {"--laps", "1000001"}, {"--laps", "2x"}, {"--ghost="}, {"--hud=yes"},
-        {"--no-ghost=x"},
+TEST(Options, EachLineGivesItsOptions) {
+    struct Case { std::vector<const char*> args; const char* options; };
+    const Case cases[] = {
+        {{}, ""},   // the game in a window, as it always was
+        {{"--vanilla-limits"}, "--vanilla-limits"},
+        {{"--headless", "--frames", "10", "--dump=out", "--trace", "t.txt", "--scale=3"},
+         "--headless --frames=10 --dump=out --trace=t.txt --scale=3"},
+        {{"--frames", "1000000000000"}, "--frames=1000000000000"},
+        {{"--timedemo", "--keys", "demo"}, "--headless --keys=demo --timedemo"},
+        {{"--headless", "--frames=2", "--smooth", "--detail=8", "--widescreen", "--show-fps"},
+         "--headless --frames=2 --smooth --detail=8 --widescreen --show-fps"},
+        {{"--config=my.cfg", "--keep-best", "--dump", "d", "--dump-replace"},
+         "--dump=d --dump-replace --keep-best --config=my.cfg"},
+        // The last value given counts, also after a wrong one.
+        {{"--scale", "x", "--scale", "3", "--dir", "a", "--dir", "b"}, "--dir=b --scale=3"},
+        // The ranges of the config file: 0 fits the desktop, 0 laps is no end.
+        {{"--scale", "0"}, ""},
+        {{"--scale", "16", "--laps", "0"}, "--scale=16"},
+        {{"--laps=1000000", "--ghost"}, "--laps=1000000 --ghost"},
+        {{"--sound", "--volume", "0", "--sound-out", "run.wav"}, "--sound --sound-out=run.wav --volume=0"},
+        {{"--sound", "--no-sound", "--volume=30", "--no-volume", "--volume=100"}, ""},
+        // --no-NAME puts an entry back to its default, wherever it was set.
+        {{"--smooth", "--fullscreen", "--integer-scale", "--square-pixels", "--widescreen", "--show-fps", "--hud",
+          "--no-smooth", "--no-fullscreen", "--no-integer-scale", "--no-square-pixels", "--no-widescreen",
+          "--no-show-fps", "--no-hud"},
+         ""},
+        {{"--laps", "5", "--no-laps", "--scale=4", "--no-scale", "--detail", "3", "--no-detail"}, ""},
+        {{"--no-laps", "--laps", "2", "--no-detail", "--detail=x", "--detail=2"}, "--detail=2 --laps=2"},
+        // --ghost and --check take a value only when a word follows that is no option.
+        {{"--ghost", "best.ghost"}, "--ghost=best.ghost"},
+        {{"--ghost", "--laps", "2"}, "--laps=2 --ghost"},
+        {{"--ghost=a", "--hud", "--no-hud"}, "--ghost=a"},
+        {{"--ghost", "a", "--no-ghost"}, ""},
+        {{"--check"}, "--check"},
+        {{"--check", "speedway"}, "--check=speedway"},
+        {{"--check=some/dir"}, "--check=some/dir"},
+        {{"--check", "--dir", "d"}, "--dir=d --check"},
     };
-    for (auto& c : cases) {
+    for (const Case& c : cases) {
         Options o;
         std::string error;
-        EXPECT_FALSE(parse(c, o, error)) << c[0];
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find('\n'), std::string::npos) << error;   // one line
+        EXPECT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(option_line(o), c.options) << "from: " << (c.args.empty() ? "" : c.args[0]);
     }
 }
 
-TEST(Options, FramesUpToTheLargestFrameNumber) {
-    Options o;
-    std::string error;
-    ASSERT_TRUE(parse({"--frames", "1000000000000"}, o, error)) << error;
-    EXPECT_EQ(o.frames, 1000000000000u);
-    for (const char* n : {"1000000000001", "0", "184467440737095516160"}) {
-        EXPECT_FALSE(parse({"--frames", n}, o, error));
-        EXPECT_EQ(error, std::string("--frames needs a whole number from 1 to 1000000000000, not '") + n + "'");
-    }
-    EXPECT_NE(std::string(usage_text()).find("(N from 1 to 1000000000000)"), std::string::npos);
-}
-
-TEST(Options, CheckTakesATrackOnlyWhenOneFollows) {
-    struct { std::vector<const char*> args; std::string track, dir; } cases[] = {
-        {{"--check"}, "", ""},
-        {{"--check", "speedway"}, "speedway", ""},
-        {{"--check=some/dir"}, "some/dir", ""},
-        {{"--check", "--dir", "d"}, "", "d"},
+TEST(Options, WrongLinesAreOneLineNamingTheOption) {
+    struct Case { std::vector<const char*> args; const char* error; };
+    const Case cases[] = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"track"}, "unknown option 'track'"},
+        {{"--no-headless"}, "unknown option '--no-headless'"},   // nothing a config file sets
+        {{"--no-nope"}, "unknown option '--no-nope'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames="}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1 to 1000000000000, not '0'"},
+        {{"--frames", "1000000000001"}, "--frames needs a whole number from 1 to 1000000000000, not '1000000000001'"},
+        {{"--frames", "184467440737095516160"},
+         "--frames needs a whole number from 1 to 1000000000000, not '184467440737095516160'"},
+        {{"--frames", "-3"}, "--frames needs a whole number from 1 to 1000000000000, not '-3'"},
+        {{"--frames", "12x"}, "--frames needs a whole number from 1 to 1000000000000, not '12x'"},
+        {{"--scale", "17"}, "--scale needs a whole number from 0 to 16, not '17'"},
+        {{"--scale", "3", "--scale", "x"}, "--scale needs a whole number from 0 to 16, not 'x'"},
+        {{"--detail", "0"}, "--detail needs a whole number from 1 to 8, not '0'"},
+        {{"--detail", "9"}, "--detail needs a whole number from 1 to 8, not '9'"},
+        {{"--detail"}, "--detail needs a value"},
+        {{"--laps", "1000001"}, "--laps needs a whole number from 0 to 1000000, not '1000001'"},
+        {{"--laps", "2x"}, "--laps needs a whole number from 0 to 1000000, not '2x'"},
+        {{"--laps"}, "--laps needs a value"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
+        {{"--sound-out"}, "--sound-out needs a value"},
+        {{"--config"}, "--config needs a value"},
+        {{"--track"}, "--track needs a value"},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--smooth=yes"}, "--smooth takes no value"},
+        {{"--hud=yes"}, "--hud takes no value"},
+        {{"--no-ghost=x"}, "--no-ghost takes no value"},
+        {{"--no-laps=3"}, "--no-laps takes no value"},
+        {{"--ghost="}, "--ghost needs a FILE after '='"},
+        {{"--check="}, "--check needs a NAME|DIR after '='"},
+        {{"--timedemo"}, "--timedemo needs --keys FILE (a demo to play)"},
+        {{"--devices", "--headless"}, "--devices needs the window; it cannot run with --headless"},
+        {{"--check", "--map", "m.png"}, "--list-tracks, --check, --map and --devices each run alone: choose one"},
+        {{"--list-tracks", "--check"}, "--list-tracks, --check, --map and --devices each run alone: choose one"},
+        {{"--track", "a", "--dir", "b"}, "--track, --dir and --check's track each choose the track: give one"},
+        {{"--check", "a", "--track", "b"}, "--track, --dir and --check's track each choose the track: give one"},
+        {{"--map", "m.png", "--keys", "k"},
+         "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record"},
     };
-    for (auto& c : cases) {
+    for (const Case& c : cases) {
         Options o;
         std::string error;
-        ASSERT_TRUE(parse(c.args, o, error)) << error;
-        EXPECT_TRUE(o.check);
-        EXPECT_EQ(o.check_track, c.track);
-        EXPECT_EQ(o.dir, c.dir);
+        EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+        EXPECT_EQ(error, c.error);
     }
 }
 
-TEST(Options, TheRaceLayerAndTheGhostsOptionalFile) {
-    struct { std::vector<const char*> args; int laps; bool hud, ghost; std::string file; } cases[] = {
-        {{}, 0, false, false, ""},
-        {{"--laps", "3", "--hud"}, 3, true, false, ""},
-        {{"--laps=1000000", "--ghost"}, 1000000, false, true, ""},
-        {{"--ghost", "best.ghost"}, 0, false, true, "best.ghost"},
-        {{"--ghost=a", "--hud", "--no-hud"}, 0, false, true, "a"},
-        {{"--ghost", "--laps", "2"}, 2, false, true, ""},
-        {{"--ghost", "a", "--no-ghost"}, 0, false, false, ""},
-    };
-    for (auto& c : cases) {
-        Options o;
-        std::string error;
-        ASSERT_TRUE(parse(c.args, o, error)) << error;
-        EXPECT_EQ(o.laps, c.laps);
-        EXPECT_EQ(o.hud, c.hud);
-        EXPECT_EQ(o.ghost, c.ghost);
-        EXPECT_EQ(o.ghost_file, c.file);
+// What the config file can say, the command line can say and undo, in the
+// same range: a line of the file is never stuck for a run.
+TEST(OptionTable, EveryConfigEntryCanBeSetAndUndoneOnTheCommandLine) {
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config) continue;
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(e.negatable);
+        std::string name = std::string("--") + e.name, no = std::string("--no-") + e.name;
+        std::vector<std::string> values;
+        if (e.kind == OptionKind::number) values = {std::to_string(e.low), std::to_string(e.high)};
+        else values = {"yes"};
+        for (const std::string& v : values) {
+            Options o;
+            std::vector<std::string> warnings;
+            read_config_text("my.cfg", std::string(e.name) + " = " + v + "\n", o, warnings);
+            EXPECT_TRUE(warnings.empty());
+            Options from_command_line, undone = o;
+            std::string error, arg = e.kind == OptionKind::number ? name + "=" + v : name;
+            ASSERT_TRUE(parse({arg.c_str()}, from_command_line, error)) << error;
+            EXPECT_EQ(option_line(from_command_line), option_line(o)) << arg;
+            ASSERT_TRUE(parse({no.c_str()}, undone, error)) << error;
+            EXPECT_EQ(option_line(undone), "");
+        }
+        if (e.kind != OptionKind::number) continue;
+        for (unsigned long long outside : {e.low - 1, e.high + 1}) {
+            if (e.low == 0 && outside == e.low - 1) continue;
+            Options o;
+            std::vector<std::string> warnings;
+            std::string error, arg = name + "=" + std::to_string(outside);
+            read_config_text("my.cfg", std::string(e.name) + " = " + std::to_string(outside) + "\n", o, warnings);
+            EXPECT_EQ(warnings.size(), 1u) << outside;
+            EXPECT_FALSE(parse({arg.c_str()}, o, error)) << arg;
+        }
     }
 }
 
-TEST(Options, UsageListsEveryOption) {
+TEST(OptionTable, EachEntryIsWhole) {
+    std::set<std::string> names;
+    const Options defaults;
+    for (const OptionEntry& e : option_table()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(names.insert(e.name).second) << "twice";
+        EXPECT_EQ(find_option(e.name), &e);
+        EXPECT_NE(std::string(e.help), "");
+        EXPECT_NE(e.where, 0u);
+        EXPECT_EQ(e.where & ~unsigned(where_window | where_headless | where_page), 0u);
+        // The members its kind needs, and no others.
+        bool has_number = e.number || e.count;
+        EXPECT_EQ(e.flag != nullptr, e.kind == OptionKind::flag || e.kind == OptionKind::flag_text);
+        EXPECT_EQ(has_number, e.kind == OptionKind::number);
+        EXPECT_FALSE(e.number && e.count);
+        EXPECT_EQ(e.text != nullptr, e.kind == OptionKind::text || e.kind == OptionKind::flag_text);
+        EXPECT_EQ(std::string(e.value).empty(), e.kind == OptionKind::flag);
+        if (e.kind == OptionKind::number) {
+            EXPECT_LE(e.low, e.high);
+            EXPECT_EQ(e.low_means != nullptr && e.low_means[0] != 0, e.low_means != nullptr);
+        }
+        // A config entry's default is one of its values: the file as first
+        // written reads back.
+        if (e.config && e.kind == OptionKind::number) {
+            Options o;
+            EXPECT_TRUE(set_option_number(e, option_value_text(e, defaults), o));
+        }
+        if (e.config) {
+            EXPECT_NE(e.kind, OptionKind::text) << "a config entry is a flag or a number";
+        }
+    }
+    EXPECT_EQ(find_option("nope"), nullptr);
+}
+
+TEST(Options, UsageListsEveryOptionWithin80Columns) {
     std::string usage = usage_text();
-    for (const char* opt : {"--headless", "--frames", "--keys", "--record", "--dump", "--trace",
-                            "--timedemo", "--scale", "--fullscreen", "--integer-scale",
-                            "--square-pixels", "--dir", "--devices", "--vanilla-limits", "--smooth",
-                            "--detail", "--widescreen", "--show-fps", "--help", "--version", "--track",
-                            "--list-tracks", "--check", "--map", "--laps", "--hud", "--ghost", "--no-hud",
-                            "--no-ghost"})
-        EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+    for (const OptionEntry& e : option_table()) {
+        EXPECT_NE(usage.find(std::string("  --") + e.name + " "), std::string::npos) << e.name;
+        if (e.negatable) {
+            EXPECT_NE(usage.find(std::string("--no-") + e.name), std::string::npos) << e.name;
+        }
+        if (e.kind == OptionKind::number) {
+            EXPECT_NE(usage.find(option_range_text(e)), std::string::npos) << e.name;
+        }
+    }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

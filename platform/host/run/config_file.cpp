@@ -15,36 +15,6 @@
 
 namespace {
 
-// One entry: a yes/no flag or a whole number in a range.
-struct Entry {
-    const char* name;
-    const char* comment;
-    bool* flag;
-    int* number;
-    int low, high;
-};
-
-std::vector<Entry> entries(Options& o) {
-    return {
-        {"scale", "window of N times 320x240, 1 to 16; 0: the largest that fits the desktop", nullptr,
-         &o.scale, 0, 16},
-        {"fullscreen", "start fullscreen (Alt+Enter toggles it): yes or no", &o.fullscreen, nullptr, 0, 0},
-        {"integer-scale", "scale by whole factors only, black borders around: yes or no", &o.integer_scale,
-         nullptr, 0, 0},
-        {"square-pixels", "show 320x200 with square pixels instead of 4:3: yes or no", &o.square_pixels,
-         nullptr, 0, 0},
-        {"smooth", "frames at the display's rate, moving smoothly between game frames: yes or no", &o.smooth,
-         nullptr, 0, 0},
-        {"detail", "the view N times as sharp, N x 320 by N x 200: 1 to 8", nullptr, &o.detail, 1, 8},
-        {"widescreen", "fill a wide window with more of the view instead of black bars: yes or no",
-         &o.widescreen, nullptr, 0, 0},
-        {"show-fps", "frames a second, shown and played, in a corner: yes or no", &o.show_fps, nullptr, 0, 0},
-        {"laps", "count laps and end the run after lap N, 1 to 1000000; 0: no end", nullptr, &o.laps, 0, 1000000},
-        {"hud", "speed, lap number and lap times over the picture: yes or no", &o.hud, nullptr, 0, 0},
-        {"ghost", "race the track's best lap as a ghost: yes or no", &o.ghost, nullptr, 0, 0},
-    };
-}
-
 std::string trimmed(const std::string& s) {
     std::size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -60,14 +30,6 @@ bool parse_flag(const std::string& v, bool& out) {
     return false;
 }
 
-bool parse_number(const std::string& v, int low, int high, int& out) {
-    if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) return false;
-    long n = std::strtol(v.c_str(), nullptr, 10);
-    if (n < low || n > high) return false;
-    out = static_cast<int>(n);
-    return true;
-}
-
 // The defaults at path, in directories made for them, never half written.
 bool write_defaults(const std::string& path, std::string& error) {
     if (!make_parent_dirs(path, error)) return false;
@@ -80,53 +42,54 @@ bool write_defaults(const std::string& path, std::string& error) {
 }  // namespace
 
 std::string default_config_text() {
-    Options defaults;
-    std::string text = "# hoverpad: how the window shows the game. The command line overrides these.\n";
-    for (const Entry& e : entries(defaults)) {
-        text += std::string("\n# ") + e.comment + "\n" + e.name + " = ";
-        text += e.flag ? (*e.flag ? "yes" : "no") : std::to_string(*e.number);
-        text += "\n";
+    const Options defaults;
+    std::string text = "# hoverpad: how the window shows the game. The command line overrides these;\n"
+                       "# --no-NAME puts an entry back to its default for one run.\n";
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config) continue;
+        std::string what = e.kind == OptionKind::number ? " (" + option_range_text(e) + ")" : ": yes or no";
+        text += std::string("\n# ") + e.help + what + "\n" + e.name + " = " + option_value_text(e, defaults) + "\n";
     }
     return text;
 }
 
 void read_config_text(const std::string& name, const std::string& text, Options& options,
                       std::vector<std::string>& warnings) {
-    const std::vector<Entry> table = entries(options);
-    Options defaults;
-    const std::vector<Entry> default_table = entries(defaults);
     constexpr int shown = 10;
     int bad = 0;
-    std::istringstream in(text);
+    // A byte order mark, as some editors write at the start, is no part of the first line.
+    const char bom[] = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, 3, bom) == 0 ? text.substr(3) : text);
     std::string line;
     auto warn = [&](int number, const std::string& what) {
         if (++bad <= shown) warnings.push_back(name + ":" + std::to_string(number) + ": " + what);
     };
     for (int number = 1; std::getline(in, line); ++number) {
-        std::string s = trimmed(line);
-        if (s.empty() || s[0] == '#') continue;
+        // No value holds a '#': from there on the line is a comment.
+        std::string s = trimmed(line.substr(0, line.find('#')));
+        if (s.empty()) continue;
         std::size_t eq = s.find('=');
         if (eq == std::string::npos) {
             warn(number, "'" + printable(s) + "' is not 'name = value'; the line is left out");
             continue;
         }
         std::string key = trimmed(s.substr(0, eq)), value = trimmed(s.substr(eq + 1));
-        std::size_t i = 0;
-        while (i < table.size() && key != table[i].name) ++i;
-        if (i == table.size()) {
+        const OptionEntry* e = find_option(key);
+        if (!e || !e->config) {
             warn(number, "no entry '" + printable(key) + "'; the line is left out");
             continue;
         }
-        const Entry& e = table[i];
-        const Entry& d = default_table[i];
-        bool ok = e.flag ? parse_flag(value, *e.flag) : parse_number(value, e.low, e.high, *e.number);
-        if (ok) continue;
+        bool on = false;
+        if (e->kind == OptionKind::number ? set_option_number(*e, value, options) : parse_flag(value, on)) {
+            if (e->kind != OptionKind::number) options.*e->flag = on;
+            continue;
+        }
         // The entry's default, whatever an earlier line said.
-        if (e.flag) *e.flag = *d.flag;
-        else *e.number = *d.number;
-        std::string wanted = e.flag ? "yes or no" : "a whole number from " + std::to_string(e.low) + " to " +
-                                                        std::to_string(e.high);
-        warn(number, std::string(e.name) + " needs " + wanted + ", not '" + printable(value) +
+        reset_option(*e, options);
+        std::string wanted = e->kind == OptionKind::number ? "a whole number from " + std::to_string(e->low) +
+                                                                 " to " + std::to_string(e->high)
+                                                           : "yes or no";
+        warn(number, std::string(e->name) + " needs " + wanted + ", not '" + printable(value) +
                          "'; using the default");
     }
     if (bad > shown) warnings.push_back(name + ": " + std::to_string(bad - shown) + " more bad lines left out");
@@ -157,12 +120,17 @@ bool load_config(const std::string& path, bool create_missing, Options& options,
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    constexpr std::size_t most = 1 << 16;   // far more than any config: the rest is not read
-    std::string text(most, '\0');
-    file.read(&text[0], most);
+    // Far more than any config: a bigger file is no config, and is not cut short.
+    constexpr std::size_t most = 1 << 16;
+    std::string text(most + 1, '\0');
+    file.read(&text[0], most + 1);
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (file.bad()) {
         error = path + ": could not be read";
+        return false;
+    }
+    if (text.size() > most) {
+        error = path + ": larger than 64 KiB, too big to be a config file";
         return false;
     }
     read_config_text(path, text, options, warnings);

@@ -1,10 +1,12 @@
 // The config file: the window and view options kept between runs, in
 // $XDG_CONFIG_HOME/hoverpad/hoverpad.cfg (~/.config/... when XDG_CONFIG_HOME
-// is unset or not absolute). Text, one `name = value` a line; blank lines
-// and lines starting with '#' are ignored. Written with every entry at its
-// default, each after a comment line saying what it does, on the first run
-// that finds none. A bad line is a warning naming the file and line, and
-// the entry keeps its default; the command line overrides what it says.
+// is unset or not absolute). Text, one `name = value` a line, the entries
+// of option_table() marked config, with their ranges; from a '#' on a line
+// is a comment, and a UTF-8 byte order mark at the start is skipped.
+// Written with every entry at its default, each after a comment line saying
+// what it does, on the first run that finds none. A bad line is a warning
+// naming the file and line, and the entry keeps its default; the command
+// line overrides what it says (--no-NAME puts an entry back to its default).
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +28,6 @@ std::string user_config_path();
 // create_missing, writes the defaults there first (directories included,
 // through an AtomicFile: complete or not at all); a file that cannot be
 // written is a warning. False with a message naming the file when a file that exists, or
-// one that must (create_missing false), cannot be read.
+// one that must (create_missing false), cannot be read, or is over 64 KiB.
 bool load_config(const std::string& path, bool create_missing, Options& options,
                  std::vector<std::string>& warnings, std::string& error);

@@ -2,10 +2,101 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/files/key_script.h"
 
 namespace {
+
+constexpr unsigned everywhere = where_window | where_headless | where_page;
+constexpr unsigned command_line = where_window | where_headless;   // the page has its own controls
+
+// An entry of each kind, so the table below reads as a list.
+constexpr OptionEntry flag(const char* name, bool Options::*member, unsigned where, const char* help,
+                           bool config = false) {
+    return {name, OptionKind::flag, "", 0, 0, nullptr, help, config, config, where, member, nullptr, nullptr,
+            nullptr};
+}
+constexpr OptionEntry number(const char* name, int Options::*member, unsigned long long low,
+                             unsigned long long high, const char* low_means, unsigned where, const char* help) {
+    return {name, OptionKind::number, "N", low, high, low_means, help, true, true, where, nullptr, member,
+            nullptr, nullptr};
+}
+constexpr OptionEntry text(const char* name, const char* value, std::string Options::*member, unsigned where,
+                           const char* help) {
+    return {name, OptionKind::text, value, 0, 0, nullptr, help, false, false, where, nullptr, nullptr, nullptr,
+            member};
+}
+constexpr OptionEntry flag_text(const char* name, const char* value, bool Options::*on,
+                                std::string Options::*member, unsigned where, const char* help, bool config) {
+    return {name, OptionKind::flag_text, value, 0, 0, nullptr, help, config, config, where, on, nullptr, nullptr,
+            member};
+}
+
+// Every config entry can be undone with --no-NAME (the command line comes
+// after the file), and has the same range in both.
+constexpr OptionEntry table[] = {
+    flag("headless", &Options::headless, where_headless | where_page,
+         "no window, a virtual clock: needs --frames or Esc in --keys"),
+    {"frames", OptionKind::number, "N", 1, max_frame_number, nullptr,
+     "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr,
+     nullptr, &Options::frames, nullptr},
+    text("keys", "FILE", &Options::keys, everywhere, "play the keyboard bytes of a key script or demo"),
+    text("record", "FILE", &Options::record, everywhere,
+         "write every keyboard byte the game receives, as a demo"),
+    text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
+    flag("dump-replace", &Options::dump_replace, command_line,
+         "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
+    text("trace", "FILE", &Options::trace, everywhere,
+         "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
+    flag("timedemo", &Options::timedemo, where_headless | where_page,
+         "with --keys, run headless and uncapped; print the frame rate"),
+    text("dir", "DIR", &Options::dir, everywhere, "change to DIR before the game starts"),
+    number("scale", &Options::scale, 0, 16, "the largest that fits the desktop", where_window,
+           "window of N times 320x240"),
+    flag("fullscreen", &Options::fullscreen, where_window, "start in fullscreen (Alt+Enter toggles it)", true),
+    flag("integer-scale", &Options::integer_scale, where_window,
+         "scale by whole factors only, black borders around", true),
+    flag("square-pixels", &Options::square_pixels, where_window,
+         "show 320x200 with square pixels instead of 4:3", true),
+    flag("smooth", &Options::smooth, where_window,
+         "show frames at the display's rate, moving smoothly between game frames", true),
+    number("detail", &Options::detail, 1, 8, nullptr, command_line,
+           "draw the view N times as sharp: N x 320 by N x 200"),
+    flag("widescreen", &Options::widescreen, command_line,
+         "fill a wide window with more view instead of black bars", true),
+    flag("show-fps", &Options::show_fps, where_window, "show the frames a second (shown and game) in a corner",
+         true),
+    number("laps", &Options::laps, 0, 1000000, "no end", everywhere, "count laps; end the run after lap N"),
+    flag("hud", &Options::hud, command_line, "speed, lap, its time, last and best lap over the picture",
+         true),
+    flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, command_line,
+              "race the track's best lap as a ghost, or the lap in FILE", true),
+    flag("sound", &Options::sound, where_window, "play the game's sound: its engine, the walls it hits, its laps",
+         true),
+    text("sound-out", "FILE", &Options::sound_out, command_line,
+         "write the run's sound track as a WAV (48 kHz, 16-bit, mono)"),
+    number("volume", &Options::volume, 0, 100, "silent", where_window, "the sound's volume, of the mix's own level"),
+    flag("keep-best", &Options::keep_best, where_headless,
+         "headless too, race the kept best lap and keep a better one, as a window does"),
+    text("config", "FILE", &Options::config, command_line,
+         "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
+    flag("devices", &Options::devices, where_window,
+         "show the drawing primitives, joystick and mouse until Esc"),
+    flag("vanilla-limits", &Options::vanilla_limits, everywhere,
+         "refuse tracks over 10 textures or 200 walls, as the original"),
+    text("track", "NAME|DIR", &Options::track, command_line,
+         "an installed track (see --list-tracks), or the one in DIR"),
+    flag("list-tracks", &Options::list_tracks, command_line,
+         "list the installed tracks: a name and a description a line"),
+    flag_text("check", "NAME|DIR", &Options::check, &Options::check_track, command_line,
+              "check a track (default: the one here): every finding, then a summary", false),
+    text("map", "OUT.png", &Options::map, command_line,
+         "draw the track's plan; with --trace FILE, the path driven over it"),
+    flag("help", &Options::help, command_line, "show the options"),
+    flag("version", &Options::version, command_line, "show the version"),
+};
+constexpr std::size_t table_size = sizeof table / sizeof table[0];
 
 bool whole_number(const std::string& text, unsigned long long low, unsigned long long high,
                   unsigned long long& out) {
@@ -16,74 +107,101 @@ bool whole_number(const std::string& text, unsigned long long low, unsigned long
     return out >= low && out <= high;
 }
 
-// The flags a config file may turn on, which --no-NAME turns off again.
-bool config_flag(const Options& o, const bool* target) {
-    for (const bool* f : {&o.fullscreen, &o.integer_scale, &o.square_pixels, &o.smooth, &o.widescreen, &o.show_fps,
-                          &o.hud, &o.ghost})
-        if (target == f) return true;
-    return false;
+// "  --name VALUE      help", the help wrapped at 80 columns under itself;
+// the range is one piece, never broken.
+void add_usage_line(std::string& out, const std::string& left, const std::string& help, const std::string& range) {
+    constexpr std::size_t column = 20, width = 80;
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < help.size();) {
+        std::size_t space = help.find(' ', at);
+        if (space == std::string::npos) space = help.size();
+        words.push_back(help.substr(at, space - at));
+        at = space + 1;
+    }
+    if (!range.empty()) words.push_back("(" + range + ")");
+    std::string line = "  " + left;
+    // A long left side has its help on the lines below.
+    if (line.size() + 1 < column) line += std::string(column - line.size(), ' ');
+    else out += line + "\n", line = std::string(column, ' ');
+    bool first = true;
+    for (const std::string& w : words) {
+        if (!first && line.size() + 1 + w.size() > width) {
+            out += line + "\n";
+            line = std::string(column, ' ') + w;
+        } else {
+            line += (first ? "" : " ") + w;
+        }
+        first = false;
+    }
+    out += line + "\n";
 }
 
 }  // namespace
 
+OptionList option_table() { return {table, table_size}; }
+
+const OptionEntry* find_option(const std::string& name) {
+    for (const OptionEntry& e : table)
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+std::string option_value_text(const OptionEntry& e, const Options& o) {
+    switch (e.kind) {
+    case OptionKind::flag:
+    case OptionKind::flag_text: return o.*e.flag ? "yes" : "no";
+    case OptionKind::number: return std::to_string(e.number ? o.*e.number : o.*e.count);
+    case OptionKind::text: return o.*e.text;
+    }
+    return "";
+}
+
+std::string option_range_text(const OptionEntry& e) {
+    if (e.kind != OptionKind::number) return "";
+    std::string range = "N from " + std::to_string(e.low) + " to " + std::to_string(e.high);
+    if (e.low_means) range += "; " + std::to_string(e.low) + ": " + e.low_means;
+    return range;
+}
+
+void reset_option(const OptionEntry& e, Options& o) {
+    const Options defaults;
+    if (e.flag) o.*e.flag = defaults.*e.flag;
+    if (e.number) o.*e.number = defaults.*e.number;
+    if (e.count) o.*e.count = defaults.*e.count;
+    if (e.text) o.*e.text = defaults.*e.text;
+}
+
+bool set_option_number(const OptionEntry& e, const std::string& text, Options& o) {
+    unsigned long long n = 0;
+    if (e.kind != OptionKind::number || !whole_number(text, e.low, e.high, n)) return false;
+    if (e.number) o.*e.number = static_cast<int>(n);
+    else o.*e.count = n;
+    return true;
+}
+
 const char* usage_text() {
-    static const std::string text = std::string() +
-           "usage: hoverpad [options]\n"
-           "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n"
-           "  --headless        no window; a virtual clock (needs --frames, or --keys with Esc)\n"
-           "  --frames N        press Esc before frame N reads the keys, so N is the last frame\n"
-           "                    (N from 1 to " + std::to_string(max_frame_number) + ")\n" +
-           "  --keys FILE       play the keyboard bytes of a key script or demo\n"
-           "  --record FILE     write every keyboard byte the game receives, as a demo\n"
-           "  --dump DIR        write every frame shown as DIR/frame-NNNNNN.png\n"
-           "  --trace FILE      write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame\n"
-           "  --timedemo        run headless and uncapped, then print the frame rate\n"
-           "  --dir DIR         change to DIR before the game starts\n"
-           "  --scale N         window of N times 320x240 (N from 1 to 16)\n"
-           "  --fullscreen      start in fullscreen (Alt+Enter toggles it)\n"
-           "  --integer-scale   scale by whole factors only, black borders around\n"
-           "  --square-pixels   show 320x200 with square pixels instead of 4:3\n"
-           "  --smooth          show frames at the display's rate, moving smoothly between game frames\n"
-           "  --detail N        draw the view N times as sharp: N x 320 by N x 200 (N from 1 to 8)\n"
-           "  --widescreen      fill a wide window with more of the view instead of black bars\n"
-           "  --show-fps        show the frames a second (shown and game) in a corner\n"
-           "  --laps N          count laps; end the run after lap N (N from 1 to 1000000)\n"
-           "  --hud             show speed, lap, the lap's time, last and best lap over the picture\n"
-           "  --ghost [FILE]    race the track's best lap (or the lap saved in FILE) as a ghost\n"
-           "  --no-fullscreen, --no-integer-scale, --no-square-pixels, --no-smooth, --no-widescreen,\n"
-           "  --no-show-fps, --no-hud, --no-ghost  turn off what the config file turns on\n"
-           "  --config FILE     read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)\n"
-           "  --devices         draw with the primitives and show joystick and mouse, until Esc\n"
-           "  --vanilla-limits  refuse tracks of more than 10 textures or 200 walls, as the original\n"
-           "  --track NAME|DIR  play an installed track (see --list-tracks), or the track in DIR\n"
-           "  --list-tracks     list the installed tracks, a name and a description a line\n"
-           "  --check [NAME|DIR]  check a track (default: the one here): every finding, then a summary\n"
-           "  --map OUT.png     draw the track's plan; with --trace FILE, the path driven over it\n"
-           "  --help            show this text\n"
-           "  --version         show the version\n";
+    static const std::string text = [] {
+        std::string out = "usage: hoverpad [options]\n"
+                          "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n";
+        std::string negations;
+        for (const OptionEntry& e : table) {
+            std::string left = std::string("--") + e.name;
+            if (e.kind == OptionKind::flag_text) left += std::string(" [") + e.value + "]";
+            else if (e.kind != OptionKind::flag) left += std::string(" ") + e.value;
+            add_usage_line(out, left, e.help, option_range_text(e));
+            if (e.negatable) negations += std::string(negations.empty() ? "" : " ") + "--no-" + e.name;
+        }
+        add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
+                       "");
+        return out;
+    }();
     return text.c_str();
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
-    struct Flag { const char* name; bool* target; };
-    const Flag flags[] = {
-        {"--headless", &o.headless},         {"--timedemo", &o.timedemo},
-        {"--fullscreen", &o.fullscreen},     {"--integer-scale", &o.integer_scale},
-        {"--square-pixels", &o.square_pixels}, {"--devices", &o.devices},
-        {"--vanilla-limits", &o.vanilla_limits},
-        {"--smooth", &o.smooth},             {"--widescreen", &o.widescreen},
-        {"--show-fps", &o.show_fps},         {"--hud", &o.hud},
-        {"--help", &o.help},                 {"--version", &o.version},
-        {"--list-tracks", &o.list_tracks},
-    };
-    struct Valued { const char* name; std::string* target; };
-    const Valued valued[] = {
-        {"--keys", &o.keys}, {"--record", &o.record}, {"--dump", &o.dump},
-        {"--trace", &o.trace}, {"--dir", &o.dir}, {"--config", &o.config},
-        {"--track", &o.track}, {"--map", &o.map},
-    };
-    std::string frames_text, scale_text, detail_text, laps_text;
-
+    // A number is checked once the line is read, so the last value given
+    // counts, as it does for the others.
+    std::string pending[table_size];
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
         bool has_value = false;
@@ -92,77 +210,47 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             arg.resize(eq);
             has_value = true;
         }
-        bool known = false;
-        // --check's track and --ghost's file are optional: the next word, unless it is an option.
-        if (arg == "--check" || arg == "--ghost") {
+        const OptionEntry* e = arg.rfind("--", 0) == 0 ? find_option(arg.substr(2)) : nullptr;
+        const OptionEntry* negated = arg.rfind("--no-", 0) == 0 ? find_option(arg.substr(5)) : nullptr;
+        if (!e && negated && negated->negatable) {
+            if (has_value) { error = arg + " takes no value"; return false; }
+            reset_option(*negated, o);
+            pending[negated - table].clear();
+            continue;
+        }
+        if (!e) {
+            error = "unknown option '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        switch (e->kind) {
+        case OptionKind::flag:
+            if (has_value) { error = arg + " takes no value"; return false; }
+            o.*e->flag = true;
+            break;
+        case OptionKind::flag_text:
+            // The value is optional: the next word, unless it is an option.
             if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i], has_value = true;
-            if (has_value && value.empty()) { error = arg + " needs a " + (arg == "--check" ? "track" : "file") + " after '='"; return false; }
-            bool& on = arg == "--check" ? o.check : o.ghost;
-            on = known = true;
-            (arg == "--check" ? o.check_track : o.ghost_file) = value;
-        }
-        if (arg == "--no-ghost") {
-            if (has_value) { error = arg + " takes no value"; return false; }
-            o.ghost = false;
-            o.ghost_file.clear();
-            known = true;
-        }
-        for (const Flag& f : flags) {
-            bool off = config_flag(o, f.target) && arg == std::string("--no-") + (f.name + 2);
-            if (arg != f.name && !off) continue;
-            if (has_value) { error = arg + " takes no value"; return false; }
-            *f.target = !off;
-            known = true;
-        }
-        std::string* target = nullptr;
-        for (const Valued& v : valued)
-            if (arg == v.name) target = v.target;
-        if (arg == "--frames") target = &frames_text;
-        if (arg == "--scale") target = &scale_text;
-        if (arg == "--detail") target = &detail_text;
-        if (arg == "--laps") target = &laps_text;
-        if (target) {
+            if (has_value && value.empty()) { error = arg + " needs a " + e->value + " after '='"; return false; }
+            o.*e->flag = true;
+            o.*e->text = value;
+            break;
+        case OptionKind::number:
+        case OptionKind::text:
             if (!has_value) {
                 if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
                 value = argv[++i];
             }
             if (value.empty()) { error = arg + " needs a value"; return false; }
-            *target = value;
-            known = true;
-        }
-        if (!known) {
-            error = "unknown option '" + std::string(argv[i]) + "'";
-            return false;
+            if (e->kind == OptionKind::text) o.*e->text = value;
+            else pending[e - table] = value;
+            break;
         }
     }
-    if (!frames_text.empty() && !whole_number(frames_text, 1, max_frame_number, o.frames)) {
-        error = "--frames needs a whole number from 1 to " + std::to_string(max_frame_number) +
-                ", not '" + frames_text + "'";
+    for (std::size_t i = 0; i < table_size; ++i) {
+        if (pending[i].empty() || set_option_number(table[i], pending[i], o)) continue;
+        error = std::string("--") + table[i].name + " needs a whole number from " + std::to_string(table[i].low) +
+                " to " + std::to_string(table[i].high) + ", not '" + pending[i] + "'";
         return false;
-    }
-    unsigned long long scale = 0;
-    if (!scale_text.empty()) {
-        if (!whole_number(scale_text, 1, 16, scale)) {
-            error = "--scale needs a whole number from 1 to 16, not '" + scale_text + "'";
-            return false;
-        }
-        o.scale = static_cast<int>(scale);
-    }
-    if (!detail_text.empty()) {
-        unsigned long long detail = 0;
-        if (!whole_number(detail_text, 1, 8, detail)) {
-            error = "--detail needs a whole number from 1 to 8, not '" + detail_text + "'";
-            return false;
-        }
-        o.detail = static_cast<int>(detail);
-    }
-    if (!laps_text.empty()) {
-        unsigned long long laps = 0;
-        if (!whole_number(laps_text, 1, 1000000, laps)) {
-            error = "--laps needs a whole number from 1 to 1000000, not '" + laps_text + "'";
-            return false;
-        }
-        o.laps = static_cast<int>(laps);
     }
     if (o.timedemo) o.headless = true;
     if (o.timedemo && o.keys.empty()) {

@@ -1,7 +1,10 @@
 // The command line. Every option changes the host around the game, never
 // the game: without options the game runs in a window in the current
-// directory, as it always did.
+// directory, as it always did. One table (option_table) describes every
+// option; the parser, --help, the config file and the man page are made
+// from it, and the page can list it for its settings.
 #pragma once
+#include <cstddef>
 #include <string>
 
 struct Options {
@@ -9,6 +12,8 @@ struct Options {
     bool timedemo = false;        // headless, uncapped, prints a summary
     unsigned long long frames = 0;   // 0: no limit
     std::string keys, record, dump, trace, dir;
+    bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
+    bool keep_best = false;       // headless runs keep best laps (a window's always do)
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop
     bool fullscreen = false;
@@ -24,6 +29,10 @@ struct Options {
     bool hud = false;             // speed, lap and lap times drawn over the picture
     bool ghost = false;           // the best lap's hoverpad racing beside the player
     std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
+    // Sound, made from the game's frames and never changing them:
+    bool sound = false;           // played in the window
+    std::string sound_out;        // the run's sound track written to this WAV
+    int volume = 100;             // the window's sound, 0 to 100
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory
@@ -35,8 +44,63 @@ struct Options {
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };
 
+// What an option's word after it is.
+enum class OptionKind {
+    flag,        // --NAME
+    number,      // --NAME N: a whole number from low to high
+    text,        // --NAME VALUE: a file, a directory or a name
+    flag_text,   // --NAME [VALUE]: on, with a value when the next word is no option
+};
+
+// Where an option has an effect: bits of OptionEntry::where.
+enum OptionWhere : unsigned { where_window = 1, where_headless = 2, where_page = 4 };
+
+// One option. Its default is what Options{} holds in its members.
+struct OptionEntry {
+    const char* name;        // "scale": --scale on the command line
+    OptionKind kind;
+    const char* value;       // what --help calls the value ("N", "FILE"); "" for a flag
+    unsigned long long low, high;   // a number's range
+    const char* low_means;   // what a number at low means ("fit the desktop"), or nullptr
+    const char* help;        // what it does, a phrase: --help, the man page, the config file
+    bool config;             // an entry `name = value` of the config file
+    bool negatable;          // --no-NAME puts it back to its default
+    unsigned where;          // OptionWhere bits
+    // Where it goes in Options: a flag's (or flag_text's) bool, a number's
+    // int or unsigned long long, a text's string.
+    bool Options::*flag;
+    int Options::*number;
+    unsigned long long Options::*count;
+    std::string Options::*text;
+};
+
+// Every option, in the order --help lists them.
+struct OptionList {
+    const OptionEntry* first;
+    std::size_t size;
+    const OptionEntry* begin() const { return first; }
+    const OptionEntry* end() const { return first + size; }
+};
+OptionList option_table();
+
+// The entry called name (without "--"), or nullptr.
+const OptionEntry* find_option(const std::string& name);
+
+// An entry's value in options, as the config file writes it: "yes"/"no",
+// the number, or the text.
+std::string option_value_text(const OptionEntry& entry, const Options& options);
+
+// "N from 0 to 16; 0: fit the desktop" for a number, "" for the others.
+std::string option_range_text(const OptionEntry& entry);
+
+// Puts entry's members in options back to their defaults (--no-NAME).
+void reset_option(const OptionEntry& entry, Options& options);
+
+// Sets a number entry from text, false when it is not a whole number in range.
+bool set_option_number(const OptionEntry& entry, const std::string& text, Options& options);
+
 // Parses argv; false with a one-line message on a wrong option or value.
 bool parse_options(int argc, char** argv, Options& options, std::string& error);
 
-// The usage text, every option on a line of its own.
+// The usage text, every option on a line of its own, within 80 columns.
 const char* usage_text();
