@@ -407,6 +407,9 @@ private:
         }
         x0 -= 4, y0 -= 4, x1 += 4, y1 += 4;
         double cell = std::max(0.4, std::max(x1 - x0, y1 - y0) / 2048);
+        // Cells wider than the way the test looks for tell nothing (a plan
+        // over about 3,000 units across).
+        if (cell > keeps_clear) return;
         int columns = static_cast<int>((x1 - x0) / cell) + 2,
             rows = static_cast<int>((y1 - y0) / cell) + 2;
         // Too much to lay out (walls crossing and crossing the whole plan): not checked.
