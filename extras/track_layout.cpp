@@ -424,7 +424,9 @@ private:
             // The wall clipped to the plan, walked in steps of half a cell.
             double ax = w.x1, ay = w.y1, bx = w.x2, by = w.y2;
             if (!clip(ax, ay, bx, by, x0, y0, x1, y1)) continue;
-            int n = static_cast<int>(std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay)) / (cell / 2)) + 1;
+            int n = static_cast<int>(std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay)) /
+                                     (cell / 2)) +
+                    1;
             for (int k = 0; k <= n; ++k) {
                 double t = static_cast<double>(k) / n;
                 int c = static_cast<int>((ax + (bx - ax) * t - x0) / cell);
