@@ -76,6 +76,9 @@ constexpr OptionEntry table[] = {
          "headless too, race the kept best lap and keep a better one, as a window does"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
+    flag("menu", &Options::menu, where_window | where_headless,
+         "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
+         "the pause menu, the results after the last lap", true),
     flag("devices", &Options::devices, where_window,
          "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,

@@ -29,6 +29,7 @@ struct Options {
     bool hud = false;             // speed, lap and lap times drawn over the picture
     bool ghost = false;           // the best lap's hoverpad racing beside the player
     std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
+    bool menu = false;            // the title and menu before a race, pause and results around it
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory
