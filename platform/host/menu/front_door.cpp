@@ -152,19 +152,27 @@ AfterRace FrontDoorHost::page(const std::string& title, const std::vector<std::s
 
 // --- a race ------------------------------------------------------------------
 
-void FrontDoorHost::race_starting(bool countdown) {
+void FrontDoorHost::race_starting(bool ends_by_itself, bool countdown) {
     in_race_ = true;
+    ends_by_itself_ = ends_by_itself;
     countdown_ = countdown;
     counted_down_ = false;
     esc_due_ = esc_sent_ = false;
     std::memset(drop_break_, 0, sizeof drop_break_);
     grey_ = false;
     after_hold_.clear();
+    pending_.clear();
     hold_ = Hold::none;
     after_ = AfterRace::menu;
     chosen_ = false;
     race_frames_ = 0;
     last_screen_ = Screen{nullptr, nullptr, 0x03};
+}
+
+void FrontDoorHost::race_over() {
+    if (!in_race_) return;
+    in_race_ = false;
+    timeline_ += esc_sent_ ? esc_at_ + 1 : race_frames_;
 }
 
 std::uint16_t FrontDoorHost::tick_now() {
@@ -194,6 +202,11 @@ void FrontDoorHost::service(unsigned long long frames_shown, std::vector<std::ui
         after_hold_.clear();
     }
     std::vector<std::uint8_t> bytes;
+    if (esc_sent_) {
+        // The game is ending: the frame after Esc takes nothing more of the script.
+        take_keys(esc_at_, bytes);
+        return;
+    }
     take_keys(frames_shown, bytes);
     if (!esc_sent_ && (stop_signal_caught() || (window_ && window_->take_close_request()))) {
         after_ = AfterRace::quit;
@@ -201,10 +214,22 @@ void FrontDoorHost::service(unsigned long long frames_shown, std::vector<std::ui
         esc_due_ = true;
         bytes.clear();
     }
-    for (std::uint8_t b : bytes) race_byte(b, keys);
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    while (!pending_.empty()) {
+        std::uint8_t b = pending_.front();
+        pending_.pop_front();
+        race_byte(b, keys);
+    }
+    if (!esc_due_ && !ends_by_itself_ && script_over()) {
+        // Headless, the script said all it had to: the race ends as Quit would.
+        after_ = AfterRace::quit;
+        chosen_ = true;
+        esc_due_ = true;
+    }
     if (esc_due_ && !esc_sent_) {
         keys.push_back(scan_esc);
         esc_sent_ = true;
+        esc_at_ = frames_shown;
     }
 }
 
@@ -234,13 +259,68 @@ void FrontDoorHost::race_byte(std::uint8_t b, std::vector<std::uint8_t>& keys) {
     pass();
 }
 
+void FrontDoorHost::hold_byte(std::uint8_t b) {
+    const bool grey = grey_;
+    grey_ = b == 0xE0;
+    MenuAction a = keys_.action(b);
+    if (b == 0xE0) return;
+    const std::uint8_t make = b & 0x7F;
+    const int key = make | (grey ? 0x80 : 0);
+    auto later = [&] {
+        if (grey) after_hold_.push_back(0xE0), after_hold_.push_back(b);
+        else remap_race_byte(b, after_hold_);
+    };
+    if (b & 0x80) {
+        // A release the game may be waiting for goes in after the hold.
+        if (drop_break_[key]) drop_break_[key] = false;
+        else later();
+        return;
+    }
+    if (drop_break_[key]) return;   // held since before: a repeat
+    if (hold_ == Hold::countdown) {
+        // Keys pressed to be ready go in when the clock starts.
+        if (grey || (make != scan_esc && make != scan_p)) later();
+        return;
+    }
+    drop_break_[key] = true;   // the front door's key: the game never sees it
+    if (hold_ == Hold::paused) {
+        if (make == scan_p && !grey) hold_ = Hold::none;
+        else if (make == scan_esc && !grey) hold_ = Hold::pause_menu, hold_selected_ = 0;
+        return;
+    }
+    if (make == scan_p && !grey) a = MenuAction::back;
+    pause_menu_action(a);
+}
+
+void FrontDoorHost::pause_menu_action(MenuAction a) {
+    const int items = static_cast<int>(pause_items().size());
+    if (a == MenuAction::up) hold_selected_ = (hold_selected_ + items - 1) % items;
+    if (a == MenuAction::down) hold_selected_ = (hold_selected_ + 1) % items;
+    if (a == MenuAction::back) hold_ = Hold::none;
+    if (a != MenuAction::select) return;
+    hold_ = Hold::none;
+    if (hold_selected_ == pause_resume) return;
+    chosen_ = true;
+    after_ = hold_selected_ == pause_restart ? AfterRace::restart
+             : hold_selected_ == pause_menu  ? AfterRace::menu
+                                             : AfterRace::quit;
+    esc_due_ = true;
+}
+
 void FrontDoorHost::hold_race(Hold hold) {
     hold_ = hold;
     hold_selected_ = 0;
+    keys_ = MenuKeys{};
     const std::uint16_t start = ForwardingHost::tick_now();
-    bool grey = false;
-    MenuKeys keys;
-    for (int frames = 0; hold_ != Hold::none; ++frames) {
+    for (int frames = 0;; ++frames) {
+        // The bytes that came with the one that began the hold, then each frame's.
+        while (hold_ != Hold::none && !pending_.empty()) {
+            std::uint8_t b = pending_.front();
+            pending_.pop_front();
+            hold_byte(b);
+        }
+        if (hold_ == Hold::pause_menu) pause_menu_action(button_action());
+        if (hold_ == Hold::none) break;
         if (hold_ == Hold::countdown) {
             const int left = 3 - frames / countdown_frames;
             if (left <= 0) break;
@@ -264,57 +344,7 @@ void FrontDoorHost::hold_race(Hold hold) {
             esc_due_ = true;
             break;
         }
-        std::vector<MenuAction> actions;
-        for (std::uint8_t b : bytes) {
-            const bool was_grey = grey;
-            grey = b == 0xE0;
-            MenuAction a = keys.action(b);
-            if (b == 0xE0) continue;
-            const std::uint8_t make = b & 0x7F;
-            const int key = make | (was_grey ? 0x80 : 0);
-            auto later = [&] {
-                if (was_grey) after_hold_.push_back(0xE0), after_hold_.push_back(b);
-                else remap_race_byte(b, after_hold_);
-            };
-            if (b & 0x80) {
-                // A release the game may be waiting for goes in after the hold.
-                if (drop_break_[key]) drop_break_[key] = false;
-                else later();
-                continue;
-            }
-            if (drop_break_[key]) continue;   // held since before: a repeat
-            if (hold_ == Hold::countdown) {
-                // Keys pressed to be ready go in when the clock starts.
-                if (!was_grey && (make == scan_esc || make == scan_p)) continue;
-                later();
-                continue;
-            }
-            drop_break_[key] = true;   // the front door's key: the game never sees it
-            if (hold_ == Hold::paused) {
-                if (make == scan_p && !was_grey) hold_ = Hold::none;
-                else if (make == scan_esc && !was_grey)
-                    hold_ = Hold::pause_menu, hold_selected_ = 0;
-                continue;
-            }
-            if (make == scan_p && !was_grey) a = MenuAction::back;
-            actions.push_back(a);
-        }
-        if (hold_ == Hold::pause_menu) actions.push_back(button_action());
-        for (MenuAction a : actions) {
-            if (hold_ != Hold::pause_menu) break;
-            const int items = static_cast<int>(pause_items().size());
-            if (a == MenuAction::up) hold_selected_ = (hold_selected_ + items - 1) % items;
-            if (a == MenuAction::down) hold_selected_ = (hold_selected_ + 1) % items;
-            if (a == MenuAction::back) hold_ = Hold::none;
-            if (a != MenuAction::select) continue;
-            hold_ = Hold::none;
-            if (hold_selected_ == pause_resume) break;
-            chosen_ = true;
-            after_ = hold_selected_ == pause_restart ? AfterRace::restart
-                     : hold_selected_ == pause_menu  ? AfterRace::menu
-                                                     : AfterRace::quit;
-            esc_due_ = true;
-        }
+        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     }
     hold_ = Hold::none;
     tick_held_ = static_cast<std::uint16_t>(tick_held_ + (ForwardingHost::tick_now() - start));

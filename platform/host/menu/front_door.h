@@ -11,12 +11,15 @@
 // for their releases, which arrive after it. W/A/S/D are the cursor keys
 // (menu_keys.h). A demo of a paused, remapped race replays as any other.
 //
-// One timeline of frames runs through the session for a key script: the
-// menu's frames, then a race's frame F is the script's frame B + F, B the
-// frames before it (menus, the countdown, pauses). A headless front door
-// whose script has nothing more to say quits rather than wait for ever.
+// One timeline of frames runs through the session for a key script: a
+// frame for each picture of the menu; a race's frame 1 is the frame after
+// the one Race (or Restart) was chosen at, and its later frames follow the
+// countdown's 54 and every frame held by a pause; the menu after a race
+// goes on from its last frame. A headless front door whose script has
+// nothing more to say quits rather than wait for ever.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +53,15 @@ public:
     void apply_view(const Options& options);
 
     // --- a race ---
-    // Before the machine starts: a countdown at its first frame, nothing held.
-    void race_starting(bool countdown = true);
+    // Before the machine starts: a countdown at its first frame, nothing
+    // held. ends_by_itself: the race has a last lap; without one, a
+    // headless race ends where its script does.
+    void race_starting(bool ends_by_itself, bool countdown = true);
     // Ends the race as Esc would (the last lap of --laps): Esc goes to the
     // game at the next service point, not to the pause menu.
     void end_race() { esc_due_ = true; }
+    // The machine is off: the timeline goes on from the race's last frame.
+    void race_over();
     // What the pause menu chose, once the race is over (menu when the game
     // ended otherwise).
     AfterRace after_race() const { return after_; }
@@ -87,7 +94,11 @@ private:
     // Holds the race at this service point until the countdown, pause or
     // pause menu is over.
     void hold_race(Hold hold);
+    // A byte the game would receive, unless it begins a hold.
     void race_byte(std::uint8_t byte, std::vector<std::uint8_t>& keys);
+    // A byte during a hold.
+    void hold_byte(std::uint8_t byte);
+    void pause_menu_action(MenuAction action);
     // The gamepad's first two buttons, pressed since the last look: select and back.
     MenuAction button_action();
 
@@ -103,10 +114,13 @@ private:
 
     // The race.
     bool in_race_ = false, counted_down_ = false, countdown_ = true;
+    bool ends_by_itself_ = false;
     bool esc_due_ = false, esc_sent_ = false;
+    unsigned long long esc_at_ = 0;   // the frame after which Esc went in
     bool drop_break_[256] = {};   // a key whose press the front door took (128 up: after E0)
     bool grey_ = false;
     std::vector<std::uint8_t> after_hold_;   // bytes that wait for the end of the hold
+    std::deque<std::uint8_t> pending_;   // bytes received, not yet looked at
     Hold hold_ = Hold::none;
     std::string hold_title_;
     int hold_selected_ = 0;

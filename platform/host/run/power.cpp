@@ -233,7 +233,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
     }
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
-    door_->race_starting();
+    door_->race_starting(options.laps > 0);
     hooks_->set_top(door_->overlay());
     machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
     on_ = true;
@@ -249,6 +249,7 @@ int Run::end_race(int status) {
     if (outputs_ && !outputs_->close() && status == 0) status = status_output;
     outputs_.reset();
     hooks_->clear();
+    door_->race_over();
     return status;
 }
 
