@@ -43,10 +43,10 @@ std::vector<std::string> controls_lines() {
             "BRAKE/BACK  DOWN, S",
             "TURN        LEFT/RIGHT, A/D",
             "PAUSE       P, PAUSE",
-            "MENU        ESC",
+            "MENU        ESC (ENDS A PLAIN RUN)",
             "FULLSCREEN  ALT+ENTER",
             "SCREENSHOT  F12",
-            "GAMEPAD     D-PAD, A: OK, BACK: ESC"};
+            "GAMEPAD     D-PAD, A OK, START PAUSE"};
 }
 
 MenuModel::MenuModel(const Options& options, std::vector<MenuTrack> tracks)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/files/key_script.h"
+#include "platform/host/menu/menu_model.h"
 
 namespace {
 
@@ -191,6 +192,13 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
+        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
+        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
+        for (const std::string& line : controls_lines()) {
+            std::string lower = line;
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            out += "  " + lower + "\n";
+        }
         return out;
     }();
     return text.c_str();
