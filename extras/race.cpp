@@ -53,6 +53,7 @@ void RaceHook::frame_shown() {
 
 void RaceHook::lap_done(unsigned long long frames) {
     laps_.push_back(frames);
+    new_best_.push_back(best_frames_ == 0 || frames < best_frames_);
     lap_start_ = frame_;
     if (options_.laps > 0 && laps_.size() >= static_cast<std::size_t>(options_.laps)) {
         ended_ = true;
@@ -160,6 +161,18 @@ void RaceHook::report(std::FILE* out) const {
     unsigned long long best = *std::min_element(laps_.begin(), laps_.end());
     std::fprintf(out, "best: %s (%llu frames)\n", race_time(best).c_str(), best);
 }
+
+std::vector<std::string> RaceHook::result_lines() const {
+    std::vector<std::string> lines;
+    if (laps_.empty()) return lines;
+    for (std::size_t k = 0; k < laps_.size(); ++k)
+        lines.push_back("LAP " + std::to_string(k + 1) + "  " + race_time(laps_[k]) + (new_best_[k] ? "  NEW BEST" : ""));
+    lines.push_back("");
+    lines.push_back("BEST  " + race_time(*std::min_element(laps_.begin(), laps_.end())));
+    return lines;
+}
+
+std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_time(best_frames_); }
 
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;

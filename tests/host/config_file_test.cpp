@@ -205,4 +205,42 @@ TEST(ConfigPath, FromXdgConfigHomeOrHome) {
     if (home) setenv("HOME", old_home.c_str(), 1);
 }
 
+// The menu's choices written back: only the entries it changed, each on
+// the line that sets it, the user's comments and other lines as they were.
+TEST(ConfigWriter, UpdatesTheNamedEntriesAndLeavesTheRest) {
+    Options o;
+    o.laps = 3;
+    o.fullscreen = true;
+    o.detail = 4;   // not named: stays as the file says
+    struct Case {
+        const char* text;
+        std::set<std::string> names;
+        const char* want;
+    } cases[] = {
+        {"laps = 0  # my laps\ndetail = 2\n", {"laps"}, "laps = 3  # my laps\ndetail = 2\n"},
+        {"# mine\nlaps=1\nlaps = 2\n", {"laps"}, "# mine\nlaps=1\nlaps = 3\n"},   // the last one counts
+        {"\xEF\xBB\xBFlaps = 1", {"laps"}, "\xEF\xBB\xBFlaps = 3\n"},
+        {"junk line\n", {"fullscreen"}, "junk line\n\n# start in fullscreen (Alt+Enter toggles it)\nfullscreen = yes\n"},
+        {"", {"laps"}, "\n# count laps; end the run after lap N\nlaps = 3\n"},
+        {"keys = x\n", {"keys"}, "keys = x\n"},   // no config entry: never written
+    };
+    for (const Case& c : cases) EXPECT_EQ(updated_config_text(c.text, o, c.names), c.want) << c.text;
+}
+
+TEST(ConfigWriter, SavesWholeAndReadsBack) {
+    ScratchDir dir;
+    Options o;
+    o.laps = 7;
+    std::string error;
+    ASSERT_TRUE(save_config_entries("sub/my.cfg", o, {"laps"}, error)) << error;
+    std::ifstream in("sub/my.cfg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Options back;
+    EXPECT_TRUE(read_text(text, back).empty());
+    EXPECT_EQ(back.laps, 7);
+    std::filesystem::create_directory("taken.cfg");
+    EXPECT_FALSE(save_config_entries("taken.cfg", o, {"laps"}, error));
+    EXPECT_NE(error.find("taken.cfg"), std::string::npos);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/files/key_script.h"
+#include "platform/host/menu/menu_model.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ constexpr OptionEntry table[] = {
          "headless too, race the kept best lap and keep a better one, as a window does"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
+    flag("menu", &Options::menu, where_window | where_headless,
+         "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
+         "the pause menu, the results after the last lap", true),
     flag("devices", &Options::devices, where_window,
          "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,
@@ -193,6 +197,13 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
+        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
+        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
+        for (const std::string& line : controls_lines()) {
+            std::string lower = line;
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            out += "  " + lower + "\n";
+        }
         return out;
     }();
     return text.c_str();

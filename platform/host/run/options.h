@@ -33,6 +33,7 @@ struct Options {
     bool sound = false;           // played in the window
     std::string sound_out;        // the run's sound track written to this WAV
     int volume = 100;             // the window's sound, 0 to 100
+    bool menu = false;            // the title and menu before a race, pause and results around it
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory

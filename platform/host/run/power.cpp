@@ -18,6 +18,8 @@
 
 #include "platform/host/web/host_web.h"
 #endif
+#include "platform/host/menu/front_door.h"
+#include "platform/host/present/window_settings.h"
 #include "platform/host/run/config_file.h"
 #include "platform/host/files/key_script.h"
 #include "platform/pc/host.h"
@@ -83,7 +85,8 @@ bool presses_esc(const std::vector<KeyEvent>& keys) {
 }  // namespace
 
 void RunEnd::as_esc() const {
-    if (keys_) keys_->press_esc();
+    if (door_) door_->end_race();
+    else if (keys_) keys_->press_esc();
 }
 
 Run::Run() : hooks_(std::make_unique<FrameHooks>()) {}
@@ -139,6 +142,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         if (!read && !options.config.empty()) return run_error(error, status_command_line);
         if (!read && !path.empty()) std::fprintf(stderr, "hoverpad: %s; going on without it\n", error.c_str());
         if (read && parse_options(argc, argv, configured, error)) options = configured;
+        if (read && window_run) run.config_path_ = path;
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
@@ -155,7 +159,12 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
         return run_error(error, status_command_line);
-    if (options.headless && options.frames == 0 && !presses_esc(keys))
+    const bool menu = options.menu && !options.devices;
+    if (menu && options.frames != 0)
+        return command_line_error("--menu runs until Quit is chosen: it takes no --frames (--no-menu for one run)");
+    if (menu && options.headless && options.keys.empty())
+        return command_line_error("--headless --menu needs --keys: a script that drives the menu");
+    if (!menu && options.headless && options.frames == 0 && !presses_esc(keys))
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
@@ -191,13 +200,60 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     run.outputs_ = std::move(out);
     Outputs* outputs = run.outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
+    WindowSettings* window = dynamic_cast<WindowSettings*>(host.get());
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
+    if (menu) {
+        // The machine is switched on for each race (start_race).
+        on_host_lost(nullptr);
+        run.door_ = std::make_unique<FrontDoorHost>(std::move(host), run.keys_, window, options.headless);
+        run.kind_ = RunKind::menu;
+        return 0;
+    }
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *run.outputs_, *run.hooks_));
     run.on_ = true;
     run.kind_ = options.devices ? RunKind::devices_demo : RunKind::game;
     return 0;
+}
+
+bool Run::start_race(const Options& options, const std::string& dir, std::string& error) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        error = dir + ": " + std::strerror(errno);
+        return false;
+    }
+    hooks_->clear();
+    options_ = options;
+    if (!outputs_) {
+        auto out = std::make_unique<Outputs>(hooks_.get());
+        // --dump's folder was checked as the session began (settle_run_paths):
+        // frames found now are an earlier race's of this session.
+        if ((!options.dump.empty() && !out->dump_to(options.dump, true, error)) ||
+            (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
+            (!options.record.empty() && !out->record_to(options.record, error)))
+            return false;
+        outputs_ = std::move(out);
+    }
+    Outputs* outputs = outputs_.get();
+    on_host_lost([outputs] { outputs->cut_short(); });
+    door_->race_starting(options.laps > 0);
+    hooks_->set_top(door_->overlay());
+    machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
+    on_ = true;
+    return true;
+}
+
+int Run::end_race(int status) {
+    Outputs* outputs = outputs_.get();
+    on_host_lost([outputs] { if (outputs) outputs->close(); });
+    if (on_) status = machine_power_off(status);
+    on_host_lost(nullptr);
+    on_ = false;
+    if (outputs_ && !outputs_->close() && status == 0) status = status_output;
+    outputs_.reset();
+    hooks_->clear();
+    door_->race_over();
+    return status;
 }
 
 int Run::track_not_loaded() const {
@@ -226,6 +282,7 @@ int Run::power_off(int status) {
     if (on_) status = machine_power_off(status);
     on_host_lost(nullptr);
     on_ = false;
+    door_.reset();
     keys_ = nullptr;
     if (outputs_ && !outputs_->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
