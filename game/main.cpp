@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     case RunKind::ended: return run.status();
     case RunKind::devices_demo: return run.power_off(devices_demo());
     case RunKind::check: return run.power_off(check_track(run.shown_dir()));
-    case RunKind::map: return run.power_off(draw_track_map(options.map, options.trace));
+    case RunKind::map:
+        return run.power_off(draw_track_map({options.map, options.trace, options.map_area, run.shown_dir()}));
     case RunKind::menu:
         // Each race from the menu starts as a new process would: the
         // machine switched on afresh (start_race), the game's state new.

@@ -97,6 +97,8 @@ constexpr OptionEntry table[] = {
               "check a track (default: the one here): every finding, then a summary", false),
     text("map", "OUT.png", &Options::map, command_line,
          "draw the track's plan; with --trace FILE, the path driven over it"),
+    text("map-area", "X0,Y0,X1,Y1|all", &Options::map_area, command_line,
+         "with --map, draw this part of the plan; all: the whole plan, never zoomed to the start's area"),
     flag("help", &Options::help, command_line, "show the options"),
     flag("version", &Options::version, command_line, "show the version"),
 };
@@ -279,6 +281,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.map.empty() && (!o.dump.empty() || !o.record.empty() || !o.keys.empty())) {
         error = "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record";
+        return false;
+    }
+    if (!o.map_area.empty() && o.map.empty()) {
+        error = "--map-area chooses the part of the plan --map OUT.png draws: give --map too";
         return false;
     }
     if (o.headless && o.devices) {

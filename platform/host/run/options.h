@@ -41,6 +41,7 @@ struct Options {
     bool check = false;           // check the track (in check_track, else here) and end
     std::string check_track;      // --check's NAME or DIR, if given
     std::string map;              // --map: write the track's plan here and end (--trace is read)
+    std::string map_area;         // --map-area: the part of the plan drawn, "X0,Y0,X1,Y1" or "all"
     bool help = false, version = false;
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };
