@@ -118,11 +118,10 @@ bool parse_map_area(const std::string& text, MapArea& area, std::string& error) 
 ScaleBar scale_bar(double limit_8) {
     if (!(limit_8 > 0) || !std::isfinite(limit_8)) return {0, ""};
     int k = static_cast<int>(std::floor(std::log10(limit_8) + std::log10(8.0)));
-    k = std::min(k, 307);
-    // One power above too, in case the logarithm came out a hair low.
+    // One power above too, in case the logarithm came out a hair low (a
+    // power past the doubles' end is infinite and never fits).
     int mantissa = 1, power = k - 1;
     for (int p : {k + 1, k}) {
-        if (p > 307) continue;
         for (int m : {5, 2, 1})
             if (m * eighth * std::pow(10.0, p) <= limit_8 &&
                 (p > power || (p == power && m > mantissa)))
