@@ -106,6 +106,7 @@ TEST(Options, WrongLinesAreOneLineNamingTheOption) {
         {{"--check", "a", "--track", "b"}, "--track, --dir and --check's track each choose the track: give one"},
         {{"--map", "m.png", "--keys", "k"},
          "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record"},
+        {{"--map-area", "all"}, "--map-area chooses the part of the plan --map OUT.png draws: give --map too"},
     };
     for (const Case& c : cases) {
         Options o;
