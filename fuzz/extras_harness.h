@@ -23,10 +23,39 @@
 #include "extras/trace_file.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
+#include "extras/track_map_draw.h"
+#include "extras/track_map_walls.h"
 #include "harness.h"
 #include "game/game.h"
 
 namespace fuzz_harness {
+
+// The walls --map reads of a track the game loads are the game's, in order.
+inline std::string plan_differs(const Texture* textures, const Wall* walls) {
+    MapWalls read = read_map_walls("track");
+    if (read.walls.size() != static_cast<std::size_t>(num_walls > 0 ? num_walls : 0))
+        return "--map reads " + std::to_string(read.walls.size()) + " walls of a track the game loads with " +
+               std::to_string(num_walls);
+    for (std::size_t i = 0; i < read.walls.size(); ++i) {
+        const LayoutWall& r = read.walls[i];
+        const Wall& g = walls[i];
+        if (!(r.x1 == g.x1 && r.y1 == g.y1 && r.x2 == g.x2 && r.y2 == g.y2) || &textures[r.tex - 1] != g.tex)
+            return "--map reads wall " + std::to_string(i + 1) + " otherwise than the game";
+    }
+    return "";
+}
+
+// Any track's plan, refused or not, in a picture of a few pixels (the
+// sanitizers watch the cuts of walls anywhere in the doubles' range).
+inline void draw_small_plan() {
+    MapWalls read = read_map_walls("track");
+    Plan plan;
+    for (const LayoutWall& w : read.walls) plan.walls.push_back({w, {255, 255, 255}, WallMark::error});
+    plan.gate = {-50, 50};
+    std::vector<std::uint8_t> rgb(40 * 30 * 3);
+    RgbPicture picture(rgb.data(), 40, 30);
+    draw_plan(picture, {2, 2, 36, 26}, choose_map_view(read.walls, {}).area, plan);
+}
 
 inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
     TrackInput in = split_track_input(data, size);
@@ -54,9 +83,12 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
     Texture* textures = nullptr;
     Wall* walls = nullptr;
     bool loaded = load_level(&textures, &walls, "track") != 0;
+    std::string plan = loaded ? plan_differs(textures, walls) : "";
     free_level(&textures, &walls);
     if (loaded == refused) return loaded ? "the check finds an error in a track the game loads"
                                          : "the game refuses a track the check finds no error in";
+    if (!plan.empty()) return plan;
+    draw_small_plan();
     return "";
 }
 
