@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "assets/track.h"
+#include "platform/host/run/track_dirs.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ std::string track_digest(const Game* game) {
 }
 
 std::string best_lap_path(const std::string& digest) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string dir;
-    if (data && data[0] == '/') dir = data;
-    else if (const char* home = std::getenv("HOME"); home && home[0]) dir = std::string(home) + "/.local/share";
-    else return "";
-    return dir + "/hoverpad/best-" + digest + ".ghost";
+    std::string dir = user_data_dir();
+    return dir.empty() ? "" : dir + "/best-" + digest + ".ghost";
 }

@@ -6,6 +6,7 @@
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch/elsewhere" || exit 1
+export XDG_DATA_HOME=$scratch/data   # none of the user's own tracks
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -41,17 +42,23 @@ cd "$scratch/elsewhere" || exit 1
 # The installed game lists and plays the tracks beside it, not the source tree's.
 rm -r "$scratch/prefix/share/hoverpad/tracks/docklands"
 listed=$("$scratch/prefix/bin/hoverpad" --list-tracks | awk '{print $1}' | xargs)
-[[ $listed == "crossover moorland speedway" ]] || fail "--list-tracks of the installed game: $listed"
+[[ $listed == "default crossover moorland speedway" ]] || fail "--list-tracks of the installed game: $listed"
+[[ $("$scratch/prefix/bin/hoverpad" --list-tracks | awk '$1 == "default" {print $2}') == default ]] \
+  || fail "--list-tracks: the default track's source"
+"$scratch/prefix/bin/hoverpad" --headless --frames 2 --track default --trace default.txt > /dev/null \
+  || fail "--track default in the installed game"
+(cd "$scratch/prefix/share/hoverpad" && "$scratch/prefix/bin/hoverpad" --headless --frames 2 --trace "$scratch/elsewhere/here.txt") > /dev/null
+cmp -s default.txt here.txt || fail "--track default is not the track in share/hoverpad"
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track speedway --trace trace.txt > /dev/null \
   || fail "--track speedway in the installed game"
 [[ -f trace.txt && $(wc -l < trace.txt) -eq 2 ]] || fail "--track speedway: no trace"
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track docklands > /dev/null 2>&1
 [[ $? -eq 2 ]] || fail "--track docklands found a track that is not installed"
-# With none installed, --list-tracks says where it looked.
+# With none installed, --list-tracks lists the default track alone.
 mv "$scratch/prefix/share/hoverpad/tracks" "$scratch/tracks-aside" && mkdir "$scratch/prefix/share/hoverpad/tracks"
 out=$("$scratch/prefix/bin/hoverpad" --list-tracks 2>&1); status=$?
-[[ $status -eq 1 && $out == "hoverpad: no tracks in $scratch/prefix/share/hoverpad/tracks" ]] \
-  || fail "--list-tracks with none ($status): $out"
+[[ $status -eq 0 && $(echo "$out" | awk '{print $1}' | xargs) == default ]] \
+  || fail "--list-tracks with none installed ($status): $out"
 rmdir "$scratch/prefix/share/hoverpad/tracks" && mv "$scratch/tracks-aside" "$scratch/prefix/share/hoverpad/tracks"
 
 # The installed game changes to its share/: what it writes still lands here.
@@ -66,7 +73,8 @@ grep -q "^Loading textures \.\.*$" out.txt || fail "loading line: $(cat out.txt)
 # A track here wins over the installed one; --dir wins over both.
 printf '0\n0\n' > track
 "$scratch/prefix/bin/hoverpad" --headless --frames 1 > out.txt
-[[ $(head -c 18 out.txt) == "Loading textures C" ]] || fail "the local track was not used: $(cat out.txt)"
+# (no textures, nothing to load; its missing sprite sheet is the default one)
+[[ $(cat out.txt) == "Loading textures " ]] || fail "the local track was not used: $(cat out.txt)"
 mkdir -p nothing
 "$scratch/prefix/bin/hoverpad" --headless --frames 1 --dir nothing > out.txt
 [[ $? -eq 1 && $(cat out.txt) == "Couldn't open track" ]] || fail "--dir: $(cat out.txt)"

@@ -28,6 +28,7 @@
 #include "platform/host/run/scripted_keys.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/run/track_dirs.h"
+#include "platform/host/files/track_package.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -51,15 +52,38 @@ int run_error(const std::string& message, int status) {
 }
 
 int list_tracks() {
-    std::vector<InstalledTrack> tracks = installed_tracks();
-    if (tracks.empty()) {
-        std::fprintf(stderr, "hoverpad: no tracks in %s\n", installed_tracks_dir().c_str());
-        return 1;
-    }
+    std::vector<TrackInfo> tracks = all_tracks();
     std::size_t width = 0;
-    for (const InstalledTrack& t : tracks) width = std::max(width, t.name.size());
-    for (const InstalledTrack& t : tracks)
-        std::printf("%-*s  %s\n", static_cast<int>(width), t.name.c_str(), t.description.c_str());
+    for (const TrackInfo& t : tracks) width = std::max(width, t.name.size());
+    for (const TrackInfo& t : tracks)
+        std::printf("%-*s  %-9s  %s%s\n", static_cast<int>(width), t.name.c_str(), track_source_word(t.source),
+                    t.description.c_str(), t.hidden ? " (not played by name: another of this name comes first)" : "");
+    return 0;
+}
+
+// The default sprite sheet, for a track without hoverpad.pcx: the game's
+// open of that name, missing in the track's directory, opens it instead. A
+// track's own sheet is always the one read. The page supplies its own.
+void supply_default_sprite_sheet() {
+#if !HOVERPAD_WEB
+    std::string sheet = default_track_dir() + "/hoverpad.pcx";
+    struct stat st;
+    if (stat(sheet.c_str(), &st) == 0 && S_ISREG(st.st_mode)) machine_supply_file("hoverpad.pcx", sheet);
+#endif
+}
+
+// A package that is refused is a wrong input (2); one that cannot be put in
+// place an output that cannot be written (1).
+int install(const Options& options) {
+    std::string installed, error;
+    std::vector<PackageFile> files;
+    std::string name = package_track_name(options.install, error);
+    if (name.empty() || !load_track_package(options.install, files, error))
+        return run_error(error, status_command_line);
+    if (!install_track(name, files, user_tracks_dir(), options.install_replace, installed, error))
+        return run_error(error, status_output);
+    std::printf("installed %s in %s: hoverpad --track %s plays it\n", name.c_str(), installed.c_str(),
+                name.c_str());
     return 0;
 }
 
@@ -67,6 +91,7 @@ int list_tracks() {
 
 struct PowerOn {
     static int set_up(int argc, char** argv, Run& run);
+    static int choose_track(const std::string& argument, std::string& dir, Run& run);
     static int extras(const Options& options, const std::string& dir, Run& run);
 };
 
@@ -102,10 +127,27 @@ Run power_on(int argc, char** argv) {
 int PowerOn::extras(const Options& options, const std::string& dir, Run& run) {
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
-    run.shown_dir_ = dir;
+    if (run.shown_dir_.empty()) run.shown_dir_ = dir;
     machine_reset();
+    supply_default_sprite_sheet();
     run.on_ = true;
     run.kind_ = options.check ? RunKind::check : RunKind::map;
+    return 0;
+}
+
+// The directory of the track the argument names (track_dirs.h), a package
+// unpacked for the run; returns a status when there is none, else 0.
+int PowerOn::choose_track(const std::string& argument, std::string& dir, Run& run) {
+    TrackChoice choice;
+    std::string error;
+    if (!find_track(argument, choice, error)) return run_error(error, status_command_line);
+    if (!choice.note.empty()) std::fprintf(stderr, "hoverpad: %s\n", choice.note.c_str());
+    dir = choice.dir;
+    if (choice.package.empty()) return 0;
+    run.unpacked_ = std::make_unique<UnpackedTrack>();
+    if (!run.unpacked_->unpack(choice.package, error)) return run_error(error, status_command_line);
+    dir = run.unpacked_->dir();
+    run.shown_dir_ = choice.package;   // messages name the package, not where it was unpacked
     return 0;
 }
 
@@ -139,12 +181,24 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
     if (options.list_tracks) return list_tracks();
+    if (!options.install.empty()) return install(options);
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
-    if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
-    if (options.check) return extras(options, dir, run);
-    // The plan of what the game would play here.
-    if (!options.map.empty()) return extras(options, dir.empty() ? installed_content_dir() : dir, run);
+    if (!track.empty())
+        if (int status = choose_track(track, dir, run)) return status;
+    // The game would play the track here, or the installed game its own.
+    if (dir.empty() && (options.check || !options.map.empty() || !options.pack.empty()))
+        dir = installed_content_dir();
+    if (!options.pack.empty()) {
+        // Never over a track's own files: a package has its own kind of name.
+        if (options.pack.size() < 10 || options.pack.compare(options.pack.size() - 9, 9, ".hoverpad") != 0)
+            return command_line_error("--pack writes NAME.hoverpad, not '" + options.pack + "'");
+        if (!write_track_package(dir.empty() ? "." : dir, "", options.pack, error)) return run_error(error, 1);
+        std::printf("packed %s into %s\n", dir.empty() ? options.start_dir.c_str() : dir.c_str(),
+                    options.pack.c_str());
+        return 0;
+    }
+    if (options.check || !options.map.empty()) return extras(options, dir, run);
 
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
@@ -188,6 +242,7 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *run.outputs_, *run.hooks_));
+    supply_default_sprite_sheet();
     run.on_ = true;
     run.kind_ = options.devices ? RunKind::devices_demo : RunKind::game;
     return 0;
@@ -198,7 +253,7 @@ int Run::track_not_loaded() const {
 #if !HOVERPAD_WEB
     console_end_line();   // the game's message has no line end of its own
     char cwd[4096];
-    std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    std::string here = !shown_dir_.empty() ? shown_dir_ : getcwd(cwd, sizeof cwd) ? cwd : ".";
     struct stat st;
     if (stat("track", &st) != 0)
         std::fprintf(stderr,
@@ -219,6 +274,7 @@ int Run::power_off(int status) {
     if (outputs_ && !outputs_->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
     outputs_.reset();
+    unpacked_.reset();   // a package's track, unpacked for this run
     hooks_ = std::make_unique<FrameHooks>();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.

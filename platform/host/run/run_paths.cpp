@@ -43,7 +43,7 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file})
+    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     struct Named { const char* option; const std::string& path; };
