@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "assets/open_file.h"
+#include "common/printable_name.h"
 #include "display/palette.h"
 #include "display/video.h"
 #include "platform/pc/pc.h"
@@ -30,20 +31,24 @@ std::int16_t PCX_LoadandShow(const char* filename, std::int16_t mode) {
     struct stat st;
     std::FILE* fp = open_for_reading(filename, "rb", &st);
     if (!fp) {
-        pc_printf("Couldn't open %s", filename);
+        pc_printf("Couldn't open %s", printable_name(filename).c_str());
         return 0;
     }
     // The palette seek must land inside the file and the header be there.
     if (st.st_size < pcx_header_size + pcx_palette_size) {
         std::fclose(fp);
-        pc_printf("%s is too short for a picture", filename);
+        pc_printf("%s is too short for a picture", printable_name(filename).c_str());
         return 0;
     }
 
     std::uint8_t remap[256];
     if (mode == 2) {
         std::fseek(fp, -pcx_palette_size, SEEK_END);
-        for (int i = 0; i < 256; ++i) remap[i] = closest_colour(next_colour(fp));
+        // Nothing writes the registers while the picture's colours are matched:
+        // read once, they give each colour what closest_colour would.
+        PaletteRegisters registers;
+        read_palette_registers(&registers);
+        for (int i = 0; i < 256; ++i) remap[i] = closest_colour_in(registers, next_colour(fp));
         std::fseek(fp, 0, SEEK_SET);
     }
 

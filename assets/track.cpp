@@ -8,6 +8,7 @@
 #include "assets/open_file.h"
 #include "assets/pcx.h"
 #include "assets/track_reader.h"
+#include "common/printable_name.h"
 #include "display/video.h"
 #include "platform/pc/pc.h"
 
@@ -59,7 +60,7 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
     struct stat st;
     std::FILE* fp = open_for_reading(filename, "r", &st);
     if (!fp) {
-        pc_printf("Couldn't open %s", filename);
+        pc_printf("Couldn't open %s", printable_name(filename).c_str());
         return 0;
     }
     TrackReader in{fp, filename};
@@ -69,7 +70,7 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
     };
     TrackRefusal why;
     auto refuse = [&]() -> std::int16_t {
-        pc_printf("%s:%ld: %s\n", filename, in.line_number, why.why);
+        pc_printf("%s:%ld: %s\n", printable_name(filename).c_str(), in.line_number, why.why);
         return fail();
     };
 

@@ -1,9 +1,12 @@
 #include "assets/track_reader.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "common/printable_name.h"
 #include "display/video.h"
 
 void TrackReader::read_line() {
@@ -45,17 +48,29 @@ long track_next_long(char* line) {
     return std::strtol(word, nullptr, 10);
 }
 
+namespace {
+
 // The messages quote the value as read; the count as read, too: one beyond
-// 32,767 must not pass as its saturated 16 bits.
+// 32,767 must not pass as its saturated 16 bits. A number of more digits than
+// a long holds reads as the long's end, which the file never said.
+std::string as_read(long v) {
+    if (v == LONG_MAX) return "more than 32,767";
+    if (v == LONG_MIN) return "less than -32,768";
+    return std::to_string(v);
+}
+
+}  // namespace
+
 bool texture_count_refused(long read, TrackRefusal& r) {
     if (read <= track_limits().textures) return false;
-    std::snprintf(r.why, sizeof r.why, "%ld textures, at most %d fit", read, track_limits().textures);
+    std::snprintf(r.why, sizeof r.why, "%s textures, at most %d fit", as_read(read).c_str(),
+                  track_limits().textures);
     return true;
 }
 
 bool wall_count_refused(long read, TrackRefusal& r) {
     if (read <= track_limits().walls) return false;
-    std::snprintf(r.why, sizeof r.why, "%ld walls, at most %d fit", read, track_limits().walls);
+    std::snprintf(r.why, sizeof r.why, "%s walls, at most %d fit", as_read(read).c_str(), track_limits().walls);
     return true;
 }
 
@@ -77,14 +92,14 @@ bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, 
 bool wall_end_refused(const char* word, double value, TrackRefusal& r) {
     // inf and nan convert too; no wall can stand on them.
     if (std::isfinite(value)) return false;
-    std::snprintf(r.why, sizeof r.why, "wall end %s is not a finite number", word);
+    std::snprintf(r.why, sizeof r.why, "wall end %s is not a finite number", printable_name(word).c_str());
     return true;
 }
 
 bool texture_number_refused(long read, int textures, TrackRefusal& r) {
     std::int16_t t = track_int16(read);
     if (t >= 1 && t <= textures) return false;
-    std::snprintf(r.why, sizeof r.why, "texture number %ld is not between 1 and %d", read, textures);
+    std::snprintf(r.why, sizeof r.why, "texture number %s is not between 1 and %d", as_read(read).c_str(), textures);
     return true;
 }
 

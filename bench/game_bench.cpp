@@ -16,6 +16,7 @@
 #include "support.h"
 #include "display/video.h"
 #include "game/game.h"
+#include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "platform/pc/machine.h"
@@ -82,28 +83,25 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
     Game& game = use_track(track);
     const WallBatch* batch = game_wall_batch(&game);
     const Player& p = drive_states(track)[40];
-    double cx = p.x - 3.0 * cr_sin(p.heading * 0.017453), cy = p.y - 3.0 * cr_cos(p.heading * 0.017453);
+    const Camera camera = camera_behind(p);
+    const double cx = camera.x, cy = camera.y;
     double dx[320], dy[320];
-    for (int i = -160; i <= 159; ++i) {
-        double a = (i * 0.2 + p.heading) * 0.017453;
-        dx[i + 160] = cr_sin(a);
-        dy[i + 160] = cr_cos(a);
-    }
+    for (int i = -160; i <= 159; ++i) ray_direction_at(ray_offset_angle(i, 1), p.heading, &dx[i + 160], &dy[i + 160]);
     static WallSides sides;
     split_wall_batch(batch, cx, &sides);
     if (kernel == RayKernel::grid) choose_ray_kernel(RayKernel::grid);   // on every track
     for (auto _ : state)
         for (int c = 0; c < 320; ++c)
             benchmark::DoNotOptimize(
-                by_side                        ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], 1.1, 1000000.0).wall
-                : kernel == RayKernel::grid    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall
-                                               : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], 1.1, 1000000.0).wall);
+                by_side                        ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], nearest_above, nearest_start).wall
+                : kernel == RayKernel::grid    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall
+                                               : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
     if (kernel != RayKernel::grid) return;
     // What the grid's walk costs a ray: cells visited, walls tested.
     double cells = 0, tested = 0;
     for (int c = 0; c < 320; ++c) {
-        nearest_wall_searched(&game, cx, cy, dx[c], dy[c], 1.1, 1000000.0);
+        nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start);
         cells += last_grid_walk().cells;
         tested += last_grid_walk().walls;
     }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include "support.h"
 #include "display/video.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "platform/host/sdl/host_sdl.h"
 #include "platform/pc/machine.h"
@@ -30,8 +30,7 @@ namespace {
 Screen game_screen() {
     Game& game = loaded_game("default");
     game.player = drive_states("default")[60];
-    std::memset(double_buffer, 16, 32000);
-    std::memset(double_buffer + 32000, 2, 32000);
+    fill_sky_and_ground(double_buffer, screen_width, screen_height);
     view_step(&game);
     return Screen{double_buffer, machine().dac, 0x13};
 }

@@ -12,6 +12,7 @@
 
 #include "assets/track.h"
 #include "display/video.h"
+#include "game/camera.h"
 #include "input/keyboard.h"
 #include "platform/pc/machine.h"
 #include "ring_track.h"
@@ -111,7 +112,7 @@ const std::vector<Player>& drive_states(const std::string& track) {
     if (!states.empty()) return states;
     // A copy, so that the benchmarks' game keeps its start.
     auto game = std::make_unique<Game>(loaded_game(track));   // sets num_walls
-    game->player = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    game->player = start_pose;
     for (int frame = 0; frame < 256; ++frame) {
         key_table[key_up] = 1;
         key_table[key_right] = (frame / 20) % 3 == 1;

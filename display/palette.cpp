@@ -35,3 +35,27 @@ std::uint8_t closest_colour(Colour rgb) {
     }
     return best;
 }
+
+void read_palette_registers(PaletteRegisters* registers) {
+    for (int i = 0; i < 256; ++i) {
+        Colour c;
+        Get_Palette_Register(static_cast<std::int16_t>(i), &c);
+        registers->red[i] = c.red;
+        registers->green[i] = c.green;
+        registers->blue[i] = c.blue;
+    }
+}
+
+// Every register's sum first, then the least of them, then the first
+// register with that sum: the lowest number on ties, as the loop's strict <.
+std::uint8_t closest_colour_in(const PaletteRegisters& registers, Colour rgb) {
+    std::int16_t d[256];   // at most 3 x 255
+    for (int i = 0; i < 256; ++i)
+        d[i] = static_cast<std::int16_t>(std::abs(registers.red[i] - rgb.red) + std::abs(registers.green[i] - rgb.green) +
+                                         std::abs(registers.blue[i] - rgb.blue));
+    std::int16_t least = d[0];
+    for (int i = 1; i < 256; ++i) least = d[i] < least ? d[i] : least;
+    int best = 0;
+    while (d[best] != least) ++best;
+    return static_cast<std::uint8_t>(best);
+}

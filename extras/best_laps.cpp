@@ -1,12 +1,20 @@
 #include "extras/best_laps.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <cstring>
 
 #include "assets/track.h"
 #include "platform/host/run/track_dirs.h"
+#include "extras/ghost_file.h"
+#include "platform/host/files/atomic_file.h"
 
 namespace {
 
@@ -46,4 +54,27 @@ std::string track_digest(const Game* game) {
 std::string best_lap_path(const std::string& digest) {
     std::string dir = user_data_dir();
     return dir.empty() ? "" : dir + "/best-" + digest + ".ghost";
+}
+
+bool keep_best_lap(const std::string& path, unsigned long long frames, const std::string& text,
+                   std::vector<TracePoint>& kept, std::string& error) {
+    kept.clear();
+    if (!make_parent_dirs(path, error)) return false;
+    const std::string lock_path = path + ".lock";
+    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int locked = lock < 0 ? -1 : flock(lock, LOCK_EX);
+    while (locked != 0 && lock >= 0 && errno == EINTR) locked = flock(lock, LOCK_EX);
+    if (locked != 0) {
+        error = lock_path + ": cannot be locked: " + std::strerror(errno);
+        if (lock >= 0) close(lock);
+        return false;
+    }
+    // A kept file that no longer reads was said when the run started; a lap takes its place.
+    std::vector<TracePoint> lap;
+    std::string unread;
+    bool better_kept = access(path.c_str(), F_OK) == 0 && read_ghost(path, lap, unread) && lap.size() <= frames;
+    bool written = better_kept || write_ghost(path, text, error);
+    if (better_kept) kept = std::move(lap);
+    close(lock);   // and with it the lock
+    return written;
 }

@@ -11,6 +11,7 @@
 #include "extras/ghost_file.h"
 #include "extras/hud_font.h"
 #include "extras/wide_view.h"
+#include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "platform/host/run/power.h"
@@ -20,8 +21,13 @@
 // The track is loaded by the first frame; the hoverpad starts on the gate.
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
-    last_ = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    last_ = start_pose;
+    if (!options_.keep_best) return;
     best_path_ = best_lap_path(track_digest(game_));
+    if (best_path_.empty())
+        std::fputs("hoverpad: no data folder (neither XDG_DATA_HOME nor HOME says where one is); the best laps "
+                   "are not kept\n",
+                   stderr);
     std::vector<TracePoint> best;
     std::string error;
     if (best_path_.empty() || access(best_path_.c_str(), F_OK) != 0) return;
@@ -56,14 +62,21 @@ void RaceHook::lap_done(unsigned long long frames) {
     lap_path_.clear();
     if (best_frames_ != 0 && frames >= best_frames_) return;
     best_frames_ = frames;
-    if (!best_path_.empty()) {
+    if (!best_path_.empty() && !keep_failed_) {   // a failure is said once
         std::string error;
         std::string text = ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" +
                                            race_time(frames) + ")",
                                        "track " + track_digest(game_)},
                                       lap);
-        if (!write_ghost(best_path_, text, error))
+        std::vector<TracePoint> kept;
+        if (!keep_best_lap(best_path_, frames, text, kept, error)) {
             std::fprintf(stderr, "hoverpad: %s; the best lap is not kept\n", error.c_str());
+            keep_failed_ = true;
+        } else if (!kept.empty()) {
+            // Another run kept a better lap meanwhile: that is the one to beat and to race.
+            best_frames_ = kept.size();
+            lap = std::move(kept);
+        }
     }
     if (!from_file_) options_.ghost_lap = std::move(lap);
 }
@@ -91,20 +104,16 @@ void RaceHook::draw_ghost(const Picture& below, double between) {
     // The machine's screen is the game's frame, seen from its camera; a
     // hook's picture is drawn from the player `between` the last two frames.
     const Player player = below.depth_row ? player_between(before_last_, last_, between) : last_;
-    Camera camera;
-    camera.heading = player.heading;
-    double h = camera.heading * 0.017453;
-    camera.x = player.x - 3.0 * cr_sin(h);
-    camera.y = player.y - 3.0 * cr_cos(h);
+    Camera camera = camera_behind(player);
     SpriteTarget target{picture_.data(), below.width, below.height, n, (below.width - 320 * n) / 2,
                         below.depth_row ? below.depth_row : game_->depth_row, true};
     const Texture* ghost_sprite = &game_->sprite_frames[hoverpad_frame(ghost.turn_rate)];
-    draw_wide_sprite(target, ghost_sprite, &camera, ghost.x, ghost.y, 130.0 * n, 4.0 * n);
+    draw_wide_sprite(target, ghost_sprite, &camera, ghost.x, ghost.y, hoverpad_drop * n, hoverpad_scale * n);
     SpriteSight seen = sprite_sight(&camera, ghost.x, ghost.y), own = sprite_sight(&camera, player.x, player.y);
     if (seen.c * seen.d > own.c * own.d) {
         target.every_other = false;
         draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x,
-                         player.y, 130.0 * n, 4.0 * n);
+                         player.y, hoverpad_drop * n, hoverpad_scale * n);
     }
 }
 
@@ -155,13 +164,15 @@ void RaceHook::report(std::FILE* out) const {
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;
     // The window's frames a second sit in the top-left corner, 10 font pixels high.
     if (options.show_fps && !options.headless) race.hud_top = 13;
     race.ghost = options.ghost;
+    // A headless run is a script's, a test's or a track maker's: the player's records are not its to change.
+    race.keep_best = !options.headless || options.keep_best;
     if (!options.ghost_file.empty() && !read_ghost(options.ghost_file, race.ghost_lap, error)) return false;
     race.end = run.end();
     auto hook = std::make_unique<RaceHook>(game, race);
@@ -170,8 +181,10 @@ bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& e
     return true;
 }
 
-void report_race(const RaceHook& race) {
-    if (race.laps().empty()) return;
-    console_end_line();   // once: the game's own line ends without a line feed
-    race.report(stdout);
+bool report_race(const RaceHook& race) {
+    if (!race.laps().empty()) {
+        console_end_line();   // once: the game's own line ends without a line feed
+        race.report(stdout);
+    }
+    return race.bests_kept();
 }

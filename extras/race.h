@@ -3,9 +3,11 @@
 // extras/laps.h and times them in frames; --laps N ends the run after lap N
 // as Esc would; --hud draws speed, lap and times over the picture shown
 // (and dumped), never into the game's video memory; each best lap is kept
-// for the track (extras/best_laps.h), and --ghost draws the lap to race as
-// a second hoverpad in step with the lap being driven. It reads the game's
-// records and changes nothing of them.
+// for the track (extras/best_laps.h) by a window's run, or a headless one
+// given --keep-best (a script's or a test's drive leaves the player's records
+// alone), and --ghost draws the lap to race as a second hoverpad in step with
+// the lap being driven. It reads the game's records and changes nothing of
+// them.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,7 @@ struct RaceOptions {
     int hud_top = 3;     // the display's first row (below the window's --show-fps box when it has one)
     bool ghost = false;  // the lap to race drawn as a second hoverpad
     std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
+    bool keep_best = false;  // read the track's best lap, and keep each better one
     RunEnd end;          // how lap `laps` ends the run
 };
 
@@ -60,6 +63,8 @@ public:
     // "lap K: M:SS.ss (F frames)" a lap, then "best: ...", when laps were
     // counted.
     void report(std::FILE* out) const;
+    // False once a best lap that was to be kept could not be (it was said).
+    bool bests_kept() const { return !keep_failed_; }
 
 private:
     const Game* game_;
@@ -74,6 +79,7 @@ private:
     std::vector<TracePoint> lap_path_;    // the lap being driven, frame by frame
     std::string best_path_;
     unsigned long long best_frames_ = 0;  // the best lap kept (0: none)
+    bool keep_failed_ = false;
 
     void start();
     void lap_done(unsigned long long frames);
@@ -85,4 +91,6 @@ private:
 // run's hooks. False with a message when --ghost FILE cannot be read.
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error);
 // The hook's lap lines on standard output, after the game's own line.
-void report_race(const RaceHook& race);
+// False when a best lap could not be kept: an output not written, so the
+// run's exit status is 1.
+bool report_race(const RaceHook& race);

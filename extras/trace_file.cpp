@@ -77,5 +77,6 @@ bool read_text_file(const std::string& path, const char* what, std::size_t limit
 
 bool read_trace(const std::string& path, std::vector<TracePoint>& points, std::string& error) {
     std::string text;
-    return read_text_file(path, "a trace file", SIZE_MAX, text, error) && parse_trace(text, path, points, error);
+    return read_text_file(path, "a trace file", trace_size_limit, text, error) &&
+           parse_trace(text, path, points, error);
 }

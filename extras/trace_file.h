@@ -15,6 +15,11 @@ struct TracePoint {
     long line;   // where it is in the file, for a reader with rules of its own
 };
 
+// The most read_trace reads: about two million frames (36 hours of play) of
+// --trace's lines, far beyond a drive to draw; a device without end
+// (/dev/zero) or a runaway file is refused, not read until memory runs out.
+constexpr std::size_t trace_size_limit = std::size_t{256} << 20;
+
 // Parses text read from the file called name.
 bool parse_trace(const std::string& text, const std::string& name, std::vector<TracePoint>& points,
                  std::string& error);

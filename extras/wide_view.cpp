@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "assets/track.h"
+#include "extras/column_major.h"
+#include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "render/intersect.h"
@@ -12,39 +14,7 @@
 #include "render/sprite.h"
 #include "render/to_int16.h"
 #include "render/wall_batch.h"
-
-namespace {
-
-// The game's wall strip (render/wall_strip.cpp) in a picture `height` rows
-// tall with its horizon at height / 2.
-void wide_strip(WideView* view, int column, int half_height, const Texture* tex, int tex_column) {
-    if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0) return;
-    const int horizon = view->height / 2;
-    const int h = half_height;
-    const int strip = 2 * h;
-    const int visible = std::min(h, horizon);
-    int acc = 0;
-    long pos = tex_column;
-    for (int k = 0; k < h - horizon; ++k) {
-        acc += tex->height;
-        while (acc > strip) {
-            acc -= strip;
-            pos += tex->width;
-        }
-    }
-    std::uint8_t* dst = view->pixels.data() + static_cast<long>(horizon - visible) * view->width + column;
-    for (int row = horizon - visible; row <= horizon - 1 + visible; ++row) {
-        *dst = tex->pixels[pos];
-        dst += view->width;
-        acc += tex->height;
-        while (acc > strip) {
-            acc -= strip;
-            pos += tex->width;
-        }
-    }
-}
-
-}  // namespace
+#include "render/wall_strip.h"
 
 void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
                       double y, double drop, double scale) {
@@ -61,32 +31,8 @@ void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Cam
     int x0 = o + (160 * n + view.side) - w / 2;
     if (x0 > view.width - 1 || x0 + w - 1 < 0) return;
     int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
-    double z = c * d;
-
-    int col_acc = 0;
-    const std::uint8_t* src_col = sprite->pixels;
-    for (int i = 0; i < w; ++i) {
-        int sx = x0 + i;
-        if (sx >= 0 && sx < view.width && view.depth_row[sx] > z) {
-            const std::uint8_t* src = src_col;
-            int row_acc = 0;
-            for (int j = 0; j < hh; ++j) {
-                int r = y0 + j;
-                if (r >= view.height) break;
-                if (r >= 0 && *src != 0 && !(view.every_other && (r + sx) % 2)) view.pixels[static_cast<long>(r) * view.width + sx] = *src;
-                row_acc += sprite->height;
-                while (row_acc > hh) {
-                    row_acc -= hh;
-                    src += sprite->width;
-                }
-            }
-        }
-        col_acc += sprite->width;
-        while (col_acc > w) {
-            col_acc -= w;
-            ++src_col;
-        }
-    }
+    draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
+                   SpritePlace{x0, y0, w, hh, c * d});
 }
 
 namespace {
@@ -94,9 +40,8 @@ namespace {
 // Column c's offset from the view's axis, in rays.
 int column_offset(const WideView* view, int c) { return c - view->side - 160 * view->detail; }
 
-// The ray angle of offset i from the axis, in degrees: i * 0.2 as the game
-// has it, divided by the detail.
-double offset_angle(const WideView* view, int i) { return i * 0.2 / view->detail; }
+// The ray angle of offset i from the axis, in degrees: the game's, divided by the detail.
+double offset_angle(const WideView* view, int i) { return ray_offset_angle(i, view->detail); }
 
 }  // namespace
 
@@ -108,22 +53,27 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->height = 200 * detail;
     view->pixels.assign(static_cast<std::size_t>(view->width) * view->height, 0);
     view->depth_row.assign(view->width, 0.0);
+    view->columns.assign(view->pixels.size(), 0);
+    view->rays_made = false;
+    view->ray_dx.resize(view->width);
+    view->ray_dy.resize(view->width);
     view->column_cosine.resize(view->width);
     for (int c = 0; c < view->width; ++c)
-        view->column_cosine[c] = cr_cos(offset_angle(view, column_offset(view, c)) * 0.017453);
+        view->column_cosine[c] = ray_cosine(offset_angle(view, column_offset(view, c)));
 }
 
 void draw_wide_view(WideView* view, const Game* game, const Player& player) {
-    const int n = view->detail;
-    const long half = static_cast<long>(view->width) * (view->height / 2);
-    std::memset(view->pixels.data(), 16, half);                                       // sky
-    std::memset(view->pixels.data() + half, 2, view->pixels.size() - half);           // ground
+    const int n = view->detail, horizon = view->height / 2;
+    const Camera camera = camera_behind(player);
 
-    Camera camera;
-    camera.heading = player.heading;
-    double h = camera.heading * 0.017453;
-    camera.x = player.x - 3.0 * cr_sin(h);
-    camera.y = player.y - 3.0 * cr_cos(h);
+    // The rays' directions stay while the heading does (-0 and +0 give the same).
+    if (!view->rays_made || view->rays_heading != camera.heading) {
+        for (int c = 0; c < view->width; ++c)   // sin and cos, each correctly rounded: the game's bits
+            ray_direction_at(offset_angle(view, column_offset(view, c)), camera.heading, &view->ray_dx[c],
+                             &view->ray_dy[c]);
+        view->rays_heading = camera.heading;
+        view->rays_made = true;
+    }
 
     // Every ray starts at the camera: for a track small enough for the
     // batch to be the quicker, its walls split by side once (for the many
@@ -134,25 +84,31 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
     }
+    // Each column drawn whole, top to bottom, into the column-major block:
+    // sky, the strip, ground; then the block turned into rows.
     for (int c = 0; c < view->width; ++c) {
-        double a = offset_angle(view, column_offset(view, c)) + camera.heading;
-        double dx, dy;   // sin and cos, each correctly rounded: the game's bits
-        cr_sincos(a * 0.017453, &dx, &dy);
-        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, 1.1, 1000000.0)
-                             : nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
+        const double dx = view->ray_dx[c], dy = view->ray_dy[c];
+        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, nearest_above, nearest_start)
+                             : nearest_wall_searched(game, camera.x, camera.y, dx, dy, nearest_above, nearest_start);
         double D = std::sqrt(ray.nearest) * view->column_cosine[c];
         view->depth_row[c] = D;
-        if (ray.wall < 0) continue;
-        if (D >= 1000.0 || D <= 1.0) continue;
-        int half_height = to_int16(300.0 * n / D);
-        const Wall* wall = &game->walls[ray.wall];
-        double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
-        wide_strip(view, c, half_height, wall->tex, texture_column(wall->tex->width, s));
+        std::uint8_t* column = view->columns.data() + static_cast<long>(c) * view->height;
+        int drawn = 0;   // rows of the strip above the horizon, and as many below
+        if (ray.wall >= 0 && D < 1000.0 && D > 1.0) {
+            int half_height = to_int16(strip_scale * n / D);
+            const Wall* wall = &game->walls[ray.wall];
+            double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
+            drawn = texture_strip(column, 1, horizon, half_height, wall->tex, texture_column(wall->tex->width, s));
+        }
+        std::memset(column, sky_colour, static_cast<std::size_t>(horizon - drawn));
+        std::memset(column + horizon + drawn, ground_colour, static_cast<std::size_t>(horizon - drawn));
     }
+    transpose_columns(view->columns.data(), view->width, view->height, view->pixels.data());
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
-    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, 130.0 * n, 4.0 * n);
+    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, hoverpad_drop * n,
+                     hoverpad_scale * n);
 }
 
 int side_columns(double shape, int detail) {

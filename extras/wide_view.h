@@ -21,6 +21,10 @@ struct WideView {
     std::vector<double> depth_row;         // width entries, as the game's
     std::vector<double> column_cosine;     // cos of each column's angle from the axis
     std::shared_ptr<WallSides> sides;      // the walls split by side for the camera
+    std::vector<std::uint8_t> columns;     // the walls, sky and ground drawn column by column
+    bool rays_made = false;                // each column's ray direction for rays_heading
+    double rays_heading = 0.0;
+    std::vector<double> ray_dx, ray_dy;
 };
 
 // A picture to draw a billboard into: columns at the wide view's step for

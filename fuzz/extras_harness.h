@@ -6,7 +6,9 @@
 //
 // Check input: a track input as fuzz/harness.h describes it. The check must
 // give every finding as one line naming the track or a picture, and find an
-// error exactly when the game's loader refuses the track.
+// error exactly when the game's loader refuses the track; the files a run
+// keeps its outputs off (extras/track_files.h) are the track, hoverpad.pcx and
+// words of the track.
 //
 // Trace input: the text of a trace file. Read, every point is finite; refused,
 // the message names the file and a line, on one line.
@@ -20,6 +22,7 @@
 #include "extras/ghost_file.h"
 #include "extras/trace_file.h"
 #include "extras/track_check.h"
+#include "extras/track_files.h"
 #include "harness.h"
 #include "game/game.h"
 
@@ -39,6 +42,12 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
             return "a finding names " + f.file + ", which the track does not";
         refused = refused || f.error;
     }
+    std::vector<std::string> files = track_files("");
+    if (files.size() < 2 || files[0] != "track" || files[1] != "hoverpad.pcx")
+        return "track_files does not begin with the track and hoverpad.pcx";
+    for (std::size_t i = 2; i < files.size(); ++i)
+        if (files[i].empty() || in.track.find(files[i]) == std::string::npos)
+            return "track_files names '" + files[i] + "', which the track does not";
     machine_reset(nullptr);
     write_colour_cube();
     far_heap_reset();

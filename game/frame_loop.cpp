@@ -1,8 +1,7 @@
 // The game from the DOS prompt to its return: start-up, the frame loop and
 // shut-down. The emulated PC is already switched on when this runs.
-#include <cstring>
-
 #include "display/video.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "input/keyboard.h"
 
@@ -10,7 +9,7 @@ const pc_far_word_ptr clock_ptr{0x0000, 0x046C};
 
 std::int16_t game_main(Game* game) {
     game->quit = 0;
-    game->player = Player{0.0, 1.0, 0.0, 0.0, 0.0};
+    game->player = start_pose;
     Set_Video_Mode(0x13);
     // A track that does not load ends the run at once, its message left on
     // the screen.
@@ -19,8 +18,7 @@ std::int16_t game_main(Game* game) {
 
     while (game->quit == 0) {
         std::uint16_t start_tick = *clock_ptr;
-        std::memset(double_buffer, 16, 32000);           // sky, rows 0-99
-        std::memset(double_buffer + 32000, 2, 32000);    // ground, rows 100-199
+        fill_sky_and_ground(double_buffer, screen_width, screen_height);   // rows 0-99, 100-199
         motion_step(game);
         view_step(game);
         Double2Video();

@@ -9,6 +9,7 @@
 #include "assets/track.h"
 #include "extras/race.h"
 #include "extras/track_check.h"
+#include "extras/track_files.h"
 #include "extras/track_map.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoverpad: %s\n", wrong);
         return 2;
     }
-    Run run = power_on(argc, argv);
+    Run run = power_on(argc, argv, track_files);
     const Options& options = run.options();
     if (options.vanilla_limits) set_track_limits({original_texture_limit, original_wall_limit});
     switch (run.kind()) {
@@ -47,6 +48,6 @@ int main(int argc, char** argv) {
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
     int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
-    if (race) report_race(*race);
+    if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
     return run.power_off(status);
 }

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "assets/track.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "game/view.h"
-#include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/ray_search.h"
 #include "render/sprite.h"
@@ -14,7 +14,7 @@
 
 
 RayHit nearest_wall(const Game* game, double x, double y, double dx, double dy) {
-    return nearest_wall_by_wall(game->walls, num_walls, x, y, dx, dy, 1.1, 1000000.0);
+    return nearest_wall_by_wall(game->walls, num_walls, x, y, dx, dy, nearest_above, nearest_start);
 }
 
 namespace {
@@ -53,7 +53,7 @@ void keep_indexed(const Game* game) {
 }  // namespace
 
 RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
-    return nearest_hit_in_batch(batch, x, y, dx, dy, 1.1, 1000000.0);
+    return nearest_hit_in_batch(batch, x, y, dx, dy, nearest_above, nearest_start);
 }
 
 void index_game_walls(const Game* game) {
@@ -125,10 +125,7 @@ template <class FromCamera, class Ray, class Cosine>
 void view_with(Game* game, FromCamera from_camera, Ray ray_direction, Cosine column_cosine) {
     Camera* camera = &game->camera;
     const Player* player = &game->player;
-    camera->heading = player->heading;
-    double h = camera->heading * 0.017453;
-    camera->x = player->x - 3.0 * cr_sin(h);
-    camera->y = player->y - 3.0 * cr_cos(h);
+    place_camera(camera, player);
     auto nearest = from_camera(*camera);
 
     for (int i = -160; i <= 159; ++i) {
@@ -140,7 +137,7 @@ void view_with(Game* game, FromCamera from_camera, Ray ray_direction, Cosine col
         game->depth_row[c] = D;
         if (ray.wall < 0) continue;
         if (D >= 1000.0 || D <= 1.0) continue;
-        std::int16_t half_height = to_int16(300.0 / D);
+        std::int16_t half_height = to_int16(strip_scale / D);
         Wall* wall = &game->walls[ray.wall];
         double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
         std::int16_t tex_column = texture_column(wall->tex->width, s);
@@ -148,16 +145,15 @@ void view_with(Game* game, FromCamera from_camera, Ray ray_direction, Cosine col
     }
 
     std::int16_t k = hoverpad_frame(player->turn_rate);
-    draw_scaled_texmap(&game->sprite_frames[k], camera, player->x, player->y, 130.0, 4.0,
+    draw_scaled_texmap(&game->sprite_frames[k], camera, player->x, player->y, hoverpad_drop, hoverpad_scale,
                        game->depth_row);
 }
 
 void ray_direction(int i, double heading, double* dx, double* dy) {
-    double a = i * 0.2 + heading;
-    cr_sincos(a * 0.017453, dx, dy);
+    ray_direction_at(ray_offset_angle(i, 1), heading, dx, dy);
 }
 
-double column_cosine(int i) { return cr_cos(i * 0.2 * 0.017453); }
+double column_cosine(int i) { return ray_cosine(ray_offset_angle(i, 1)); }
 
 // The fast steps' ray directions: those of the last heading, by the same call.
 void fast_ray_direction(int i, double, double* dx, double* dy) {
@@ -198,7 +194,7 @@ void view_step(Game* game) {
             game,
             [game](const Camera& camera) {
                 return [game, camera](double dx, double dy) {
-                    return nearest_wall_searched(game, camera.x, camera.y, dx, dy, 1.1, 1000000.0);
+                    return nearest_wall_searched(game, camera.x, camera.y, dx, dy, nearest_above, nearest_start);
                 };
             },
             fast_ray_direction, [](int i) { return fast.cosine[i + 160]; });
@@ -209,7 +205,7 @@ void view_step(Game* game) {
         [batch](const Camera& camera) {
             split_wall_batch(batch, camera.x, &fast.sides);
             return [camera](double dx, double dy) {
-                return nearest_hit_by_side(&fast.sides, camera.y, dx, dy, 1.1, 1000000.0);
+                return nearest_hit_by_side(&fast.sides, camera.y, dx, dy, nearest_above, nearest_start);
             };
         },
         fast_ray_direction, [](int i) { return fast.cosine[i + 160]; });

@@ -25,3 +25,33 @@ struct SpriteSight {
 SpriteSight sprite_sight(const Camera* camera, double x, double y);
 void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
                         double scale, double* depth_row);
+
+// Where a billboard falls: its whole w columns from x0 and hh rows from y0,
+// before clipping, and its depth along the view.
+struct SpritePlace {
+    int x0, y0, w, hh;
+    double z;
+};
+
+// The game's placement of the billboard (its 16-bit sizes and offsets);
+// false where it draws nothing.
+bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, double y, double drop,
+                         double scale, SpritePlace* place);
+
+// A picture to draw a billboard into, each column's depth beside it.
+// every_other leaves every other pixel, as a chessboard ((row + column)
+// odd), to what is below: a sprite that looks translucent.
+struct SpritePicture {
+    std::uint8_t* pixels;
+    int width, height;
+    const double* depth_row;
+    bool every_other;
+};
+
+// The billboard's pixels at `place`, clipped to the picture, in the columns
+// whose depth is greater than place.z: screen column i of the billboard
+// shows source column 0 for i = 0 and (i W - 1) / w after, row j source row
+// 0, then (j H - 1) / hh; as the game's stepping loops reach them
+// (render/sprite_stepped.h), here by rows, a source row worked out once for
+// all the screen rows that show it.
+void draw_sprite_at(const SpritePicture& picture, const Texture* sprite, const SpritePlace& place);

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/camera.h"
 #include "maths/trig.h"
 #include "texture_lines.h"
 
@@ -72,13 +73,10 @@ long to_hundredths(double v) { return std::lround(v * 100.0); }
 
 // What the view computes for column offset i in the first frame.
 void first_frame_ray(int i, double& x, double& y, double& dx, double& dy) {
-    const double heading = 0.0, px = 0.0, py = 1.0;
-    double h = heading * 0.017453;
-    x = px - 3.0 * cr_sin(h);
-    y = py - 3.0 * cr_cos(h);
-    double a = i * 0.2 + heading;
-    dx = cr_sin(a * 0.017453);
-    dy = cr_cos(a * 0.017453);
+    const Camera camera = camera_behind(start_pose);
+    x = camera.x;
+    y = camera.y;
+    ray_direction_at(ray_offset_angle(i, 1), camera.heading, &dx, &dy);
 }
 
 // A wall from about s1 to about s2 along the ray of column offset i of the
@@ -134,7 +132,7 @@ std::vector<Wall> build_walls() {
     add(0, 3000, 0, 3000, 4);
     // On the right probe's line: the hoverpad driving along +y stops 1.6 short.
     {
-        double px = 0.0 + 0.8 * cr_sin((0.0 + 90.0) * 0.017453);
+        double px = start_pose.x + 0.8 * cr_sin((start_pose.heading + 90.0) * degree);
         walls.push_back({px, 16.0, px, 19.5, 5, true});
     }
     // Two more single points, off every probe line.

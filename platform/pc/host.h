@@ -91,3 +91,6 @@ int machine_power_off(int status);
 // console_end_line ends an open line (once), as a run does at its end.
 void console_host_line(const std::string& line);
 void console_end_line();
+// The reason (an errno) the console's first write to standard output that
+// failed gave, or 0.
+int console_write_error();

@@ -93,8 +93,9 @@ TEST_F(Hostile, CountsFarOutOfRange) {
         {"0\n-99999999999999999999\n", 1, 0, -32768, "Loading textures "},
         {"32767\n", 0, 32767, -99, "Loading textures track:1: 32767 textures, at most 255 fit\n"},
         {"0\n65736\n", 0, 0, 32767, "Loading textures track:2: 65736 walls, at most 32767 fit\n"},
-        {"99999999999999999999\n", 0, 32767, -99,
-         "Loading textures track:1: 9223372036854775807 textures, at most 255 fit\n"},
+        // More digits than a long holds: not the long's end, which the file never said.
+        {"99999999999999999999\n", 0, 32767, -99, "Loading textures track:1: more than 32,767 textures, at most 255 fit\n"},
+        {"0\n99999999999999999999\n", 0, 0, 32767, "Loading textures track:2: more than 32,767 walls, at most 32767 fit\n"},
     };
     for (const Count& c : cases) {
         SCOPED_TRACE(c.track);
@@ -202,6 +203,9 @@ TEST_F(Hostile, OddNumberWords) {
     EXPECT_EQ(walls[0].y1, 16.0);
     EXPECT_EQ(walls[0].slope, 0.0);   // x2 = x1: not written
     EXPECT_EQ(walls[0].intercept, 0.0);
+    // A word's control bytes are not sent to the terminal.
+    EXPECT_EQ(load("1\na.pcx 0 0 1 1\n1\ninf\x1b[2J 0 1 1 1\n"), 0);
+    EXPECT_EQ(out, "Loading textures .track:4: wall end inf?[2J is not a finite number\n");
 
     // As texture numbers: 1e400 is 1; 0x10, -0 and nan are 0.
     ASSERT_EQ(load("1\na.pcx 0 0 1 1\n1\n0 0 1 1 1e400\n"), 1);
@@ -211,6 +215,12 @@ TEST_F(Hostile, OddNumberWords) {
         EXPECT_EQ(load(std::string("1\na.pcx 0 0 1 1\n1\n0 0 1 1 ") + word + "\n"), 0);
         EXPECT_EQ(out, "Loading textures .track:4: texture number 0 is not between 1 and 1\n");
     }
+    const std::pair<const char*, const char*> huge[] = {{"99999999999999999999", "more than 32,767"},
+                                                        {"-99999999999999999999", "less than -32,768"}};
+    for (const auto& [word, said] : huge) {
+        EXPECT_EQ(load(std::string("1\na.pcx 0 0 1 1\n1\n0 0 1 1 ") + word + "\n"), 0);
+        EXPECT_EQ(out, std::string("Loading textures .track:4: texture number ") + said + " is not between 1 and 1\n");
+    }
 }
 
 // What a texture line can name besides a picture: the track itself, a
@@ -218,6 +228,7 @@ TEST_F(Hostile, OddNumberWords) {
 // the last picture that opened left it.
 TEST_F(Hostile, PicturesThatAreNoPictures) {
     dir.write("empty.pcx", "");
+    dir.write("e\x07.pcx", "");
     struct Named {
         const char* name;
         const char* message;
@@ -227,6 +238,9 @@ TEST_F(Hostile, PicturesThatAreNoPictures) {
         {"d", "Couldn't open d"},
         {".", "Couldn't open ."},
         {"empty.pcx", "empty.pcx is too short for a picture"},
+        // A name's control bytes are shown as '?', never sent to the terminal.
+        {"\x1b]0;owned\x07", "Couldn't open ?]0;owned?"},
+        {"e\x07.pcx", "e?.pcx is too short for a picture"},
     };
     for (const Named& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "display/palette.h"
 #include "display/video.h"
@@ -92,6 +94,31 @@ TEST_F(Display, ClosestColourAboveSixtyThreeActsAsSixtyThree) {
     // Default palette: the answer for 255s is the answer for 63s.
     EXPECT_EQ(closest_colour(Colour{255, 255, 255}), closest_colour(Colour{63, 63, 63}));
     EXPECT_EQ(closest_colour(Colour{255, 0, 0}), closest_colour(Colour{63, 0, 0}));
+}
+
+// Registers read once match as closest_colour reading them each time: on
+// the default palette, on palettes of few distinct colours (ties
+// everywhere) and of random ones, for random colours and the corners.
+TEST_F(Display, ClosestColourFromRegistersReadOnceIsTheSame) {
+    std::mt19937 rng(11);
+    auto component = [&rng](int top) { return static_cast<std::uint8_t>(rng() % (top + 1)); };
+    for (int palette = 0; palette < 12; ++palette) {
+        if (palette > 0) {
+            const int top = palette % 3 == 0 ? 3 : 63;   // few levels: many registers tie
+            for (int i = 0; i < 256; ++i) {
+                Colour c{component(top), component(top), component(top)};
+                Set_Palette_Register(static_cast<std::int16_t>(i), &c);
+            }
+        }
+        PaletteRegisters registers;
+        read_palette_registers(&registers);
+        std::vector<Colour> wanted = {{0, 0, 0}, {63, 63, 63}, {255, 255, 255}, {0, 255, 31}};
+        for (int n = 0; n < 300; ++n) wanted.push_back(Colour{component(255), component(63), component(63)});
+        for (const Colour& want : wanted)
+            ASSERT_EQ(closest_colour_in(registers, want), closest_colour(want))
+                << "palette " << palette << ", colour " << int(want.red) << "," << int(want.green) << ","
+                << int(want.blue);
+    }
 }
 
 }  // namespace

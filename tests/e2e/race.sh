@@ -4,8 +4,9 @@
 # lap at full speed): a lap a circle, equal times, --laps N ending the run,
 # nothing for driving back and forth over the gate, the game's trace the
 # same with every race option, the best lap kept with its positions (in a
-# data directory of the test's own), a demo's laps timed the same when it
-# is played again, and the ghost drawn from a lap file.
+# data directory of the test's own) by a run given --keep-best and by no
+# other headless run, a demo's laps timed the same when it is played again,
+# and the ghost drawn from a lap file.
 # usage: race.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -30,8 +31,12 @@ awk 'BEGIN {
 }' > ring/track
 printf '1 +up +right\n2000 +esc\n' > circles.keys
 
+# A headless run keeps no best of its own accord: the player's records are not a script's.
+"$bin" --headless --dir ring --keys circles.keys --laps 2 --ghost > /dev/null || fail "--laps 2 exited with $?"
+[[ -e $XDG_DATA_HOME ]] && fail "a headless run without --keep-best kept: $(ls -R "$XDG_DATA_HOME")"
+
 # Five laps: the first from a standing start, the rest a circle each.
-"$bin" --headless --dir ring --keys circles.keys --laps 5 --trace laps.trace > laps.out
+"$bin" --headless --dir ring --keys circles.keys --laps 5 --keep-best --trace laps.trace > laps.out
 status=$?
 [[ $status -eq 0 ]] || fail "--laps 5 exited with $status"
 grep -E '^(lap|best)' laps.out > laps.txt
@@ -124,9 +129,23 @@ grep -qF "hoverpad: $scratch/missing.ghost: cannot be opened as a ghost file" ba
 
 # A kept best that is no longer a lap is said, and a lap takes its place.
 echo "1 broken" > "$best"
-"$bin" --headless --dir ring --keys circles.keys --laps 2 > /dev/null 2> kept.err
+"$bin" --headless --dir ring --keys circles.keys --laps 2 --keep-best > /dev/null 2> kept.err
 grep -qF "hoverpad: $best:1: not a trace line" kept.err || fail "a broken best: $(cat kept.err)"
 [[ $(grep -vc '^#' "$best") -eq 60 ]] || fail "the broken best was not replaced"
+
+# A best lap that cannot be kept is said, and the run's status is 1, as for any output not written.
+touch "$scratch/a-file"
+XDG_DATA_HOME=$scratch/a-file "$bin" --headless --dir ring --keys circles.keys --laps 2 --keep-best > /dev/null 2> kept.err
+status=$?
+[[ $status -eq 1 ]] || fail "a best lap not kept: exit status $status"
+[[ $(grep -c "^hoverpad: $scratch/a-file/hoverpad: Not a directory; the best lap is not kept$" kept.err) -eq 1 ]] \
+  || fail "a best lap not kept said (once): $(cat kept.err)"
+# With nowhere to keep them (no HOME, no XDG_DATA_HOME), that is said once, and the run goes on.
+env -u HOME -u XDG_DATA_HOME "$bin" --headless --dir ring --keys circles.keys --laps 3 --keep-best > /dev/null 2> kept.err
+status=$?
+[[ $status -eq 0 ]] || fail "no data folder: exit status $status"
+[[ $(cat kept.err) == "hoverpad: no data folder (neither XDG_DATA_HOME nor HOME says where one is); the best laps are not kept" ]] \
+  || fail "no data folder said: $(cat kept.err)"
 
 # Back and forth over the gate: no lap, no lap lines.
 printf '1 +up\n20 -up +down\n60 -down +up\n100 -up +down\n140 -down +up\n180 +esc\n' > shuttle.keys

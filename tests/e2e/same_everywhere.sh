@@ -88,7 +88,7 @@ for keys in "$src"/tests/e2e/track_drives/*.keys; do
   track=$(basename "$keys" .keys)
   drives+=("$track $src/tracks/$track $keys")
 done
-drives+=("crossover_lap $src/tracks/crossover $src/tests/e2e/track_drives/crossover.keys --laps 1")
+drives+=("crossover_lap $src/tracks/crossover $src/tests/e2e/track_drives/crossover.keys --laps 1 --keep-best")
 
 if [[ -n $arch ]]; then
   source "$src/tests/support/ray_kernels.sh"

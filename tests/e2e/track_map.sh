@@ -62,6 +62,10 @@ out=$(cd "$src/data" && "$bin" --map "$scratch/bad.png" --trace "$scratch/bad.tx
 [[ $status -eq 1 && $out == *"$scratch/bad.txt:2: "* && ! -e bad.png ]] || fail "bad trace ($status): $out"
 out=$(cd "$src/data" && "$bin" --map "$scratch/bad.png" --trace "$scratch/nothing.txt" 2>&1); status=$?
 [[ $status -eq 1 && $out == *nothing.txt* && ! -e bad.png ]] || fail "missing trace ($status): $out"
+# A stream without end is refused at the bound, not read until memory runs out.
+out=$(cd "$src/data" && "$bin" --map "$scratch/bad.png" --trace /dev/zero 2>&1); status=$?
+[[ $status -eq 1 && $out == "hoverpad: /dev/zero: more than 268435456 bytes; this is not a trace file" && ! -e bad.png ]] \
+  || fail "--trace /dev/zero ($status): $out"
 
 # A track that does not load: the loader's message, exit 1, nothing written.
 mkdir empty

@@ -6,7 +6,8 @@
 # leaves black bars beside it. With the default content (data/ in the
 # source tree) the game runs; without a track the load fails, the window
 # keeps its message until a key is pressed, and the status is 1. When the X
-# server goes away under the game, the game ends within seconds, non-zero.
+# server goes away under the game, the game ends within seconds with status 1,
+# its trace and demo whole up to the last frame shown.
 #
 # usage: window.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
@@ -427,17 +428,33 @@ if command -v Xvfb >/dev/null; then
   shared_display=$DISPLAY
   export DISPLAY=":$(head -n1 "$scratch/lost-display")"
   fresh_run_dir
-  start_game --keys "$src/tests/e2e/default_track.keys"   # a new frame every tick
+  # A new frame every tick.
+  start_game --keys "$src/tests/e2e/default_track.keys" --trace lost-trace.txt --record lost-demo.txt --dump lost-frames
   find_window
-  sleep 1
+  sleep 2
   kill "$lost_xvfb_pid"
   wait "$lost_xvfb_pid" 2>/dev/null
   lost_xvfb_pid=
   export DISPLAY=$shared_display
   wait_game 5
-  [[ $status != 0 ]] || fail "the X server went away and the run ended with status 0"
+  [[ $status == 1 ]] || fail "the X server went away and the run ended with status $status, not 1"
   grep -q "hoverpad: lost the connection to the X server" "$run_dir/err.txt" \
     || fail "no 'lost the connection' message on stderr: $(cat "$run_dir/err.txt")"
+  if [[ $have_track == 1 ]]; then
+    # As a signal leaves them: the files whole up to the last frame shown, the
+    # demo with an Esc before it, replaying to the same trace.
+    [[ -s "$run_dir/lost-trace.txt" && -s "$run_dir/lost-demo.txt" ]] \
+      || fail "the X server went away and the trace or the demo was lost: $(ls "$run_dir")"
+    [[ -z $(ls "$run_dir" | grep '\.tmp-') ]] || fail "temporary files left: $(ls "$run_dir")"
+    last=$(tail -1 "$run_dir/lost-trace.txt" | cut -d' ' -f1)
+    [[ $last -gt 10 ]] || fail "the X server went away after $last frames: too few to prove much"
+    [[ $(wc -l < "$run_dir/lost-trace.txt") == "$last" ]] || fail "the lost run's trace is not frames 1 to $last"
+    grep -Eq "^$last( [0-9a-f]{2})* 01\$" "$run_dir/lost-demo.txt" || fail "no Esc at frame $last: $(tail -2 "$run_dir/lost-demo.txt")"
+    [[ $(ls "$run_dir/lost-frames" | wc -l) -ge $last ]] || fail "$(ls "$run_dir/lost-frames" | wc -l) frames dumped, $last traced"
+    (cd "$run_dir" && "$bin" --headless --keys lost-demo.txt --trace replay-trace.txt >/dev/null) \
+      || fail "the lost run's demo does not replay"
+    cmp -s "$run_dir/lost-trace.txt" "$run_dir/replay-trace.txt" || fail "the lost run's demo replays to another trace"
+  fi
 else
   echo "== the X server going away: skipped, no Xvfb of our own to stop"
 fi

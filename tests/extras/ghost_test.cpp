@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "assets/track.h"
 #include "extras/best_laps.h"
@@ -124,6 +130,7 @@ TEST_F(RaceHookTest, AGhostThatHasFinishedItsLapIsGone) {
 TEST_F(RaceHookTest, EachBetterLapIsKeptWithItsPositionsAndRacedNext) {
     RaceOptions options;
     options.ghost = true;
+    options.keep_best = true;
     RaceHook hook(&game_, options);
     std::vector<Player> fast;
     unsigned long long f = 0;
@@ -158,6 +165,97 @@ TEST_F(RaceHookTest, EachBetterLapIsKeptWithItsPositionsAndRacedNext) {
     for (unsigned long long i = 2; i <= 45; ++i) drive(again, circle(i, 45));
     ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
     EXPECT_EQ(kept.size(), 40u);
+}
+
+// Two runs side by side: the one started first reads no best, the other
+// keeps a lap of 40 frames meanwhile, and the first one's lap of 50 leaves it
+// there and races it next.
+TEST_F(RaceHookTest, AWorseLapNeverReplacesABetterOneKeptSinceTheRunStarted) {
+    RaceOptions options;
+    options.ghost = true;
+    options.keep_best = true;
+    RaceHook first(&game_, options), second(&game_, options);
+    drive(first, circle(1, 50));
+    for (unsigned long long i = 1; i <= 40; ++i) drive(second, circle(i, 40));
+    ASSERT_EQ(second.laps(), (std::vector<unsigned long long>{40}));
+    for (unsigned long long i = 2; i <= 50; ++i) drive(first, circle(i, 50));
+    ASSERT_EQ(first.laps(), (std::vector<unsigned long long>{50}));
+    std::vector<TracePoint> kept;
+    std::string error;
+    ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
+    EXPECT_EQ(kept.size(), 40u);
+    EXPECT_TRUE(first.bests_kept());
+    drive(first, circle(1, 45));
+    Player ghost;
+    ASSERT_TRUE(first.ghost_at(1.0, &ghost));
+    EXPECT_EQ(ghost.x, circle(1, 40).x);
+}
+
+// The kept lap is read and replaced under the lock: while another run holds
+// it, nothing is decided; once it is let go, the lap that run kept meanwhile
+// is the one compared with.
+TEST_F(RaceHookTest, KeepingALapWaitsForTheRunHoldingTheLock) {
+    std::string path = (dir_.path() / "data/hoverpad/best-0123456789abcdef.ghost").string();
+    auto lap_of = [](unsigned long long n) {
+        std::vector<TracePoint> lap;
+        for (unsigned long long f = 1; f <= n; ++f) lap.push_back({0.0, 1.0 + f, 1.0, 0.0, 0.0, f, 0});
+        return ghost_text({"a lap"}, lap);
+    };
+    std::string error;
+    ASSERT_TRUE(write_ghost(path, lap_of(50), error)) << error;
+    int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::vector<TracePoint> kept;
+    bool written = false;
+    std::thread other([&] {
+        std::string thread_error;
+        written = keep_best_lap(path, 45, lap_of(45), kept, thread_error);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done) << "the lap was kept while another run held the lock";
+    ASSERT_TRUE(write_ghost(path, lap_of(40), error)) << error;   // that run's better lap
+    flock(lock, LOCK_UN);
+    close(lock);
+    other.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(kept.size(), 40u);
+    std::vector<TracePoint> now;
+    ASSERT_TRUE(read_ghost(path, now, error)) << error;
+    EXPECT_EQ(now.size(), 40u);
+    // A lap as good as the kept one leaves it; a better one replaces it.
+    EXPECT_TRUE(keep_best_lap(path, 40, lap_of(40), kept, error));
+    EXPECT_EQ(kept.size(), 40u);
+    EXPECT_TRUE(keep_best_lap(path, 39, lap_of(39), kept, error)) << error;
+    EXPECT_TRUE(kept.empty());
+    ASSERT_TRUE(read_ghost(path, now, error)) << error;
+    EXPECT_EQ(now.size(), 39u);
+}
+
+// A run not given the player's records (headless without --keep-best)
+// neither races the kept lap nor writes one.
+TEST_F(RaceHookTest, WithoutKeepBestTheKeptLapIsNeitherReadNorWritten) {
+    RaceOptions options;
+    options.ghost = true;
+    options.keep_best = true;
+    RaceHook keeping(&game_, options);
+    for (unsigned long long i = 1; i <= 50; ++i) drive(keeping, circle(i, 50));
+    std::string error;
+    std::vector<TracePoint> kept;
+    ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
+    options.keep_best = false;
+    RaceHook scripted(&game_, options);
+    Player ghost;
+    drive(scripted, circle(1, 40));
+    EXPECT_FALSE(scripted.ghost_at(1.0, &ghost)) << "the kept lap was raced";
+    for (unsigned long long i = 2; i <= 40; ++i) drive(scripted, circle(i, 40));
+    ASSERT_TRUE(read_ghost(best_path(), kept, error)) << error;
+    EXPECT_EQ(kept.size(), 50u);
+    drive(scripted, circle(1, 40));   // its own lap is raced
+    ASSERT_TRUE(scripted.ghost_at(1.0, &ghost));
+    EXPECT_EQ(ghost.x, circle(1, 40).x);
 }
 
 TEST_F(RaceHookTest, TheBestLapsAreKeptWhereTheEnvironmentSays) {

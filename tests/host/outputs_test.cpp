@@ -1,8 +1,10 @@
 // What a run leaves behind: the trace and the demo take their names only
 // when the run ends having shown a frame, a failed write is said at once,
-// and a frame dump that cannot be written leaves no file.
+// a frame dump that cannot be written leaves no file, and one run's frames
+// are not mixed with another's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names in the directory, one a line, sorted.
+std::string listing_of(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += n + "\n";
+    return out;
+}
 
 struct Picture {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64000, 3);
@@ -46,7 +58,7 @@ TEST(Outputs, AFrameShownAndTheFilesAreReplacedWhole) {
     std::string error;
     ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
     ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
-    ASSERT_TRUE(out.dump_to("frames", error)) << error;
+    ASSERT_TRUE(out.dump_to("frames", false, error)) << error;
     out.key_received(1, 0xE0);
     out.key_received(1, 0x48);
     out.frame_shown(1, picture.screen());
@@ -62,6 +74,97 @@ TEST(Outputs, AFrameShownAndTheFilesAreReplacedWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
 }
 
+// The run cut short (its display gone): the files end after the last frame
+// traced, the demo with an Esc before it, so that it replays to that trace;
+// bytes delivered for a frame never shown are left out.
+TEST(Outputs, ARunCutShortEndsItsFilesAfterTheLastFrameShown) {
+    struct Case {
+        std::vector<std::pair<unsigned long long, std::uint8_t>> keys;   // delivered, in order
+        unsigned long long traced;                                       // frames 1 to this traced
+        const char* demo;   // after the header line; nullptr: no files at all
+    };
+    const Case cases[] = {
+        {{{1, 0x48}, {3, 0xC8}}, 3, "1 48\n3 c8 01\n"},
+        {{{1, 0x48}, {3, 0xC8}}, 2, "1 48\n2 01\n"},          // frame 3's keys came, frame 3 never shown
+        {{{1, 0x48}, {2, 0xC8}, {3, 0x50}}, 2, "1 48\n2 c8\n2 01\n"},
+        {{}, 4, "4 01\n"},
+        {{{1, 0x48}}, 0, nullptr},                            // no frame finished: as a run that never started
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demo ? c.demo : "no frame");
+        ScratchDir dir;
+        dir.write("trace.txt", "old trace\n");
+        Picture picture;
+        Outputs out;
+        std::string error;
+        ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
+        ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
+        std::size_t k = 0;
+        for (unsigned long long f = 1; f <= c.traced + 1; ++f) {
+            for (; k < c.keys.size() && c.keys[k].first == f; ++k) out.key_received(f, c.keys[k].second);
+            out.frame_shown(f, picture.screen());   // the last: shown, its trace never came
+            if (f <= c.traced) out.trace(f, 0, 1, 0, 0, 0);
+        }
+        EXPECT_TRUE(out.cut_short());
+        if (!c.demo) {
+            EXPECT_EQ(file_contents("trace.txt"), "old trace\n");
+            EXPECT_FALSE(fs::exists("demo.keys"));
+            continue;
+        }
+        std::string trace;
+        for (unsigned long long f = 1; f <= c.traced; ++f) trace += std::to_string(f) + " 0 1 0 0 0\n";
+        EXPECT_EQ(file_contents("trace.txt"), trace);
+        EXPECT_EQ(file_contents("demo.keys"),
+                  std::string("# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n") + c.demo);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+    }
+}
+
+// The folders --dump made for a run that showed no frame go again; one that
+// was there stays, with what it held.
+TEST(Outputs, ARunThatShowsNoFrameLeavesNoFolder) {
+    ScratchDir dir;
+    fs::create_directory("kept");
+    dir.write("kept/notes.txt", "mine\n");
+    for (const char* where : {"new/frames", "kept/frames", "kept"}) {
+        SCOPED_TRACE(where);
+        {
+            Outputs out;
+            std::string error;
+            ASSERT_TRUE(out.dump_to(where, false, error)) << error;
+            EXPECT_TRUE(fs::is_directory(where));
+            if (std::string(where) == "kept") {
+                EXPECT_TRUE(out.close());
+                continue;
+            }
+        }   // abandoned, as a run that failed to start
+        EXPECT_EQ(listing_of("."), "kept\n");
+        EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+    }
+    EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+}
+
+// --dump-replace: the other run's frames go when the first frame is shown,
+// not before (a run that fails to start leaves them), and nothing else goes.
+TEST(Outputs, ReplacingRemovesTheOldFramesAtTheFirstFrame) {
+    ScratchDir dir;
+    fs::create_directory("frames");
+    for (const char* name : {"frame-000001.png", "frame-000009.png", "notes.txt", "frame-1.png"})
+        dir.write(std::string("frames/") + name, "old\n");
+    EXPECT_EQ(dump_frame_in("frames"), "frame-000001.png");
+    EXPECT_EQ(dump_frame_in("no-such-folder"), "");
+    Picture picture;
+    Outputs out;
+    std::string error;
+    ASSERT_TRUE(out.dump_to("frames", true, error)) << error;
+    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000009.png\nframe-1.png\nnotes.txt\n");
+    out.frame_shown(1, picture.screen());
+    out.frame_shown(2, picture.screen());
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000002.png\nframe-1.png\nnotes.txt\n");
+    EXPECT_NE(file_contents("frames/frame-000001.png"), "old\n");
+}
+
 // The disk fills during the run: each failure is said when it happens, the
 // dump stops without a half frame, and close() reports it; the trace it
 // would have replaced keeps its bytes.
@@ -73,7 +176,7 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
         picture.pixels = noisy_pixels();
         Outputs out;
         std::string error;
-        if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", error)) return 1;
+        if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", false, error)) return 1;
         int failed_frame = 0;
         std::string said_by_dump;
         for (int frame = 1; frame <= 10 && said_by_dump.empty(); ++frame) {

@@ -17,7 +17,9 @@ Run power_on_with(std::vector<std::string> words) {
     words.insert(words.begin(), "hoverpad");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
-    return power_on(static_cast<int>(argv.size()), argv.data());
+    // The hosts cannot read tracks: these runs read none but their track file.
+    auto track_files = [](const std::string&) { return std::vector<std::string>{"track"}; };
+    return power_on(static_cast<int>(argv.size()), argv.data(), track_files);
 }
 
 // Counts the frames it was told of.

@@ -1,10 +1,13 @@
-// F12's screenshots: the first free name, and an 8-bit indexed PNG.
+// F12's screenshots: the first free name, taken by one game only, and an
+// 8-bit indexed PNG.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +135,42 @@ TEST_F(ScreenshotDir, AnUnwritableDirectoryGivesWayToTheNext) {
     std::filesystem::remove_all(open);
     if (result < 0) GTEST_SKIP() << "cannot run a child without privileges";
     EXPECT_EQ(result, 0);
+}
+
+// Two games started in one folder, F12 in both at once: each number goes to
+// one of them, and no picture is written over another.
+TEST_F(ScreenshotDir, GamesInOneFolderNeverShareANumber) {
+    constexpr int games = 6, shots = 5;
+    std::vector<pid_t> children;
+    for (int g = 0; g < games; ++g) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<std::uint8_t> pixels = noisy_pixels();
+            std::uint8_t dac[256][3] = {};
+            dac[0][0] = static_cast<std::uint8_t>(g);   // each game's pictures its own
+            for (int n = 0; n < shots; ++n) {
+                std::string error;
+                if (take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir_}, error)
+                        .empty())
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) made_.push_back(dir_ + "/" + name);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(games * shots));
+    EXPECT_EQ(names.front(), "hoverpad-0001.png");
+    EXPECT_EQ(names.back(), "hoverpad-0030.png");
 }
 
 TEST(ScreenshotDirs, StartedInThenPicturesThenHome) {

@@ -2,7 +2,8 @@
 // named hoverpad-NNNN.png, the first number from 0001 not yet taken, in the
 // directory the game was started in; where that cannot be written (an
 // installed game started in a read-only place), in $XDG_PICTURES_DIR, else
-// in the home directory.
+// in the home directory. A number is taken only while nothing has it, so
+// two games in one folder never write one picture over the other.
 #pragma once
 #include <string>
 #include <vector>

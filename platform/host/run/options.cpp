@@ -73,7 +73,7 @@ constexpr OptionEntry table[] = {
     flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, command_line,
               "race the track's best lap as a ghost, or the lap in FILE", true),
     flag("keep-best", &Options::keep_best, where_headless,
-         "keep best laps headless too (a window's run always does)"),
+         "headless too, race the kept best lap and keep a better one, as a window does"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("devices", &Options::devices, where_window,

@@ -12,7 +12,7 @@ struct Options {
     bool timedemo = false;        // headless, uncapped, prints a summary
     unsigned long long frames = 0;   // 0: no limit
     std::string keys, record, dump, trace, dir;
-    bool dump_replace = false;    // --dump removes an older run's frames in DIR first
+    bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
     bool keep_best = false;       // headless runs keep best laps (a window's always do)
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop

@@ -23,6 +23,8 @@
 #include "platform/pc/host.h"
 #include "platform/host/run/options.h"
 #include "platform/host/files/outputs.h"
+#include "platform/host/run/lost_host.h"
+#include "platform/host/files/standard_output.h"
 #include "platform/host/run/recording_host.h"
 #include "platform/host/run/run_paths.h"
 #include "platform/host/run/scripted_keys.h"
@@ -90,7 +92,7 @@ int install(const Options& options) {
 }  // namespace
 
 struct PowerOn {
-    static int set_up(int argc, char** argv, Run& run);
+    static int set_up(int argc, char** argv, TrackFiles track_files, Run& run);
     static int choose_track(const std::string& argument, std::string& dir, Run& run);
     static int extras(const Options& options, const std::string& dir, Run& run);
 };
@@ -114,9 +116,9 @@ Run::Run(Run&&) noexcept = default;
 Run& Run::operator=(Run&&) noexcept = default;
 Run::~Run() = default;
 
-Run power_on(int argc, char** argv) {
+Run power_on(int argc, char** argv, TrackFiles track_files) {
     Run run;
-    int status = PowerOn::set_up(argc, argv, run);
+    int status = PowerOn::set_up(argc, argv, track_files, run);
     if (run.kind_ == RunKind::ended) run.status_ = status;
     return run;
 }
@@ -152,23 +154,26 @@ int PowerOn::choose_track(const std::string& argument, std::string& dir, Run& ru
 }
 
 // Sets the run up; returns its exit status when there is nothing to run.
-int PowerOn::set_up(int argc, char** argv, Run& run) {
+int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     Options& options = run.options_;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
         std::fputs(usage_text(), stdout);
-        return 0;
+        return finish_standard_output(0);
     }
     if (options.version) {
         std::printf("hoverpad %s\n", HOVERPAD_VERSION);
-        return 0;
+        return finish_standard_output(0);
     }
     stop_signals_install();
 
     // The config file, under the command line: a window's run reads the
     // user's (writing it on the first), any run the one --config names.
-    if (!options.config.empty() || !options.headless) {
+    // --check, --map, --list-tracks, --pack and --install open no window and take nothing from it.
+    bool window_run = !options.headless && !options.check && options.map.empty() && !options.list_tracks &&
+                      options.pack.empty() && options.install.empty();
+    if (!options.config.empty() || window_run) {
         std::string path = options.config.empty() ? user_config_path() : options.config;
         Options configured;
         std::vector<std::string> warnings;
@@ -180,15 +185,15 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
-    if (options.list_tracks) return list_tracks();
-    if (!options.install.empty()) return install(options);
+    if (options.list_tracks) return finish_standard_output(list_tracks());
+    if (!options.install.empty()) return finish_standard_output(install(options));
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
     if (!track.empty())
         if (int status = choose_track(track, dir, run)) return status;
-    // The game would play the track here, or the installed game its own.
-    if (dir.empty() && (options.check || !options.map.empty() || !options.pack.empty()))
-        dir = installed_content_dir();
+    // What the game plays here (the plan --map draws of it, the track --check
+    // and --pack take): none of its files is written over.
+    if (dir.empty()) dir = installed_content_dir();
     if (!options.pack.empty()) {
         // Never over a track's own files: a package has its own kind of name.
         if (options.pack.size() < 10 || options.pack.compare(options.pack.size() - 9, 9, ".hoverpad") != 0)
@@ -196,9 +201,11 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
         if (!write_track_package(dir.empty() ? "." : dir, "", options.pack, error)) return run_error(error, 1);
         std::printf("packed %s into %s\n", dir.empty() ? options.start_dir.c_str() : dir.c_str(),
                     options.pack.c_str());
-        return 0;
+        return finish_standard_output(0);
     }
-    if (options.check || !options.map.empty()) return extras(options, dir, run);
+    if (options.check) return extras(options, dir, run);
+    if (!outputs_clear_of_track(options, track_files(dir), error)) return command_line_error(error);
+    if (!options.map.empty()) return extras(options, dir, run);
 
     std::vector<KeyEvent> keys;
     if (!options.keys.empty() && !read_key_script(options.keys, keys, error))
@@ -207,10 +214,10 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
-    if ((!options.dump.empty() && !out->dump_to(options.dump, error)) ||
+    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
-        return run_error(error, status_output);
+        return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
@@ -232,12 +239,13 @@ int PowerOn::set_up(int argc, char** argv, Run& run) {
     }
 #endif
     // The game reads its files from the current directory: the one given, or
-    // for an installed game started where there is no track, its own share/.
-    if (dir.empty()) dir = installed_content_dir();
+    // for an installed game started where there is no track, its own share/ (above).
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
 
     run.outputs_ = std::move(out);
+    Outputs* outputs = run.outputs_.get();
+    on_host_lost([outputs] { outputs->cut_short(); });
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
@@ -268,7 +276,11 @@ int Run::track_not_loaded() const {
 }
 
 int Run::power_off(int status) {
+    // The game ended its own way: a display lost while the host finishes leaves the files as they are.
+    Outputs* outputs = outputs_.get();
+    on_host_lost([outputs] { if (outputs) outputs->close(); });
     if (on_) status = machine_power_off(status);
+    on_host_lost(nullptr);
     on_ = false;
     keys_ = nullptr;
     if (outputs_ && !outputs_->close() && status == 0) status = status_output;
@@ -278,10 +290,7 @@ int Run::power_off(int status) {
     hooks_ = std::make_unique<FrameHooks>();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "hoverpad: standard output: %s\n", std::strerror(errno));
-        if (status == 0) status = status_output;
-    }
+    status = finish_standard_output(status);
 #if HOVERPAD_WEB
     // In the browser, main's return runs on a stack the waits unwound and
     // rewound, and its value is lost there: the status leaves by exit().

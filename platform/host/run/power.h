@@ -7,9 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/present/frame_hook.h"
 #include "platform/host/run/options.h"
+
+// track_files lists the files the game reads to play the track in a
+// directory (the extras read tracks, the hosts do not): an output naming one
+// of them is refused before anything is written.
+using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
 class Outputs;
 class ScriptedKeys;
@@ -70,7 +76,7 @@ public:
 
 private:
     friend struct PowerOn;   // power_on's own steps
-    friend Run power_on(int argc, char** argv);
+    friend Run power_on(int argc, char** argv, TrackFiles track_files);
 
     RunKind kind_ = RunKind::ended;
     int status_ = 0;
@@ -83,4 +89,4 @@ private:
     bool on_ = false;                // the machine was switched on for this run
 };
 
-Run power_on(int argc, char** argv);
+Run power_on(int argc, char** argv, TrackFiles track_files);

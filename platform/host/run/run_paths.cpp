@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "platform/host/files/outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +28,20 @@ bool same_file(const std::string& a, const std::string& b) {
 
 // A name --dump DIR writes: DIR/frame-NNNNNN.png.
 bool in_dump(const std::string& dir, const std::string& file) {
-    std::string name = fs::path(file).filename().string();
-    bool frame_name = name.size() == 16 && name.compare(0, 6, "frame-") == 0 &&
-                      name.compare(12, 4, ".png") == 0 &&
-                      name.find_first_not_of("0123456789", 6) == 12;
-    return frame_name && same_file(dir, fs::path(file).parent_path().empty()
-                                            ? std::string(".")
-                                            : fs::path(file).parent_path().string());
+    return is_dump_frame_name(fs::path(file).filename().string()) &&
+           same_file(dir, fs::path(file).parent_path().empty() ? std::string(".")
+                                                              : fs::path(file).parent_path().string());
+}
+
+struct Named {
+    const char* option;
+    const std::string& path;
+};
+
+// What the run writes: --map's plan (--map draws and ends), or the trace and the demo.
+std::vector<Named> outputs_of(const Options& o) {
+    if (!o.map.empty()) return {{"--map", o.map}};
+    return {{"--trace", o.trace}, {"--record", o.record}};
 }
 
 }  // namespace
@@ -46,14 +56,23 @@ bool settle_run_paths(Options& o, std::string& error) {
     for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
-    struct Named { const char* option; const std::string& path; };
-    const Named files[] = {{"--keys", o.keys}, {"--trace", o.trace}, {"--record", o.record}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = i + 1; j < 3; ++j) {
+    // Every file the run reads, then every file it writes: each pair is one
+    // file at most once, save two files read.
+    std::vector<Named> files = {{"--keys", o.keys}, {"--ghost", o.ghost_file}, {"--config", o.config}};
+    if (!o.map.empty()) files.push_back({"--trace", o.trace});
+    const std::size_t reads = files.size();
+    for (const Named& out : outputs_of(o)) files.push_back(out);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = std::max(i + 1, reads); j < files.size(); ++j) {
             if (files[i].path.empty() || files[j].path.empty() || !same_file(files[i].path, files[j].path))
                 continue;
             error = std::string(files[i].option) + " and " + files[j].option + " name the same file, " +
                     files[j].path + "; give each its own";
+            return false;
+        }
+        if (!o.dump.empty() && !files[i].path.empty() && same_file(o.dump, files[i].path)) {
+            error = std::string(files[i].option) + " and --dump name the same place, " + files[i].path +
+                    "; give each its own";
             return false;
         }
         if (!o.dump.empty() && !files[i].path.empty() && in_dump(o.dump, files[i].path)) {
@@ -61,6 +80,30 @@ bool settle_run_paths(Options& o, std::string& error) {
                     ", a frame --dump would write; give each its own";
             return false;
         }
+    }
+    // The frames of two runs in one folder could not be told apart.
+    if (o.dump_replace && o.dump.empty()) {
+        error = "--dump-replace goes with --dump DIR";
+        return false;
+    }
+    if (std::string frame = o.dump.empty() || o.dump_replace ? "" : dump_frame_in(o.dump); !frame.empty()) {
+        error = "--dump " + o.dump + ": the folder holds the frames of another run (" + frame +
+                "); give another folder, or add --dump-replace to remove them first";
+        return false;
+    }
+    return true;
+}
+
+bool outputs_clear_of_track(const Options& o, const std::vector<std::string>& track_files, std::string& error) {
+    for (const std::string& file : track_files) {
+        const char* writer = nullptr;
+        for (const Named& out : outputs_of(o))
+            if (!out.path.empty() && same_file(out.path, file)) writer = out.option;
+        if (!o.dump.empty() && in_dump(o.dump, file)) writer = "--dump";
+        if (!writer) continue;
+        error = std::string(writer) + " would write over " + fs::absolute(file).string() +
+                ", a file the game reads to play the track; give the output another name";
+        return false;
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/run/lost_host.h"
+
 // Xlib's own types, declared as Xlib.h declares them: the game does not link
 // Xlib, SDL loads it.
 struct _XDisplay;
@@ -13,14 +15,17 @@ using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 
 namespace {
 
-// exit, not _exit: what the run wrote (a demo, a trace) is still closed;
-// nothing that would talk to the display is torn down on the way out. A
-// second connection found dead on the way out (a library's own) ends it there.
+// The game cannot end its own way (every frame shown goes to the display):
+// the outputs are committed as they stand, then exit, not _exit, closes the
+// rest; nothing that would talk to the display is torn down on the way out.
+// A second connection found dead on the way out (a library's own) ends it
+// there.
 int lost_connection(_XDisplay*) {
     static bool exiting = false;
     if (exiting) std::_Exit(1);
     exiting = true;
     std::fputs("hoverpad: lost the connection to the X server\n", stderr);
+    host_lost();
     std::exit(1);
 }
 

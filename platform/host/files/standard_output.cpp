@@ -1,0 +1,27 @@
+#include "platform/host/files/standard_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pc/host.h"
+
+namespace {
+bool said = false;
+}
+
+void standard_output_failure_said() { said = true; }
+
+int finish_standard_output(int status) {
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    int e = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    // A failure earlier in the run: this flush found nothing left to send.
+    if (flushed || e == 0) e = console_write_error();
+    if (!said)
+        std::fprintf(stderr, "hoverpad: standard output: %s\n",
+                     e ? std::strerror(e) : "a write failed, and what it held is lost");
+    said = true;
+    return status == 0 ? 1 : status;
+}
