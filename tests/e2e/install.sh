@@ -17,6 +17,30 @@ for f in "$src"/data/*; do
 done
 
 cmp -s "$src/docs/hoverpad.6" "$scratch/prefix/share/man/man6/hoverpad.6" || fail "no share/man/man6/hoverpad.6 as docs/'s"
+
+# The desktop's entry (valid, starting the installed game by its icon's
+# name), the icons of every size, and the documents with what README links to.
+entry=$scratch/prefix/share/applications/hoverpad.desktop
+if [[ -f $entry ]]; then
+  if command -v desktop-file-validate > /dev/null; then
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+  else
+    echo "install: desktop-file-validate is not there (Debian desktop-file-utils); the entry is not validated"
+  fi
+  grep -qx 'Exec=hoverpad\( .*\)\?' "$entry" || fail "the desktop entry does not start hoverpad: $(grep Exec "$entry")"
+  grep -qx 'Icon=hoverpad' "$entry" || fail "the desktop entry has another icon"
+else
+  fail "no share/applications/hoverpad.desktop"
+fi
+for n in 16 32 48 64 128 256; do
+  icon=$scratch/prefix/share/icons/hicolor/${n}x$n/apps/hoverpad.png
+  info=$(python3 "$src/tests/support/png_info.py" "$icon" 2>&1) || { fail "no icon of $n x $n: $info"; continue; }
+  [[ $info == "${n}x$n depth 8 colour 6 "* ]] || fail "the icon of $n x $n is $info (not RGBA of that size)"
+done
+doc=$scratch/prefix/share/doc/hoverpad
+for f in README.md HACKING.md $(grep -o '](docs/[^)#]*' "$src/README.md" | cut -c3- | sort -u); do
+  cmp -s "$src/$f" "$doc/$f" || fail "share/doc/hoverpad/$f is not the source tree's"
+done
 for f in $(cd "$src/tracks" && find . -type f); do
   cmp -s "$src/tracks/$f" "$scratch/prefix/share/hoverpad/tracks/$f" || fail "share/hoverpad/tracks/$f is not tracks/'s"
 done
@@ -69,6 +93,11 @@ status=$?
 [[ $(ls frames 2> /dev/null | wc -l) -eq 3 ]] || fail "the frames were not dumped here"
 [[ -e $scratch/prefix/share/hoverpad/frames ]] && fail "frames dumped into share/hoverpad"
 grep -q "^Loading textures \.\.*$" out.txt || fail "loading line: $(cat out.txt)"
+
+# --check alone checks what the game would play: here none, so the installed game's own.
+out=$("$scratch/prefix/bin/hoverpad" --check); status=$?
+[[ $status -eq 0 && $out == "$scratch/prefix/share/hoverpad/track: 0 errors, 0 warnings" ]] \
+  || fail "--check in the installed game ($status): $out"
 
 # A track here wins over the installed one; --dir wins over both.
 printf '0\n0\n' > track
