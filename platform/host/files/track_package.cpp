@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* remake = "make it again with hoverpad --pack";
-
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A name a package may hold: no path, no control byte, not empty, not "." or "..".
@@ -34,14 +32,6 @@ bool plain_name(const std::string& name) {
     for (unsigned char c : name)
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
     return true;
-}
-
-// The names a package may hold for this track text.
-std::set<std::string> expected_names(const std::string& track_text) {
-    std::set<std::string> names{"track", "description", "hoverpad.pcx", "best.ghost"};
-    for (const std::string& p : track_picture_names(track_text))
-        if (plain_name(p)) names.insert(p);
-    return names;
 }
 
 // Reads at most limit + 1 bytes of the regular file at path.
@@ -128,6 +118,20 @@ bool load_track_package(const std::string& path, std::vector<PackageFile>& files
 }
 
 #if HOVERPAD_PACKAGES
+
+namespace {
+
+constexpr const char* remake = "make it again with hoverpad --pack";
+
+// The names a package may hold for this track text.
+std::set<std::string> expected_names(const std::string& track_text) {
+    std::set<std::string> names{"track", "description", "hoverpad.pcx", "best.ghost"};
+    for (const std::string& p : track_picture_names(track_text))
+        if (plain_name(p)) names.insert(p);
+    return names;
+}
+
+}   // namespace
 
 bool track_packages_built() { return true; }
 
