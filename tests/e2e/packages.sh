@@ -101,5 +101,30 @@ out=$("$bin" --check ./speedway)
 "$bin" --track ./speedway --pack nosheet.hoverpad > /dev/null || fail "--pack without a sheet"
 unzip -l nosheet.hoverpad 2> /dev/null | grep -q hoverpad.pcx && fail "a sheet that is not there was packed"
 
+# A lap the track brings (best.ghost, packed with it) is the ghost where the player has no best.
+mkdir ring && cp "$src"/data/hoverpad.pcx "$src"/data/walls1.pcx ring/
+# The ring of race.sh: 60 frames a lap with Up and Right held.
+awk 'BEGIN {
+  pi = 3.14159265358979; cx = 180 / pi / 6; n = 48
+  print 1; print "walls1.pcx 0 0 63 63"; print 2 * n
+  for (r = 0; r < 2; r++) {
+    R = r == 0 ? 4 : 15
+    for (i = 0; i < n; i++) {
+      a = 2 * pi * i / n; b = 2 * pi * (i + 1) / n
+      printf "%.4f %.4f %.4f %.4f 1\n", cx + R * cos(a), 1 + R * sin(a), cx + R * cos(b), 1 + R * sin(b)
+    }
+  }
+}' > ring/track
+printf '1 +up +right\n2000 +esc\n' > circles.keys
+XDG_DATA_HOME=$scratch/racer "$bin" --headless --dir ring --keys circles.keys --laps 2 --keep-best > /dev/null
+cp "$scratch"/racer/hoverpad/best-*.ghost ring/best.ghost || fail "no best lap kept to pack"
+"$bin" --track ./ring --pack ring.hoverpad > /dev/null || fail "--pack ring"
+unzip -l ring.hoverpad 2> /dev/null | grep -q best.ghost || fail "best.ghost was not packed"
+"$bin" --headless --dir ring --keys circles.keys --frames 30 --ghost ring/best.ghost --dump from-file > /dev/null
+"$bin" --headless --track ring.hoverpad --keys circles.keys --frames 30 --ghost --dump from-package > /dev/null
+"$bin" --headless --track ring.hoverpad --keys circles.keys --frames 30 --dump no-ghost > /dev/null
+diff -rq from-file from-package > /dev/null || fail "--ghost did not race the package's best.ghost"
+diff -rq from-package no-ghost > /dev/null && fail "the ghost drew nothing"
+
 [[ $failures -eq 0 ]] && echo "packages: all passed"
 exit $((failures > 0))
