@@ -199,8 +199,8 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         if (options.pack.size() < 10 || options.pack.compare(options.pack.size() - 9, 9, ".hoverpad") != 0)
             return command_line_error("--pack writes NAME.hoverpad, not '" + options.pack + "'");
         if (!write_track_package(dir.empty() ? "." : dir, "", options.pack, error)) return run_error(error, 1);
-        std::printf("packed %s into %s\n", dir.empty() ? options.start_dir.c_str() : dir.c_str(),
-                    options.pack.c_str());
+        const std::string& packed = !run.shown_dir_.empty() ? run.shown_dir_ : dir.empty() ? options.start_dir : dir;
+        std::printf("packed %s into %s\n", packed.c_str(), options.pack.c_str());
         return finish_standard_output(0);
     }
     if (options.check) return extras(options, dir, run);
