@@ -8,6 +8,7 @@
 
 #include "assets/track.h"
 #include "extras/race.h"
+#include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
 #include "extras/track_map.h"
@@ -44,10 +45,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         return run.power_off(2);
     }
+    SoundHook* sound = nullptr;
+    if (!add_sound(&game, run, sound, error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return run.power_off(1);
+    }
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
     int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
+    if (sound && !sound->finish(error)) {
+        if (!error.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
     if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
     return run.power_off(status);
 }

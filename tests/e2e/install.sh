@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$(dirname "$bin")" --prefix "$scratch/prefix" > /dev/null || fail "cmake --install failed"
 [[ -x $scratch/prefix/bin/hoverpad ]] || fail "no bin/hoverpad"
+[[ -x $scratch/prefix/bin/hoverpad-track-from ]] || fail "no bin/hoverpad-track-from beside it"
 for f in "$src"/data/*; do
   cmp -s "$f" "$scratch/prefix/share/hoverpad/$(basename "$f")" || fail "share/hoverpad/$(basename "$f") is not data/'s"
 done

@@ -29,17 +29,18 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # drive NAME DIR KEYS OPTIONS COMMAND...: the drive on the track in DIR (with
 # the default pictures) by COMMAND (the binary, after what runs it), its
-# trace, frames and the files it keeps as one checksum a file in NAME.sums.
+# trace, sound track, frames and the files it keeps as one checksum a file
+# in NAME.sums.
 drive() {
   local name=$1 dir=$2 keys=$3 options=$4
   shift 4
   mkdir -p "$name/kept" && cp "$src"/data/*.pcx "$name" && cp "$dir"/* "$name" || return 1
   # shellcheck disable=SC2086  # OPTIONS is words
   (cd "$name" && XDG_DATA_HOME=$PWD/kept XDG_CONFIG_HOME=$PWD/config "$@" --headless --keys "$keys" $options \
-    --dump dump --trace trace.txt > out.txt 2> err.txt)
+    --dump dump --trace trace.txt --sound-out sound.wav > out.txt 2> err.txt)
   local status=$?
   [[ $status -eq 0 ]] || { fail "$name exited with $status: $(head -c 300 "$name/err.txt")"; return 1; }
-  (cd "$name" && sha256sum trace.txt dump/* && find kept -type f | sort | xargs -r sha256sum) > "$name.sums"
+  (cd "$name" && sha256sum trace.txt sound.wav dump/* && find kept -type f | sort | xargs -r sha256sum) > "$name.sums"
 }
 
 # same NAME KIND: NAME's drive as KIND gives what the plain run gave. A frame

@@ -53,6 +53,7 @@ TEST(ConfigFile, EachTextGivesItsOptionsAndWarnings) {
          "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
          "--scale=3 --fullscreen --integer-scale --square-pixels --smooth --detail=8 --widescreen --show-fps", {}},
         {"laps = 1000000\nhud = yes\nghost = on\n", "--laps=1000000 --hud --ghost", {}},
+        {"sound = yes\nvolume = 40\n", "--sound --volume=40", {}},
         {"smooth = yes\nsmooth = no\nfullscreen = off\r\nscale = 0\nlaps = 0\n", "", {}},
         // A comment after the value, and a byte order mark before the first line.
         {"scale = 2 # two\nhud = yes#on\n   # indented\ndetail=3\t# tab\n", "--scale=2 --detail=3 --hud", {}},

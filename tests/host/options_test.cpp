@@ -37,6 +37,8 @@ TEST(Options, EachLineGivesItsOptions) {
         {{"--scale", "0"}, ""},
         {{"--scale", "16", "--laps", "0"}, "--scale=16"},
         {{"--laps=1000000", "--ghost"}, "--laps=1000000 --ghost"},
+        {{"--sound", "--volume", "0", "--sound-out", "run.wav"}, "--sound --sound-out=run.wav --volume=0"},
+        {{"--sound", "--no-sound", "--volume=30", "--no-volume", "--volume=100"}, ""},
         // --no-NAME puts an entry back to its default, wherever it was set.
         {{"--smooth", "--fullscreen", "--integer-scale", "--square-pixels", "--widescreen", "--show-fps", "--hud",
           "--no-smooth", "--no-fullscreen", "--no-integer-scale", "--no-square-pixels", "--no-widescreen",
@@ -85,6 +87,8 @@ TEST(Options, WrongLinesAreOneLineNamingTheOption) {
         {{"--laps", "1000001"}, "--laps needs a whole number from 0 to 1000000, not '1000001'"},
         {{"--laps", "2x"}, "--laps needs a whole number from 0 to 1000000, not '2x'"},
         {{"--laps"}, "--laps needs a value"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
+        {{"--sound-out"}, "--sound-out needs a value"},
         {{"--config"}, "--config needs a value"},
         {{"--track"}, "--track needs a value"},
         {{"--headless=1"}, "--headless takes no value"},

@@ -85,6 +85,13 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         EXPECT_EQ(settle_run_paths(o, error), c.said.empty());
         EXPECT_EQ(error, c.said);
     }
+    // The sound track is an output like the others.
+    Options o;
+    o.keys = "keys.txt";
+    o.sound_out = "link.txt";
+    std::string error;
+    EXPECT_FALSE(settle_run_paths(o, error));
+    EXPECT_EQ(error, "--keys and --sound-out name the same file, " + here + "/link.txt; give each its own");
 }
 
 TEST(RunPaths, AnOutputOverAFileTheTrackIsPlayedFromIsRefused) {

@@ -29,6 +29,10 @@ struct Options {
     bool hud = false;             // speed, lap and lap times drawn over the picture
     bool ghost = false;           // the best lap's hoverpad racing beside the player
     std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
+    // Sound, made from the game's frames and never changing them:
+    bool sound = false;           // played in the window
+    std::string sound_out;        // the run's sound track written to this WAV
+    int volume = 100;             // the window's sound, 0 to 100
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory

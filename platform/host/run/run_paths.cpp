@@ -41,7 +41,7 @@ struct Named {
 // What the run writes: --map's plan (--map draws and ends), or the trace and the demo.
 std::vector<Named> outputs_of(const Options& o) {
     if (!o.map.empty()) return {{"--map", o.map}};
-    return {{"--trace", o.trace}, {"--record", o.record}};
+    return {{"--trace", o.trace}, {"--record", o.record}, {"--sound-out", o.sound_out}};
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.pack, &o.install})
+    for (std::string* path :
+         {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     // Every file the run reads, then every file it writes: each pair is one
