@@ -41,6 +41,9 @@ struct Options {
     bool check = false;           // check the track (in check_track, else here) and end
     std::string check_track;      // --check's NAME or DIR, if given
     std::string map;              // --map: write the track's plan here and end (--trace is read)
+    std::string pack;             // --pack: write the track into this package and end
+    std::string install;          // --install: unpack this package into the player's tracks and end
+    bool install_replace = false; // --install puts the package in place of a track of the same name
     bool help = false, version = false;
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };
