@@ -228,8 +228,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     }
 
     // The walk, along the axis the ray moves faster in (u), across the
-    // other (v): column by column of u, the rows the ray's line crosses in
-    // it, the margin round them.
+    // other (v): column by column of u, the rows the ray's line crosses in it.
     const bool along_x = !band && std::fabs(dx) >= std::fabs(dy);
     const double u0 = along_x ? x : y, v0 = along_x ? y : x, du = along_x ? dx : dy, dv = along_x ? dy : dx;
     const double u_low = along_x ? g->left : g->bottom, v_low = along_x ? g->bottom : g->left;
@@ -239,20 +238,26 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const double side = g->cell, per = 1.0 / side, v_high = v_low + nv * side;
     const double q = band ? 0.0 : dv / du, stretch = std::sqrt(1.0 + q * q);
     const int step = du > 0 ? 1 : -1;
-    const double u_start = u0 - step * m;   // the margin behind the origin
-    double first = (u_start - u_low) * per;
+    // From the origin's own cell: a crossing the in-front test lets lie
+    // behind the origin is within the margin of it, so its wall is there.
+    double first = (u0 - u_low) * per;
     if (step > 0 ? !(first < nu) : !(first >= 0)) nu = 0;   // nothing ahead in the grid
-    int cu = cell_of(u_start, u_low, per, nu);
+    int cu = cell_of(u0, u_low, per, nu);
     // The ray's stretch of each column runs from u_from to u_to, where v
     // goes from v_from to v_to.
-    double u_from = u_start, v_from = v0 + (u_from - u0) * q;
+    double u_from = u0, v_from = v0;
     for (; cu >= 0 && cu < nu; cu += step) {
-        // Everything from here on lies at least this far along the ray.
-        double ahead = (u_from - u0) * step * stretch - 2.0 * m;
-        if (ahead > 0 && ahead * ahead * (1.0 - 1e-9) > best.d) break;
+        // Every wall not yet tested crosses the ray beyond this: a crossing
+        // before the column's border would be within the margin of a cell
+        // walked, where its wall is; and beyond it by about the margin, far
+        // above the rounding of ahead and of d.
+        double ahead = (u_from - u0) * step * stretch;
+        if (ahead > 0 && ahead * ahead > best.d) break;
         double u_to = u_low + (cu + (step > 0)) * side;
         double v_to = v0 + (u_to - u0) * q;
-        double v_min = std::min(v_from, v_to) - m / 2, v_max = std::max(v_from, v_to) + m / 2;
+        // Only the rows the line passes through: the walls' margin covers
+        // the rounding of the line and of the crossing.
+        double v_min = std::min(v_from, v_to), v_max = std::max(v_from, v_to);
         u_from = u_to;
         v_from = v_to;
         if (v_min > v_high || v_max < v_low) {

@@ -10,9 +10,14 @@
 //     leave) over its x span, widened by a margin far above the rounding of
 //     a crossing and of the span test; walls whose rounding could reach the
 //     margin, or reaching past the grid, are tested on every ray instead;
-//   - a ray walks every cell within that margin of its line, from the margin
-//     behind its origin, and stops only once the squared distance to the next
-//     cell, less twice the margin and a relative 1e-9, exceeds its nearest;
+//   - a ray walks every cell its line passes through as computed (which
+//     rounding holds well within the margin of the true line), from its
+//     origin's cell, and stops once the squared distance to the next cell
+//     exceeds its nearest. The walls' margin is the only one: it covers the
+//     rounding of both lines and of the crossing, a crossing just behind the
+//     origin, and one just past the last cell walked (a second margin round
+//     the ray or at its stop would hide the first from every test;
+//     tests/render/margin_cases.inc holds walls and rays that need it);
 //   - walls whose slope is the ray's own dy / dx, which check_intersect
 //     meets at their nearer end point even behind the origin, are found by
 //     an exact lookup of the slope over all walls.

@@ -7,6 +7,11 @@
 # code, and under qemu emulating a Westmere CPU (no AVX, no FMA; the ray
 # search takes its SSE2 kernel there), where qemu-x86_64 is installed. The
 # C library's sin and cos differed in the last bit between such machines.
+# GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,... changes glibc's choice of its own
+# maths and string code only, not the game's ray kernel: that is chosen by
+# __builtin_cpu_supports, which asks the CPU itself (the "-sse2" runs below
+# still take the AVX2 kernel where the machine has it). Only qemu-x86_64
+# -cpu Westmere runs the SSE2 kernel as an older CPU would.
 # usage: same_everywhere.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -62,6 +67,7 @@ ran=0
 for t in "${tracks[@]}"; do
   read -r name dir keys <<< "$t"
   drive "$name" "$dir" "$keys" || continue
+  # glibc's SSE2 code; the game's kernel stays as the CPU has it (see above).
   drive "$name-sse2" "$dir" "$keys" env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX,-FMA4 \
     && same "$name-sse2" "$name"
   ran=$((ran + 1))
