@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 #include "render/intersect.h"
@@ -110,14 +109,6 @@ void lay_out(WallGrid* g, const std::vector<int>& gridded) {
                          std::fabs(g->bottom + g->rows * side)});
 }
 
-// Where a slope's run in by_slope is looked up: -0.0 and 0.0 alike.
-unsigned slope_hash(double slope, int bits) {
-    if (slope == 0.0) slope = 0.0;
-    std::uint64_t b;
-    std::memcpy(&b, &slope, sizeof b);
-    return static_cast<unsigned>((b * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
-
 struct Best {
     double d;
     int wall;
@@ -151,25 +142,7 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
     g->cell_walls.resize(static_cast<std::size_t>(g->cell_start[cells]));
     std::vector<int> filled(g->cell_start.begin(), g->cell_start.end() - 1);
     for (int j : in_cells) cells_of_wall(g, walls[j], [&](int k) { g->cell_walls[filled[k]++] = j; });
-
-    std::vector<int> sloped;
-    for (int j = 0; j < count; ++j)
-        if (walls[j].x2 - walls[j].x1 != 0.0 && !std::isnan(walls[j].slope)) sloped.push_back(j);
-    std::stable_sort(sloped.begin(), sloped.end(), [walls](int a, int b) { return walls[a].slope < walls[b].slope; });
-    for (int j : sloped) {
-        g->by_slope.push_back(walls[j].slope);
-        g->by_slope_wall.push_back(j);
-    }
-    g->slope_bits = 4;
-    while ((1u << g->slope_bits) < 2 * sloped.size()) ++g->slope_bits;
-    g->slope_slot.assign(std::size_t{1} << g->slope_bits, -1);
-    const unsigned mask = (1u << g->slope_bits) - 1;
-    for (std::size_t i = 0; i < g->by_slope.size(); ++i) {
-        if (i > 0 && g->by_slope[i] == g->by_slope[i - 1]) continue;   // a run's first stands for it
-        unsigned h = slope_hash(g->by_slope[i], g->slope_bits);
-        while (g->slope_slot[h] >= 0) h = (h + 1) & mask;
-        g->slope_slot[h] = static_cast<int>(i);
-    }
+    build_slope_index(&g->slopes, walls, count);
 }
 
 GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, double above, double start) {
@@ -219,13 +192,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         if (d > above && (d < best.d || (d == best.d && best.wall >= 0 && j < best.wall))) best = Best{d, j, scratch};
     };
     for (int j : g->everywhere) test(j);
-    const unsigned mask = (1u << g->slope_bits) - 1;
-    for (unsigned h = slope_hash(mr, g->slope_bits); !band && g->slope_slot[h] >= 0; h = (h + 1) & mask) {
-        std::size_t i = static_cast<std::size_t>(g->slope_slot[h]);
-        if (g->by_slope[i] != mr) continue;
-        for (; i < g->by_slope.size() && g->by_slope[i] == mr; ++i) test(g->by_slope_wall[i]);
-        break;
-    }
+    if (!band) for_each_of_slope(g->slopes, mr, test);
 
     // The walk, along the axis the ray moves faster in (u), across the
     // other (v): column by column of u, the rows the ray's line crosses in it.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "render/slope_index.h"
 
 struct WallGrid {
     const Wall* walls = nullptr;   // the walls indexed, not copied
@@ -43,10 +44,7 @@ struct WallGrid {
     std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
     std::vector<int> cell_walls;
     std::vector<int> everywhere;   // the walls tested on every ray
-    std::vector<double> by_slope;  // the sloped walls' slopes in order (NaN left out), ties in wall order
-    std::vector<int> by_slope_wall;
-    std::vector<int> slope_slot;   // a hash of each slope's first entry in by_slope (-1: empty)
-    int slope_bits = 0;
+    SlopeIndex slopes;             // the sloped walls by slope
     std::vector<std::uint32_t> seen;   // per wall, the last ray that tested it
     std::uint32_t ray = 0;
 };
