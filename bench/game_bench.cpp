@@ -141,7 +141,8 @@ void start_up(benchmark::State& state, const std::string& track) {
 }
 
 const int registered = [] {
-    for (const char* track : {"default", "big", "ring_200", "ring_2000", "ring_32767"}) {
+    for (const char* track : {"default", "big", "ring_200", "ring_2000", "ring_32767", "dense_ring_32767",
+                              "long_20_32767", "long_100_32767", "long_1000_32767", "long_300_10000"}) {
         std::string t = track;
         benchmark::RegisterBenchmark(("view_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step_reference); });

@@ -8,13 +8,23 @@
 // tests/render/margin_cases.inc. Against the index as it is, nothing should
 // be printed; against a mutant (scripts/index_mutations --build NAME DIR)
 // it finds the cases that mutant gets wrong.
-// usage: find_margin_cases [CASES] [SEED]
+// With fine, the wall's cell is made dense by 40 walls beside it (as
+// tests/render/margin_cases_test.cpp adds them) and the border point is a
+// corner of its fine cells (of side 1/4): the cases for the fine cells'
+// own margin, printed with the dense cell's corner, for
+// tests/render/margin_cases_fine.inc.
+// usage: find_margin_cases [CASES] [SEED] [fine]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
+#include <cstring>
+#include <vector>
+
+#include "margin_fillers.h"
+#include "maths/trig.h"
 #include "render/wall_by_wall.h"
 #include "render/wall_grid.h"
 
@@ -44,18 +54,23 @@ int main(int argc, char** argv) {
             v = std::nextafter(v, k > 0 ? INFINITY : -INFINITY);
         return v;
     };
+    const bool fine = argc > 3 && std::strcmp(argv[3], "fine") == 0;
     WallGrid grid;
+    std::vector<Wall> walls;
     long found = 0, exact = 0;
     for (long n = 0; n < cases; ++n) {
         // A border point: a corner, or on a column or a row border.
-        double bx = below(5) - 2, by = below(5) - 2;
+        double cx = below(5) - 2, cy = below(5) - 2;   // the cell made dense, when fine
+        double bx = cx, by = cy;
+        if (fine) bx += 0.25, by += 0.25 * (1 + below(3));
         int kind = below(3);
-        if (kind == 1) by += uniform(0, 1);
-        if (kind == 2) bx += uniform(0, 1);
+        double across = fine ? 0.25 : 1.0;
+        if (kind == 1) by += uniform(0, across);
+        if (kind == 2) bx += uniform(0, across);
         // The wall through it (or ending on it), 0.34 to 0.66 long in its
         // larger extent, so that the grid's cells are of side 1.
         double a = uniform(0, 6.283185307179586), len = uniform(0.34, 0.66);
-        double ux = std::cos(a), uy = std::sin(a), big = std::max(std::fabs(ux), std::fabs(uy));
+        double ux = cr_cos(a), uy = cr_sin(a), big = std::max(std::fabs(ux), std::fabs(uy));
         ux *= len / big;
         uy *= len / big;
         double f = below(4) == 0 ? 0.0 : uniform(0, 1);
@@ -63,7 +78,9 @@ int main(int argc, char** argv) {
         if (below(8) == 0) ux = 0.0, uy = len;   // upright
         Wall w = loaded_wall(nudge(bx - f * ux), nudge(by - f * uy), nudge(bx + (1 - f) * ux),
                              nudge(by + (1 - f) * uy));
-        build_wall_grid(&grid, &w, 1);
+        walls.assign(1, w);
+        if (fine) add_margin_fillers(&walls, cx, cy);
+        build_wall_grid(&grid, walls.data(), static_cast<int>(walls.size()));
         if (grid.cell != 1.0) continue;
         // The ray: at the border point from up to 20 away, or nearly along
         // the wall's line from beyond its end.
@@ -74,8 +91,8 @@ int main(int argc, char** argv) {
             oy = by + t * uy / len + uniform(-1e-9, 1e-9);
         } else {
             double r = uniform(1.2, 20), b = uniform(0, 6.283185307179586);
-            ox = bx + r * std::cos(b);
-            oy = by + r * std::sin(b);
+            ox = bx + r * cr_cos(b);
+            oy = by + r * cr_sin(b);
         }
         dx = nudge(bx - ox);
         dy = nudge(by - oy);
@@ -89,12 +106,15 @@ int main(int argc, char** argv) {
             GridHit got = nearest_in_grid(&grid, ox, oy, dx, dy, above, start);
             if (!got.exact) continue;
             ++exact;
-            RayHit want = nearest_wall_by_wall(&w, 1, ox, oy, dx, dy, above, start);
+            const int n = static_cast<int>(walls.size());
+            RayHit want = nearest_wall_by_wall(walls.data(), n, ox, oy, dx, dy, above, start);
             if (got.wall == want.wall && got.nearest == want.nearest) continue;
             ++found;
-            std::printf("    {{%a, %a, %a, %a}, {%a, %a, %a, %a, %s}},   // grid %s, loop %s\n",
-                        w.x1, w.y1, w.x2, w.y2, ox, oy, dx, dy, above > 0 ? "view" : "probe",
-                        got.wall < 0 ? "misses" : "hits", want.wall < 0 ? "misses" : "hits");
+            std::printf("    {{%a, %a, %a, %a}, {%a, %a, %a, %a}", w.x1, w.y1, w.x2, w.y2, ox, oy,
+                        dx, dy);
+            if (fine) std::printf(", {%g, %g}", cx, cy);
+            std::printf("},   // %s: grid wall %d, loop wall %d\n", above > 0 ? "view" : "probe",
+                        got.wall, want.wall);
         }
     }
     std::fprintf(stderr, "find_margin_cases: %ld of %ld exact searches differ\n", found, exact);
