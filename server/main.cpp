@@ -2,10 +2,12 @@
 // sent is a demo the server replays with the game itself before it ranks
 // it; the lap time is the one the replay measures. See docs/server.md.
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <httplib.h>
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
         if (access((dir + "/.").c_str(), R_OK) != 0)
             return die(dir + ": no folder of tracks there (--tracks DIR)", 2);
 
+    // The replays run elsewhere: every path they are given is absolute.
+    options.game = std::filesystem::absolute(options.game).lexically_normal().string();
+    options.work = std::filesystem::absolute(options.work).lexically_normal().string();
+    for (std::string& dir : options.tracks)
+        dir = std::filesystem::absolute(dir).lexically_normal().string();
+
     ServedTracks tracks;
     std::vector<std::string> warnings;
     tracks.find(options.tracks, warnings);
@@ -103,6 +111,14 @@ int main(int argc, char** argv) {
     server.set_write_timeout(10, 0);
     server.set_keep_alive_timeout(5);
     add_routes(server, context);
+    // cpp-httplib listens with a backlog of 5, which drops connections when
+    // hundreds come at once: the socket is listened on again with a longer one.
+    int listening = -1;
+    server.set_socket_options([&listening](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
 
     int port = static_cast<int>(options.port);
     if (port == 0) port = server.bind_to_any_port(options.listen.c_str());
@@ -110,6 +126,7 @@ int main(int argc, char** argv) {
     if (port <= 0)
         return die("cannot listen on " + options.listen + ":" + std::to_string(options.port) +
                    " (taken, or not an address of this machine)");
+    if (listening >= 0) listen(listening, 1024);
     std::printf("hoverpad-server: listening on http://%s:%d/ with %zu tracks, database %s\n",
                 options.listen.c_str(), port, tracks.all().size(),
                 source.is_postgres() ? "PostgreSQL" : options.db.c_str());

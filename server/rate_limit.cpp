@@ -25,7 +25,12 @@ void RateLimit::forget_full(Clock::time_point now) {
 
 bool RateLimit::take(const std::string& who, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (buckets_.size() > tidy_above) forget_full(now);
+    // Tidied when the table has doubled since: a flood of addresses costs a
+    // scan now and then, not one a submission.
+    if (buckets_.size() > tidy_at_) {
+        forget_full(now);
+        tidy_at_ = std::max(tidy_above, 2 * buckets_.size());
+    }
     auto it = buckets_.emplace(who, Bucket{burst_, now}).first;
     if (refilled(it->second, now) < 1.0) return false;
     it->second.tokens -= 1.0;

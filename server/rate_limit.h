@@ -29,4 +29,5 @@ private:
     double per_minute_, burst_;
     std::mutex mutex_;
     std::unordered_map<std::string, Bucket> buckets_;
+    std::size_t tidy_at_ = 10000;
 };

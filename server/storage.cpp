@@ -1,5 +1,11 @@
 #include "server/storage.h"
 
+#include <unistd.h>
+
+StorageSource::~StorageSource() {
+    if (lock_fd_ >= 0) close(lock_fd_);
+}
+
 bool StorageSource::is_postgres() const {
     return where_.compare(0, 13, "postgresql://") == 0 || where_.compare(0, 11, "postgres://") == 0;
 }

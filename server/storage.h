@@ -87,6 +87,9 @@ public:
 class StorageSource {
 public:
     explicit StorageSource(std::string where) : where_(std::move(where)) {}
+    ~StorageSource();   // lets go of the database
+    StorageSource(const StorageSource&) = delete;
+    StorageSource& operator=(const StorageSource&) = delete;
     bool is_postgres() const;
     // Makes the tables, and for SQLite takes the database for this process
     // and queues again the jobs a dead server had taken. False with a message.

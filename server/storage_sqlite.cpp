@@ -1,5 +1,5 @@
-// The SQLite store: one file, WAL, synchronous=FULL (each commit synced
-// before it returns), a busy timeout so the server's threads take turns;
+// The SQLite store: one file, WAL, the commit that ends a job synced before
+// it returns (synchronous=FULL), a busy timeout so the server's threads take turns;
 // every statement is prepared with bound parameters.
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -91,7 +91,7 @@ sqlite3* open_db(const std::string& path) {
     }
     sqlite3_busy_timeout(db, 10000);
     try {
-        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -114,6 +114,19 @@ public:
 private:
     sqlite3* db_;
     bool done_ = false;
+};
+
+// Commits synced to the disk while it lives; the others (a job queued or
+// taken, a player added) are synced with the next such commit, which is
+// always before a lap is acknowledged, and a job lost before it is only
+// sent again.
+class Durable {
+public:
+    explicit Durable(sqlite3* db) : db_(db) { exec(db, "PRAGMA synchronous=FULL"); }
+    ~Durable() { sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
 };
 
 class SqliteStorage : public Storage {
@@ -182,9 +195,21 @@ public:
         return true;
     }
     void finish_job(const Job& job, JobOutcome& outcome, const std::string& ghost) override {
+        // This commit is what a lap's acknowledgement waits for: synced, and
+        // with it the WAL before it (the player, the job).
+        Durable durable(db_);
         Transaction t(db_);
         long long now = static_cast<long long>(std::time(nullptr));
         outcome.lap_id = 0;
+        Statement done(db_,
+                       "UPDATE jobs SET state = 'done', status = ?2, reason = ?3, frames = ?4 "
+                       "WHERE id = ?1 AND state = 'running'");
+        done.bind(1, job.id).bind(2, outcome.status).bind(3, outcome.reason);
+        done.bind(4, static_cast<long long>(outcome.frames)).step();
+        if (sqlite3_changes(db_) != 1) {   // not this verifier's to finish: nothing changes
+            outcome = JobOutcome{};
+            return;
+        }
         if (outcome.status == 201) {
             Statement lap(db_,
                           "INSERT INTO laps (job_id, player_id, track, frames, created, ghost) "
@@ -201,19 +226,8 @@ public:
                 "frames = excluded.frames WHERE excluded.frames < bests.frames");
             best.bind(1, job.track).bind(2, job.player_id).bind(3, outcome.lap_id);
             best.bind(4, static_cast<long long>(outcome.frames)).step();
-        }
-        Statement done(
-            db_,
-            "UPDATE jobs SET state = 'done', status = ?2, reason = ?3, lap_id = ?4, frames = ?5 "
-            "WHERE id = ?1 AND state = 'running'");
-        done.bind(1, job.id)
-            .bind(2, outcome.status)
-            .bind(3, outcome.reason)
-            .bind(4, outcome.lap_id);
-        done.bind(5, static_cast<long long>(outcome.frames)).step();
-        if (sqlite3_changes(db_) != 1) {   // not ours to finish: rolled back
-            outcome = JobOutcome{};
-            return;
+            Statement linked(db_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
+            linked.bind(1, job.id).bind(2, outcome.lap_id).step();
         }
         t.commit();
     }
