@@ -164,7 +164,7 @@ void RaceHook::report(std::FILE* out) const {
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/track.h"
+#include "extras/lap_submit.h"
 #include "extras/race.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
@@ -49,5 +50,8 @@ int main(int argc, char** argv) {
     // which, as a shell expects (0 after a normal run, 1 after a failure).
     int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
     if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
+    // A lap not sent (or refused) is an output not written too.
+    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text()))
+        status = 1;
     return run.power_off(status);
 }

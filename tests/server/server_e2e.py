@@ -277,6 +277,22 @@ try:
     status, index = s.get_json('/tracks/index.json')
     check(status == 200 and index[0]['name'] == 'default' and {'name': 'ring', 'description': 'a ring of the tests',
                                                                'dir': 'tracks/ring/'} in index, 'the page\'s list: %s' % index)
+    # The game's --submit: its best lap, under the player its first run made, a name held by its key.
+    home = os.path.join(scratch, 'player-home')
+    env = dict(os.environ, XDG_DATA_HOME=home, USER='cy')
+    keys = os.path.join(scratch, 'two.keys')
+    with open(keys, 'w') as f:
+        f.write(demo(1))
+    run = [game, '--headless', '--keys', keys, '--laps', '2', '--frames', '500', '--dir', os.path.join(tracks, 'ring'),
+           '--submit', s.url('')]
+    r = subprocess.run(run, capture_output=True, text=True, timeout=120, env=env)
+    check(r.returncode == 0 and 'submitted: lap 2 on ring as cy, 0:03.29 (60 frames), rank 2' in r.stdout,
+          '--submit: %s %s %s' % (r.returncode, r.stdout, r.stderr))
+    check(oct(os.stat(os.path.join(home, 'hoverpad', 'player')).st_mode & 0o777) == '0o600', "the player's file is private")
+    r = subprocess.run(run, capture_output=True, text=True, timeout=120, env=dict(env, XDG_DATA_HOME=home + '-2'))
+    check(r.returncode == 1 and "the name 'cy' is taken" in r.stderr, '--submit under a name taken: %s' % r.stderr)
+    status, table = s.get_json('/api/tracks/ring/laps')
+    check([r['player'] for r in table] == ['ann', 'cy', 'bob'], 'the table after --submit: %s' % table)
     check(s.stop() == 0, 'the server stopped by SIGTERM exits 0')
 
     # --- 200 laps at once: every one acknowledged kept, and ranked --------------------------

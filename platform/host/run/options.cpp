@@ -74,6 +74,8 @@ constexpr OptionEntry table[] = {
               "race the track's best lap as a ghost, or the lap in FILE", true),
     flag("keep-best", &Options::keep_best, where_headless,
          "headless too, race the kept best lap and keep a better one, as a window does"),
+    text("submit", "URL", &Options::submit, command_line,
+         "after the run, send its best lap (and its demo) to the hoverpad-server at URL"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("devices", &Options::devices, where_window,
