@@ -33,21 +33,27 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& c
         close(out[0]), close(out[1]);
         return result;
     }
-    // Everything the child needs is made before fork: a threaded parent's
-    // child may only make async-signal-safe calls.
+    // Everything the child needs is made before it starts: it may only make
+    // system calls until it runs the game.
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    pid_t pid = fork();
+    // vfork: the server's many threads' mappings are not copied for a child
+    // that only sets its limits and runs the game (what posix_spawn does,
+    // with the limits it cannot set).
+    sigset_t none;
+    sigemptyset(&none);
+    pid_t pid = vfork();
     if (pid < 0) {
         close(out[0]), close(out[1]), close(err[0]), close(err[1]);
         return result;
     }
     if (pid == 0) {
         setpgid(0, 0);
+        sigprocmask(SIG_SETMASK, &none, nullptr);   // the server's threads block the stop signals
         int null = open("/dev/null", O_RDONLY);
         if (null < 0 || dup2(null, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
         if (chdir(cwd.c_str()) != 0) _exit(126);
