@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     StorageSource source(options.db);
     if (!source.prepare(error)) return die(error);
-    StoragePool pool(source);
+    StoragePool pool(source, static_cast<int>(options.db_connections));
 
     VerifyOptions verify;
     verify.game = options.game;

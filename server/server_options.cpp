@@ -59,6 +59,9 @@ const std::vector<Entry>& table() {
         number("verifiers", &ServerOptions::verifiers, 0, 1024,
                "replays at once (default 0: one a core)"),
         number("threads", &ServerOptions::threads, 1, 4096, "requests served at once (default 64)"),
+        number(
+            "db-connections", &ServerOptions::db_connections, 1, 1000,
+            "the requests' connections to the database, at most (32; the verifiers have one each)"),
         number("rate-address", &ServerOptions::rate_address, 1, 1000000,
                "laps a minute from one address (30)"),
         number("rate-player", &ServerOptions::rate_player, 1, 1000000,

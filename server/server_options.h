@@ -14,6 +14,7 @@ struct ServerOptions {
     std::string work;   // where replays run ("": $TMPDIR, else /tmp)
     long long verifiers = 0;   // verification threads (0: one a core)
     long long threads = 64;   // requests served at once
+    long long db_connections = 32;   // the requests' connections to the database, at most
     long long rate_address = 30;   // laps a minute an address may send
     long long rate_player = 10;   // laps a minute under one name
     long long key_iterations = 100000;   // PBKDF2's for a new player's key

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 StorageSource::~StorageSource() {
     if (lock_fd_ >= 0) close(lock_fd_);
 }
@@ -21,18 +23,31 @@ std::unique_ptr<Storage> StorageSource::connect() const {
 
 StoragePool::Lease StoragePool::lease() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!returned_.wait_for(lock, std::chrono::seconds(30),
+                                [this] { return !free_.empty() || out_ < most_; }))
+            throw StorageError("all " + std::to_string(most_) +
+                               " connections to the database are busy");
         if (!free_.empty()) {
             std::unique_ptr<Storage> s = std::move(free_.back());
             free_.pop_back();
             return Lease(*this, std::move(s));
         }
+        ++out_;
     }
-    return Lease(*this, source_.connect());
+    try {
+        return Lease(*this, source_.connect());
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --out_;
+        returned_.notify_one();
+        throw;
+    }
 }
 
 void StoragePool::give_back(std::unique_ptr<Storage> s) {
-    if (!s) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(std::move(s));
+    if (s) free_.push_back(std::move(s));
+    else --out_;   // broken
+    returned_.notify_one();
 }

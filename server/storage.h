@@ -102,16 +102,19 @@ private:
     int lock_fd_ = -1;
 };
 
-// Connections handed out to one thread at a time, made as they are needed.
+// Connections handed out to one thread at a time, made as they are needed,
+// at most `most` at once: a request waits for one (a database takes only so
+// many connections, and hundreds of requests come at once).
 class StoragePool {
 public:
-    explicit StoragePool(const StorageSource& source) : source_(source) {}
+    StoragePool(const StorageSource& source, int most) : source_(source), most_(most) {}
     class Lease {
     public:
         Lease(StoragePool& pool, std::unique_ptr<Storage> s) : pool_(pool), s_(std::move(s)) {}
         ~Lease() { pool_.give_back(std::move(s_)); }
         Storage* operator->() { return s_.get(); }
         Storage& operator*() { return *s_; }
+        Lease(const Lease&) = delete;
         // A connection that failed is not given back.
         void broken() { s_.reset(); }
 
@@ -124,7 +127,9 @@ public:
 private:
     void give_back(std::unique_ptr<Storage> s);
     const StorageSource& source_;
+    int most_, out_ = 0;   // connections made and not broken
     std::mutex mutex_;
+    std::condition_variable returned_;
     std::vector<std::unique_ptr<Storage>> free_;
 };
 
