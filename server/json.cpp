@@ -177,7 +177,8 @@ struct Reader {
                 skip_space();
                 JsonMember m;
                 if (!value(m)) return false;
-                if (!out.emplace(name, m).second) return fail("the member '" + name + "' twice");
+                if (!out.emplace(name, m).second)
+                    return fail("the member " + shown_name(name) + " twice");
                 skip_space();
                 if (at < text.size() && text[at] == ',') {
                     ++at;
@@ -205,6 +206,13 @@ bool parse_json_object(const std::string& text, JsonObject& object, std::string&
     object.clear();
     error = reader.error;
     return false;
+}
+
+std::string shown_name(const std::string& name) {
+    std::size_t cut = name.size() > 40 ? 40 : name.size();
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return json_string(name.substr(0, cut) + (cut < name.size() ? "..." : ""));
 }
 
 std::string json_string(const std::string& text) {

@@ -24,3 +24,6 @@ bool parse_json_object(const std::string& text, JsonObject& object, std::string&
 // text as a JSON string, quotes included, control bytes escaped (text is
 // UTF-8 the server made or checked).
 std::string json_string(const std::string& text);
+// A member's name as a message shows it: as a JSON string (it holds what the
+// sender put in it, line ends included), cut at 40 bytes on a character's start.
+std::string shown_name(const std::string& name);

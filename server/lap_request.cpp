@@ -59,8 +59,8 @@ bool parse_lap_request(const std::string& body, LapRequest& request, std::string
         const std::string& n = member.first;
         if (n != "track" && n != "player" && n != "key" && n != "demo" && n != "lap" &&
             n != "frames" && n != "time") {
-            error = "no member '" + (n.size() > 40 ? n.substr(0, 40) + "..." : n) +
-                    "' is known (track, player, key, demo, lap, frames, time)";
+            error = "no member " + shown_name(n) +
+                    " is known (track, player, key, demo, lap, frames, time)";
             return false;
         }
     }

@@ -248,7 +248,7 @@ try:
         (dict(player='bob', lap=0), 422, "'lap'"),
         (dict(player='bob', lap=1001), 422, "'lap'"),
         (dict(player='bob', demo_text='1 +up\n' + '#' * 400000), 422, 'over'),
-        (dict(player='bob', extra=1), 422, 'no member'),
+        (dict(player='bob', extra=1), 422, 'no member "extra"'),
     ]
     for sent, want, word in refused:
         status, answer, _ = s.post_lap(**sent)
