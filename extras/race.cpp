@@ -187,7 +187,7 @@ std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_t
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

@@ -80,6 +80,8 @@ constexpr OptionEntry table[] = {
     number("volume", &Options::volume, 0, 100, "silent", where_window, "the sound's volume, of the mix's own level"),
     flag("keep-best", &Options::keep_best, where_headless,
          "headless too, race the kept best lap and keep a better one, as a window does"),
+    text("submit", "URL", &Options::submit, command_line,
+         "after the run, send its best lap (and its demo) to the hoverpad-server at URL"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("menu", &Options::menu, where_window | where_headless,

@@ -14,6 +14,7 @@ struct Options {
     std::string keys, record, dump, trace, dir;
     bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
     bool keep_best = false;       // headless runs keep best laps (a window's always do)
+    std::string submit;           // --submit URL: the run's best lap sent to a leaderboard server
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop
     bool fullscreen = false;

@@ -256,6 +256,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 
     run.outputs_ = std::move(out);
     Outputs* outputs = run.outputs_.get();
+    if (!options.submit.empty()) outputs->keep_demo();
     on_host_lost([outputs] { outputs->cut_short(); });
     WindowSettings* window = dynamic_cast<WindowSettings*>(host.get());
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
@@ -332,6 +333,8 @@ int Run::track_not_loaded() const {
 #endif
     return 1;
 }
+
+std::string Run::demo_text() const { return outputs_ ? outputs_->demo_text() : std::string(); }
 
 int Run::power_off(int status) {
     // The game ended its own way: a display lost while the host finishes leaves the files as they are.

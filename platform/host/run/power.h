@@ -79,6 +79,10 @@ public:
     // The config file a window's run read ("" for none): the menu's choices go there.
     const std::string& config_path() const { return config_path_; }
 
+    // With --submit, the keyboard bytes the game received so far, as the demo
+    // --record writes (before power_off; "" otherwise).
+    std::string demo_text() const;
+
     // The game could not load its track (its own message is on standard
     // output and on the screen): says on standard error which directory it
     // was and what to do, and returns the exit status for it, 1.
