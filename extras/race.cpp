@@ -19,9 +19,19 @@
 #include "render/sprite.h"
 
 // The track is loaded by the first frame; the hoverpad starts on the gate.
+// The ghost is the --ghost FILE's lap, else the player's best, else the lap
+// a track brings beside it (best.ghost, as a package holds it).
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
     last_ = start_pose;
+    start_from_kept_best();
+    std::string error;
+    if (!options_.ghost || !options_.ghost_lap.empty() || access("best.ghost", F_OK) != 0) return;
+    if (!read_ghost("best.ghost", options_.ghost_lap, error))
+        std::fprintf(stderr, "hoverpad: %s; no ghost to race\n", error.c_str());
+}
+
+void RaceHook::start_from_kept_best() {
     if (!options_.keep_best) return;
     best_path_ = best_lap_path(track_digest(game_));
     if (best_path_.empty())
@@ -177,7 +187,7 @@ std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_t
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

@@ -89,6 +89,7 @@ private:
     bool keep_failed_ = false;
 
     void start();
+    void start_from_kept_best();
     void lap_done(unsigned long long frames);
     void draw_ghost(const Picture& below, double between);
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/track.h"
+#include "extras/lap_submit.h"
 #include "extras/race.h"
 #include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
@@ -47,6 +48,10 @@ int race(Run& run, RaceReport* report) {
         if (status == 0) status = 1;
     }
     if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
+    // A lap not sent (or refused) is an output not written too.
+    const Options& options = run.options();
+    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text()))
+        status = 1;
     if (race && report) {
         report->results = race->result_lines();
         report->best = race->best_text();

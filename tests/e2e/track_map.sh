@@ -50,8 +50,8 @@ read -r w h ctype <<< "$(png ring.png)"
 # 62 of 63, shown as 251) over the amber of its warning (the walls do not
 # close), the start white, a path at full speed red, the ground between, the
 # gate chequered. One wall from (-10, 20) to (10, 20) and the start (0, 1),
-# two notes under the scale bar: 384 pixels an eighth of a unit, x = 0 at
-# column 504, y = 20 at row 24, y = 1 at 936.
+# a note under the scale bar: 389 pixels an eighth of a unit, x = 0 at
+# column 511, y = 20 at row 24, y = 1 at 948.
 mkdir colours && python3 - colours/red.pcx <<'PY'
 import struct, sys
 header = bytearray(128)
@@ -68,8 +68,8 @@ PY
 printf '1\nred.pcx 0 0 63 63\n1\n-10 20 10 20 1\n' > colours/track
 printf '1 0 1 1 0 0\n2 0 10 1 0 0\n' > colours/drive.txt
 (cd colours && "$bin" --map plan.png --trace drive.txt > /dev/null) || fail "--map of one red wall"
-got=$(python3 "$src/tests/support/png_info.py" colours/plan.png 504,24 504,22 504,936 504,744 300,500 300,936)
-[[ $got == "1024x1024 depth 8 colour 2 palette 0 504,24=251,0,0 504,22=255,176,0 504,936=255,255,255 504,744=255,0,0 300,500=32,40,32 300,936=0,0,0" ]] \
+got=$(python3 "$src/tests/support/png_info.py" colours/plan.png 511,24 511,22 511,948 511,754 300,500 300,948)
+[[ $got == "1021x1024 depth 8 colour 2 palette 0 511,24=251,0,0 511,22=255,176,0 511,948=255,255,255 511,754=255,0,0 300,500=32,40,32 300,948=0,0,0" ]] \
   || fail "colours: $got"
 
 # A bad trace: its file and line, exit 1, nothing written.

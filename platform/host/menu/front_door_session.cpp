@@ -24,17 +24,17 @@ std::string first_line(const std::string& path) {
     return line.size() > 200 ? line.substr(0, 200) : line;
 }
 
-// The track the run was started with first, then the installed ones.
+// The track the run was started with first, then every other one: the
+// default, the player's own and the installed ones (those a name plays).
 std::vector<MenuTrack> menu_tracks(const Options& options) {
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::vector<MenuTrack> tracks;
     tracks.push_back(MenuTrack{options.track.empty() ? "DEFAULT" : upper(options.track), here,
                                first_line(here + "/description"), ""});
-    for (const InstalledTrack& t : installed_tracks()) {
-        std::string dir, error;
-        if (!find_track(t.name, dir, error) || dir == here) continue;
-        tracks.push_back(MenuTrack{upper(t.name), dir, t.description, ""});
+    for (const TrackInfo& t : all_tracks()) {
+        if (t.hidden || t.dir == here) continue;
+        tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, ""});
     }
     return tracks;
 }
