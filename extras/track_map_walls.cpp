@@ -22,13 +22,8 @@ MapWalls read_map_walls(const char* filename) {
     std::int16_t textures = track_int16(textures_read);
     out.textures = textures > 0 ? textures : 0;
     for (int i = 0; i < textures; ++i) {
-        in.read_line();
-        char name[track_line_size];
-        nextword(in.line, name);
-        long given[4];
-        for (long& g : given) g = track_next_long(in.line);
-        std::int16_t xa, ya, xb, yb;
-        if (past_the_end(rectangle_refused(given, xa, ya, xb, yb, why))) {
+        TextureLine line;
+        if (past_the_end(read_texture_line(in, line, why))) {
             std::fclose(fp);
             return out;
         }
