@@ -143,7 +143,7 @@ async function main() {
       source: 'navigator.getGamepads = () => (window.testPad ? [window.testPad] : []);',
     });
     const value = async (expression) =>
-      (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+      (await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true })).result.value;
     const until = async (expression, what) => {
       while (!(await value(expression))) {
         if (errors.length) throw new Error('the page threw: ' + errors.join('\n'));
@@ -165,23 +165,31 @@ async function main() {
       if (kind === 'wait') await sleep(Number(arg));
       else if (kind === 'touch') {
         const want = arg ? arg.split('+') : [];
-        for (const code of [...held.keys()]) if (!want.includes(code)) held.delete(code);
-        let added = false;
-        for (const code of want) {
-          if (!held.has(code)) {
-            held.set(code, nextFinger++);
-            added = true;
-          }
-        }
-        const points = [];
-        for (const [code, id] of held) {
+        const where = async (code) => {
           await until(`!!document.querySelector('#touch [data-code=${code}]').offsetParent`, 'the touch controls');
-          const [x, y] = await centre(`#touch [data-code=${code}]`);
-          points.push({ x, y, id });
+          return centre(`#touch [data-code=${code}]`);
+        };
+        // Fingers lifted: a touchEnd naming them (none: all of them).
+        const lifted = [];
+        for (const [code, id] of [...held]) {
+          if (want.includes(code)) continue;
+          const [x, y] = await where(code);
+          lifted.push({ x, y, id });
+          held.delete(code);
         }
-        await send('Input.dispatchTouchEvent', {
-          type: points.length === 0 ? 'touchEnd' : added ? 'touchStart' : 'touchMove', touchPoints: points,
-        });
+        if (lifted.length) {
+          await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: held.size ? lifted : [] });
+        }
+        // Fingers put down: a touchStart with every finger now down.
+        if (want.some((code) => !held.has(code))) {
+          for (const code of want) if (!held.has(code)) held.set(code, nextFinger++);
+          const points = [];
+          for (const [code, id] of held) {
+            const [x, y] = await where(code);
+            points.push({ x, y, id });
+          }
+          await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+        }
       } else if (kind === 'viewport') {
         const mobile = args[2] === 'mobile';
         await send('Emulation.setDeviceMetricsOverride', {

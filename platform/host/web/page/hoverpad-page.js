@@ -432,7 +432,10 @@ function stopRun() {
 function failureText(me) {
   const said = me.errors.filter((l) => l.trim() && !/^Try 'hoverpad --help'/.test(l)).map((l) => l.trim());
   const last = me.output.filter((l) => l.trim()).pop();
-  if (!said.length && last) said.push(last.trim());
+  // What the game could not open it says in its loading line, once a try.
+  const missed = new Set(me.output.join(' ').match(/Couldn't open \S+?\.(?=Couldn't|\s|$)/g) || []);
+  if (!said.length && missed.size) said.push(...missed);
+  else if (!said.length && last) said.push(last.trim());
   return [...me.plan.problems, ...said].join(' ');
 }
 
@@ -448,7 +451,7 @@ async function finishRun(me, code, why) {
     setPaused(false);
     keepAwake(false);
     const again = touchFirst() ? 'Tap the picture to play again' : 'Enter plays again';
-    const text = why || (code !== 0 ? failureText(me) : '');
+    const text = why || (code !== 0 || me.plan.problems.length ? failureText(me) : me.plan.notice || '');
     const laps = me.output.filter((l) => /^(lap \d+|best):/.test(l)).map((l) => l.trim());
     say((text ? text + ' \u2013 ' : '') + (laps.length ? laps.join(', ') + '. ' : '') +
         `The game is over: ${again}, or choose a track.`);
@@ -774,7 +777,9 @@ function useTouch() {
   body.classList.add('touch');
   showHint();
 }
-if (matchMedia('(pointer: coarse)').matches) useTouch();
+const coarse = matchMedia('(pointer: coarse)');
+if (coarse.matches) useTouch();
+coarse.addEventListener('change', () => { if (coarse.matches) useTouch(); });
 window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') useTouch(); }, true);
 // A tap on the picture after a game plays again.
 canvas.addEventListener('pointerup', (e) => {

@@ -10,7 +10,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
     const files = await (await fetch('site-files.json', { cache: 'no-store' })).json();
-    await cache.addAll(['./', ...files]);
+    await cache.addAll(files);
     await self.skipWaiting();
   })());
 });
@@ -38,7 +38,9 @@ self.addEventListener('fetch', (event) => {
       }
       return response;
     } catch (e) {
-      const kept = await cache.match(request, { ignoreSearch: true });
+      // The folder's own address is its index.html.
+      const kept = await cache.match(request, { ignoreSearch: true }) ||
+                   (request.mode === 'navigate' ? await cache.match('index.html') : undefined);
       if (kept) return kept;
       throw e;
     }
