@@ -18,7 +18,8 @@
 //   OUT/NAME), choose:TRACK (the chooser set with the pointer),
 //   throttle:MS:KBITS (the network that slow; throttle:off), offline (the
 //   server goes away), reload, title (until the title says the run ended),
-//   focus:SELECTOR, or click:SELECTOR. It ends when the title says the run
+//   focus:SELECTOR, click:SELECTOR, or busy:NAME:MS (the share of a core
+//   the page's main thread used over MS, in OUT/NAME). It ends when the title says the run
 //   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
 const fs = require('fs');
@@ -217,6 +218,13 @@ async function main() {
           ? { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 }
           : { offline: false, latency: Number(args[0]), downloadThroughput: Number(args[1]) * 125,
               uploadThroughput: Number(args[1]) * 125 });
+      } else if (kind === 'busy') {   // busy:NAME:MS: the page's main thread's share of MS
+        await send('Performance.enable');
+        const task = async () => (await send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        const before = await task();
+        await sleep(Number(args[1]));
+        fs.mkdirSync(out, { recursive: true });
+        fs.writeFileSync(path.join(out, arg), `${((await task()) - before) / (Number(args[1]) / 1000)}\n`);
       } else if (kind === 'offline') server.stop();
       else if (kind === 'reload') await send('Page.reload', { ignoreCache: false });
       else if (kind === 'title') await ended();

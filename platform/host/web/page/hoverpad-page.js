@@ -111,9 +111,19 @@ let pictureSize = [320, 200];
 
 const widen = (v) => (v << 2) | (v >> 4);
 
+// WebGL where the browser draws it on a GPU (the picture's indices and
+// palette go up, the shader scales), else the 2D canvas's two passes.
+// ?present=2d or ?present=gl chooses (for a look at each).
+const gl = params.get('present') === '2d' ? null : makeGlPresenter(canvas, params.get('present') === 'gl');
+const widened = new Uint8Array(768);
+
 function drawPicture(pixels, width, height, dac, mode) {
   graphics = mode === 0x13;
-  if (graphics) {
+  if (graphics && gl) {
+    for (let i = 0; i < 768; ++i) widened[i] = widen(dac[i]);
+    gl.picture(pixels, width, height, widened);
+    pictureSize = [width, height];
+  } else if (graphics) {
     if (!sourceImage || sourceImage.width !== width || sourceImage.height !== height) {
       source.width = width;
       source.height = height;
@@ -148,6 +158,11 @@ function present() {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+  }
+  if (gl) {
+    gl.draw(graphics && layoutOf ? layoutOf(width, height, pictureSize[0], pictureSize[1]) : null,
+            graphics && layoutOf);
+    return;
   }
   const c = canvas.getContext('2d');
   c.fillStyle = '#000';
@@ -188,7 +203,7 @@ const flagWords = { '': true, yes: true, on: true, true: true, 1: true, no: fals
 function addressOptions(entries) {
   const out = {};
   for (const [name, value] of params) {
-    if (name === 'case' || name === 'track') continue;
+    if (name === 'case' || name === 'track' || name === 'present') continue;
     const e = entries.find((x) => x.name === name);
     if (!e) {
       throw `The address has ${name}=, which the page does not take: it takes track, case and ` +
