@@ -19,9 +19,19 @@
 #include "render/sprite.h"
 
 // The track is loaded by the first frame; the hoverpad starts on the gate.
+// The ghost is the --ghost FILE's lap, else the player's best, else the lap
+// a track brings beside it (best.ghost, as a package holds it).
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
     last_ = start_pose;
+    start_from_kept_best();
+    std::string error;
+    if (!options_.ghost || !options_.ghost_lap.empty() || access("best.ghost", F_OK) != 0) return;
+    if (!read_ghost("best.ghost", options_.ghost_lap, error))
+        std::fprintf(stderr, "hoverpad: %s; no ghost to race\n", error.c_str());
+}
+
+void RaceHook::start_from_kept_best() {
     if (!options_.keep_best) return;
     best_path_ = best_lap_path(track_digest(game_));
     if (best_path_.empty())
@@ -53,6 +63,7 @@ void RaceHook::frame_shown() {
 
 void RaceHook::lap_done(unsigned long long frames) {
     laps_.push_back(frames);
+    new_best_.push_back(best_frames_ == 0 || frames < best_frames_);
     lap_start_ = frame_;
     if (options_.laps > 0 && laps_.size() >= static_cast<std::size_t>(options_.laps)) {
         ended_ = true;
@@ -161,10 +172,22 @@ void RaceHook::report(std::FILE* out) const {
     std::fprintf(out, "best: %s (%llu frames)\n", race_time(best).c_str(), best);
 }
 
+std::vector<std::string> RaceHook::result_lines() const {
+    std::vector<std::string> lines;
+    if (laps_.empty()) return lines;
+    for (std::size_t k = 0; k < laps_.size(); ++k)
+        lines.push_back("LAP " + std::to_string(k + 1) + "  " + race_time(laps_[k]) + (new_best_[k] ? "  NEW BEST" : ""));
+    lines.push_back("");
+    lines.push_back("BEST  " + race_time(*std::min_element(laps_.begin(), laps_.end())));
+    return lines;
+}
+
+std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_time(best_frames_); }
+
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

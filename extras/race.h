@@ -63,6 +63,12 @@ public:
     // "lap K: M:SS.ss (F frames)" a lap, then "best: ...", when laps were
     // counted.
     void report(std::FILE* out) const;
+    // The results page of the front door: "LAP K  M:SS.ss" a lap ("NEW
+    // BEST" beside a lap better than the best kept before it), then "BEST
+    // M:SS.ss"; none without laps.
+    std::vector<std::string> result_lines() const;
+    // The best lap of the track now, "M:SS.ss", or "".
+    std::string best_text() const;
     // False once a best lap that was to be kept could not be (it was said).
     bool bests_kept() const { return !keep_failed_; }
 
@@ -79,9 +85,11 @@ private:
     std::vector<TracePoint> lap_path_;    // the lap being driven, frame by frame
     std::string best_path_;
     unsigned long long best_frames_ = 0;  // the best lap kept (0: none)
+    std::vector<bool> new_best_;          // each lap: better than every lap before it and the best kept
     bool keep_failed_ = false;
 
     void start();
+    void start_from_kept_best();
     void lap_done(unsigned long long frames);
     void draw_ghost(const Picture& below, double between);
 };

@@ -1,36 +1,35 @@
 #include "extras/track_check.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
-#include <tuple>
 
 #include "assets/open_file.h"
 #include "assets/track_reader.h"
 #include "extras/picture_check.h"
+#include "extras/track_layout.h"
+#include "extras/track_text.h"
 #include "platform/host/files/printable.h"
+#include "platform/pc/host.h"
 
 namespace {
 
-constexpr double start_x = 0.0, start_y = 1.0;
-constexpr double camera_behind = 3.0;   // the camera rides this far behind the hoverpad
-constexpr double near_enough = 1000.0;  // a wall further than this from the start is out of sight
-
-struct WallRead {
-    double x1, y1, x2, y2;
-    long line;
-};
-
-double distance_to_start(const WallRead& w) {
-    double dx = w.x2 - w.x1, dy = w.y2 - w.y1, px = start_x - w.x1, py = start_y - w.y1;
-    double len2 = dx * dx + dy * dy, t = len2 > 0 ? (px * dx + py * dy) / len2 : 0.0;
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    double ex = px - t * dx, ey = py - t * dy;
-    return std::sqrt(ex * ex + ey * ey);   // not hypot, whose last bit may differ between machines
+std::string read_whole(std::FILE* fp) {
+    std::string bytes;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.append(chunk, n);
+    std::rewind(fp);
+    return bytes;
 }
+
+// A word whose only fault is the CR of a CR LF line end, which the
+// file-wide finding tells once.
+bool carriage_return_only(const char* end) { return end[0] == '\r' && end[1] == '\0'; }
 
 std::string quoted(const char* word) { return std::string("'") + word + "'"; }
 
@@ -47,32 +46,64 @@ public:
             return;
         }
         if (st.st_size == 0) {
-            std::fclose(fp);
             add(1, false, "the file is empty; the game plays it as a world with no walls");
-            return;
+        } else {
+            std::string bytes = read_whole(fp);
+            TrackReader in{fp, "track"};
+            in_ = &in;
+            walk();
+            in_ = nullptr;
+            about_the_text(bytes);
+            // The layout of a track the game refuses, or misreads, is not the one meant.
+            bool refused = false;
+            for (const auto& f : found) refused = refused || f.second.error;
+            if (!refused && !misread_) geometry();
         }
-        TrackReader in{fp, "track"};
-        in_ = &in;
-        walk();
         std::fclose(fp);
-        in_ = nullptr;
-        if (!stopped_) geometry();
+        // The game loads the sprite sheet once the track has loaded.
+        for (const std::string& f : picture_findings("hoverpad.pcx", PictureUse::sheet))
+            found.push_back({LONG_MAX, {"hoverpad.pcx", 0, false, f}});
     }
 
 private:
     TrackReader* in_ = nullptr;
-    bool ended_warned_ = false, stopped_ = false;
+    bool ended_warned_ = false, stopped_ = false, misread_ = false;
     long wall_count_line_ = 0;
     std::vector<long> texture_lines_;
     std::vector<bool> texture_used_;
     std::set<std::string> pictures_seen_;
-    std::vector<WallRead> walls_;
+    std::vector<LayoutWall> walls_;
+    std::map<long, std::string> read_as_;   // each line read, as the record the loader took it for
 
     void add(long line, bool error, const std::string& text, const std::string& file = "track") {
-        found.push_back({file == "track" || !in_ ? line : in_->line_number, {file, line, error, text}});
+        found.push_back(
+            {file == "track" || !in_ ? line : in_->line_number, {file, line, error, text}});
         // Past the end of the file the game stops at its first refusal, and so
         // does the check: what follows it is not in the file.
         if (error && in_ && in_->missing) stopped_ = true;
+    }
+
+    // What the file's text shows as a whole. Where the game misreads it,
+    // the warnings about what it then reads are left out (the refusals are
+    // kept: they are what the game says), and so is the layout of walls
+    // that are not the ones meant.
+    void about_the_text(const std::string& bytes) {
+        TrackText text = track_text_findings(bytes, read_as_);
+        if (text.misread_from || !text.misread_lines.empty()) {
+            std::vector<std::pair<long, TrackFinding>> kept;
+            for (auto& f : found)
+                if (f.second.error || (!(text.misread_from && f.first >= text.misread_from) &&
+                                       !text.misread_lines.count(f.first)))
+                    kept.push_back(f);
+            found.swap(kept);
+        }
+        for (const TextFinding& f : text.found)
+            found.push_back({f.line, {"track", f.line, false, f.text}});
+        misread_ = text.misread_from != 0;
+    }
+
+    void read_as(const std::string& record) {
+        if (!in_->missing && !in_->continued) read_as_.emplace(in_->line_number, record);
     }
 
     // A refusal in the loader's words, which say so when the file has ended.
@@ -99,15 +130,18 @@ private:
     // A count line, read whole by strtol as the loader does.
     long count(const char* what) {
         read_line();
+        read_as(std::string("the number of ") + what);
         char* end = nullptr;
         long v = std::strtol(in_->line, &end, 10);
         char rest[track_line_size], word[track_line_size];
         std::strcpy(rest, end);
         nextword(rest, word);
         if (end == in_->line)
-            add(in_->line_number, false, std::string("no number of ") + what + " here; the game reads 0");
-        else if (word[0])
-            add(in_->line_number, false, quoted(word) + " after the number of " + what + " is not read");
+            add(in_->line_number, false,
+                std::string("no number of ") + what + " here; the game reads 0");
+        else if (word[0] && !carriage_return_only(word))
+            add(in_->line_number, false,
+                quoted(word) + " after the number of " + what + " is not read");
         return v;
     }
 
@@ -117,14 +151,17 @@ private:
         char w[track_line_size];
         nextword(in_->line, w);
         char* end = nullptr;
-        if (integer) std::strtol(w, &end, 10); else std::strtod(w, &end);
+        if (integer) std::strtol(w, &end, 10);
+        else std::strtod(w, &end);
         // A line the file does not have was warned of as such.
         noted = noted || in_->missing;
         if (!noted && !w[0]) {
-            add(in_->line_number, false, std::string("the line has no ") + what + "; the game reads 0");
+            add(in_->line_number, false,
+                std::string("the line has no ") + what + "; the game reads 0");
             noted = true;
-        } else if (!noted && *end) {
-            add(in_->line_number, false, quoted(w) + " is not a number; the game reads it as far as it goes");
+        } else if (!noted && *end && !carriage_return_only(end)) {
+            add(in_->line_number, false,
+                quoted(w) + " is not a number; the game reads it as far as it goes");
             noted = true;
         }
         return w;
@@ -134,8 +171,9 @@ private:
         char rest[track_line_size], w[track_line_size];
         std::strcpy(rest, in_->line);
         nextword(rest, w);
-        if (w[0] && !in_->missing)
-            add(in_->line_number, false, "words after the fifth, from " + quoted(w) + ", are not read");
+        if (w[0] && !in_->missing && !carriage_return_only(w))
+            add(in_->line_number, false,
+                "words after the fifth, from " + quoted(w) + ", are not read");
     }
 
     void walk() {
@@ -146,10 +184,19 @@ private:
         texture_used_.assign(textures > 0 ? textures : 0, false);
         for (int i = 0; i < textures && !stopped_; ++i) {
             read_line();
+            read_as("texture " + std::to_string(i + 1) + " of " + std::to_string(textures));
             texture_lines_.push_back(in_->line_number);
             char name[track_line_size];
             nextword(in_->line, name);
-            if (!name[0] && !in_->missing) add(in_->line_number, false, "the line names no picture");
+            if (!name[0] && !in_->missing)
+                add(in_->line_number, false, "the line names no picture");
+            if (!name[0] && in_->missing)
+                add(in_->line_number, false,
+                    "the file ends before texture " + std::to_string(i + 1) + " of " +
+                        std::to_string(textures) +
+                        ": the game loads a picture of no name (it prints \"Couldn't open .\") and "
+                        "cuts the "
+                        "texture from the picture loaded before it");
             long given[4];
             bool noted = false;
             for (long& g : given) g = std::strtol(word("corner", true, noted).c_str(), nullptr, 10);
@@ -165,21 +212,27 @@ private:
         wall_count_line_ = in_->line_number;
         if (wall_count_refused(walls_read, why)) add(in_->line_number, true, why.why);
         int walls = track_int16(walls_read);
-        if (walls <= 0) add(in_->line_number, false, "the track has no walls; the game plays an empty world");
+        if (walls <= 0)
+            add(in_->line_number, false, "the track has no walls; the game plays an empty world");
         for (int i = 0; i < walls && !stopped_; ++i) {
             read_line();
+            read_as("wall " + std::to_string(i + 1) + " of " + std::to_string(walls));
             double end[4];
             bool noted = false, finite = true;
             for (double& e : end) {
                 std::string w = word("wall end", false, noted);
                 e = std::strtod(w.c_str(), nullptr);
-                if (wall_end_refused(w.c_str(), e, why)) refused("wall", i, walls, why), finite = false;
+                if (wall_end_refused(w.c_str(), e, why))
+                    refused("wall", i, walls, why), finite = false;
             }
             long t = std::strtol(word("texture number", true, noted).c_str(), nullptr, 10);
             nothing_more();
-            if (texture_number_refused(t, textures, why)) refused("wall", i, walls, why);
+            bool textured = !texture_number_refused(t, textures, why);
+            if (!textured) refused("wall", i, walls, why);
             else texture_used_[track_int16(t) - 1] = true;
-            if (finite) walls_.push_back({end[0], end[1], end[2], end[3], in_->line_number});
+            if (finite && textured)
+                walls_.push_back(
+                    {end[0], end[1], end[2], end[3], track_int16(t), in_->line_number});
         }
         if (stopped_ || in_->missing) return;
         // The loader stops reading here; anything more is not part of the track.
@@ -188,41 +241,18 @@ private:
         nextword(in_->line, w);
         if (!in_->missing && w[0])
             add(in_->line_number, false,
-                in_->continued ? "the rest of the line comes after the last wall and is not read"
-                               : "the lines from here on come after the last wall and are not read");
+                in_->continued
+                    ? "the rest of the line comes after the last wall and is not read"
+                    : "the lines from here on come after the last wall and are not read");
     }
 
     void geometry() {
-        std::vector<std::tuple<double, double, double, double, long>> ends;
-        double nearest = INFINITY;
-        for (const WallRead& w : walls_) {
-            if (w.x1 == w.x2 && w.y1 == w.y2)
-                add(w.line, false, "the wall has no length; its two ends are the same point");
-            // The same wall either way round.
-            bool flip = std::tie(w.x2, w.y2) < std::tie(w.x1, w.y1);
-            ends.emplace_back(flip ? w.x2 : w.x1, flip ? w.y2 : w.y1, flip ? w.x1 : w.x2, flip ? w.y1 : w.y2, w.line);
-            double d = distance_to_start(w);
-            nearest = std::min(nearest, d);
-            if (d < camera_behind) {
-                char text[200];
-                std::snprintf(text, sizeof text,
-                              "the wall passes %.2f units from the start (0, 1), nearer than the camera 3 "
-                              "units behind it: it can fill the first view",
-                              d);
-                add(w.line, false, text);
-            }
-        }
-        std::sort(ends.begin(), ends.end());
-        for (std::size_t i = 1; i < ends.size(); ++i)
-            if (std::get<0>(ends[i]) == std::get<0>(ends[i - 1]) && std::get<1>(ends[i]) == std::get<1>(ends[i - 1]) &&
-                std::get<2>(ends[i]) == std::get<2>(ends[i - 1]) && std::get<3>(ends[i]) == std::get<3>(ends[i - 1]))
-                add(std::get<4>(ends[i]), false,
-                    "the same wall as on line " + std::to_string(std::get<4>(ends[i - 1])));
-        if (!walls_.empty() && nearest > near_enough)
-            add(wall_count_line_, false, "no wall within 1,000 units of the start (0, 1); the game shows none");
+        for (const LayoutFinding& f : layout_findings(walls_, wall_count_line_))
+            found.push_back({f.line, {"track", f.line, false, f.text}});
         for (std::size_t i = 0; i < texture_lines_.size() && i < texture_used_.size(); ++i)
             if (!texture_used_[i])
-                add(texture_lines_[i], false, "texture " + std::to_string(i + 1) + " is used by no wall");
+                add(texture_lines_[i], false,
+                    "texture " + std::to_string(i + 1) + " is used by no wall");
     }
 };
 
@@ -230,7 +260,7 @@ std::string counted(int n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<TrackFinding> track_findings() {
     Check check;
@@ -254,6 +284,13 @@ int check_track(const std::string& shown_dir) {
                     printable(f.text, f.text.size()).c_str());
         (f.error ? errors : warnings)++;
     }
+    // Not a finding: the game plays such a track with the default sheet.
+    std::string sheet = machine_supplied_file("hoverpad.pcx");
+    struct stat st;
+    if (!sheet.empty() && stat("hoverpad.pcx", &st) != 0)
+        std::printf("%shoverpad.pcx: note: there is none beside the track; the game uses the default sprite "
+                    "sheet, %s\n",
+                    prefix.c_str(), sheet.c_str());
     std::printf("%strack: %s, %s\n", prefix.c_str(), counted(errors, "error").c_str(),
                 counted(warnings, "warning").c_str());
     return errors ? 1 : 0;

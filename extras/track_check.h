@@ -1,11 +1,16 @@
 // Checking a track as the game reads it: the file 'track' in the current
 // directory through the track loader's own line reader, words and refusals,
-// and every picture it names. Every finding, not only the first:
+// every picture it names and the sprite sheet hoverpad.pcx; what the text
+// shows as a whole (extras/track_text.h) and, for a track the game loads as
+// meant, its layout (extras/track_layout.h). Every finding, not only the first:
 //   track:LINE: error: ...     the game refuses the track there
 //   track:LINE: warning: ...   the game plays it, though hardly as meant
 //   NAME: warning: ...         a picture the game would load wrongly
-// Past the end of the file the game reads on from what its line buffer
-// held; the check follows it there up to the first error.
+// An error is exactly a refusal of the loader, so the check fails exactly
+// when the game would not start; a track the hoverpad cannot drive off is
+// a warning that says so. Past the end of the file the game reads on from
+// what its line buffer held; the check follows it there up to the first
+// error.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 // What the config fuzz target does with one input, shared with the test
 // that replays its seeds and findings (tests/host/config_fuzz_inputs_test.cpp):
 // the input is the text of a config file. Returns "" when the reader kept
-// its promises, else a one-line description of the broken one.
+// its promises, else a one-line description of the broken one. The menu's
+// writer is given the same text: what it writes reads back as it was told.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,16 @@ inline std::string run_config_input(const std::uint8_t* data, std::size_t size) 
         if (!set_option_number(e, option_value_text(e, o), check))
             return std::string(e.name) + " " + option_value_text(e, o) + " out of " + option_range_text(e);
     }
+    // The menu's choices written into this text read back as chosen.
+    Options chosen;
+    chosen.laps = 7;
+    chosen.fullscreen = true;
+    std::string updated = updated_config_text(std::string(reinterpret_cast<const char*>(data), size), chosen,
+                                              {"laps", "fullscreen"});
+    Options back;
+    std::vector<std::string> ignored;
+    read_config_text("fuzz.cfg", updated, back, ignored);
+    if (back.laps != 7 || !back.fullscreen) return "the menu's laps and fullscreen did not read back as written";
     if (warnings.size() > 11) return std::to_string(warnings.size()) + " warnings, more than 11";
     for (const std::string& w : warnings) {
         if (w.rfind("fuzz.cfg:", 0) != 0) return "a warning without the file's name: " + w;

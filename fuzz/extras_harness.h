@@ -5,10 +5,10 @@
 // broken one; crashes, bad accesses and leaks are the sanitizers' to report.
 //
 // Check input: a track input as fuzz/harness.h describes it. The check must
-// give every finding as one line naming the track or a picture, and find an
-// error exactly when the game's loader refuses the track; the files a run
-// keeps its outputs off (extras/track_files.h) are the track, hoverpad.pcx and
-// words of the track.
+// give every finding as one line naming the track, a picture it names or the
+// sprite sheet, and find an error exactly when the game's loader refuses the
+// track; the files a run keeps its outputs off (extras/track_files.h) are the
+// track, hoverpad.pcx and words of the track.
 //
 // Trace input: the text of a trace file. Read, every point is finite; refused,
 // the message names the file and a line, on one line.
@@ -38,7 +38,7 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
     for (const TrackFinding& f : found) {
         if (f.text.empty() || f.text.find('\n') != std::string::npos || f.line < 0)
             return "a finding of " + f.file + " is not one line";
-        if (f.file != "track" && in.track.find(f.file) == std::string::npos)
+        if (f.file != "track" && f.file != "hoverpad.pcx" && in.track.find(f.file) == std::string::npos)
             return "a finding names " + f.file + ", which the track does not";
         refused = refused || f.error;
     }

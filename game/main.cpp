@@ -7,19 +7,59 @@
 #include <string>
 
 #include "assets/track.h"
+#include "extras/lap_submit.h"
 #include "extras/race.h"
+#include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
 #include "extras/track_map.h"
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
+#include "platform/host/menu/front_door_session.h"
 #include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
 namespace {
 Game game;
+
+// One race as a run plays it: the extras given the run, the game from its
+// start to its end, the laps reported.
+int race(Run& run, RaceReport* report) {
+    // The race layer draws over the views.
+    add_views(&game, run);
+    std::string error;
+    const RaceHook* race = nullptr;
+    if (!add_race(&game, run, race, error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return 2;
+    }
+    SoundHook* sound = nullptr;
+    if (!add_sound(&game, run, sound, error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return 1;
+    }
+    // The game returns 0 when the track did not load, and otherwise the word
+    // the final mode switch left, never 0 on this PC: the exit status says
+    // which, as a shell expects (0 after a normal run, 1 after a failure).
+    int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
+    if (sound && !sound->finish(error)) {
+        if (!error.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
+    // A lap not sent (or refused) is an output not written too.
+    const Options& options = run.options();
+    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text()))
+        status = 1;
+    if (race && report) {
+        report->results = race->result_lines();
+        report->best = race->best_text();
+    }
+    return status;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const char* wrong = choose_ray_kernel_from_environment()) {
@@ -34,20 +74,14 @@ int main(int argc, char** argv) {
     case RunKind::devices_demo: return run.power_off(devices_demo());
     case RunKind::check: return run.power_off(check_track(run.shown_dir()));
     case RunKind::map: return run.power_off(draw_track_map(options.map, options.trace));
+    case RunKind::menu:
+        // Each race from the menu starts as a new process would: the
+        // machine switched on afresh (start_race), the game's state new.
+        return run.power_off(run_front_door(run, [](Run& r, RaceReport& report) {
+            game = Game{};
+            return race(r, &report);
+        }));
     case RunKind::game: break;
     }
-    // The race layer draws over the views.
-    add_views(&game, run);
-    std::string error;
-    const RaceHook* race = nullptr;
-    if (!add_race(&game, run, race, error)) {
-        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
-        return run.power_off(2);
-    }
-    // The game returns 0 when the track did not load, and otherwise the word
-    // the final mode switch left, never 0 on this PC: the exit status says
-    // which, as a shell expects (0 after a normal run, 1 after a failure).
-    int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
-    if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
-    return run.power_off(status);
+    return run.power_off(race(run, nullptr));
 }

@@ -1,8 +1,10 @@
 // The DOS text console. Text goes to standard output, which is the console;
 // in mode 13h the firmware also draws it into video memory, 8x8 cells, 40
 // columns by 25 rows, white on black, scrolling up at the bottom.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/pc/font8x8.h"
@@ -12,6 +14,23 @@ namespace {
 
 constexpr int columns = 40, rows = 25, cell = 8, width = pc_screen_width;
 constexpr std::uint8_t ink = 15, paper = 0;
+
+// Why the console's first write that failed failed: a later flush of the
+// stream finds nothing to send and says nothing (errno may be 0 by then).
+int write_error = 0;
+
+void put(const char* text, std::size_t length) {
+    errno = 0;
+    bool sent = std::fwrite(text, 1, length, stdout) == length;
+    int e = errno;
+    if (std::fflush(stdout) != 0 && sent) {
+        sent = false;
+        e = errno;
+    }
+    // A line-buffered stream (a terminal) sends inside fwrite: a failure
+    // there shows only in the error flag.
+    if ((!sent || std::ferror(stdout)) && write_error == 0) write_error = e;
+}
 
 void scroll_up() {
     std::memmove(pc_video_memory, pc_video_memory + cell * width, (rows - 1) * cell * width);
@@ -52,8 +71,7 @@ void pc_printf(const char* format, ...) {
     va_end(again);
     if (length <= 0) return;
 
-    std::fwrite(text.data(), 1, static_cast<std::size_t>(length), stdout);
-    std::fflush(stdout);
+    put(text.data(), static_cast<std::size_t>(length));
     Machine& m = machine();
     m.console_line_open = text[length - 1] != '\n';
     if (m.mode != 0x13) return;
@@ -71,17 +89,17 @@ void pc_bios_teletype(const char* text) {
 void console_end_line() {
     Machine& m = machine();
     if (!m.console_line_open) return;
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    put("\n", 1);
     m.console_line_open = false;
 }
 
 void console_host_line(const std::string& line) {
     console_end_line();
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::string text = line + "\n";
+    put(text.data(), text.size());
 }
+
+int console_write_error() { return write_error; }
 
 void pc_gotoxy(int column, int row) {
     Machine& m = machine();

@@ -3,7 +3,8 @@
 # the script's own): the failure is said and is exit status 1, every frame
 # dumped under its name is whole, the trace and the demo keep the bytes they
 # had, and no temporary file is left; --timedemo's summary that cannot be
-# written is said too. Skips (77) where nothing can be mounted.
+# written is said too; a read-only file system is said as one. Skips (77)
+# where nothing can be mounted.
 # usage: full_disk.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -53,6 +54,17 @@ rm -rf disk/* && head -c "$(df --output=avail -B1 disk | tail -1)" /dev/zero > d
 status=$?
 [[ $status -eq 1 ]] || fail "--timedemo on a full disk: exit status $status"
 grep -q "standard output: No space left on device" err.txt || fail "--timedemo on a full disk said: $(cat err.txt)"
+
+echo "== a read-only file system: said as one"
+mkdir -p ro && mount -t tmpfs -o ro,size=64k tmpfs ro || fail "cannot mount a read-only tmpfs"
+for args in "--dump ro/frames" "--trace ro/trace.txt" "--record ro/demo.keys"; do
+  # shellcheck disable=SC2086
+  "$bin" --headless --frames 3 --dir "$src/data" $args > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 1 ]] || fail "$args: exit status $status"
+  grep -q "ro/.*: Read-only file system" err.txt || fail "$args said: $(cat err.txt)"
+done
+umount ro
 
 umount "$scratch/disk"
 [[ $failures -eq 0 ]] && echo "full_disk: all passed"

@@ -3,7 +3,11 @@
 # written: a run that fails to start leaves the files it would replace alone,
 # paths count from where the user started, a file read is never written
 # over, a write that fails is exit status 1, and a kill -9 at any moment
-# leaves only whole files under their names.
+# leaves only whole files under their names. A stream named by the user is
+# written where it is (appended after >>), its lines apart from the game's
+# text; a closed standard output is a failed write said once; a link planted
+# in a shared folder is not followed; --dump never mixes two runs' frames; a
+# stop signal ends the wait for a FIFO's reader.
 # usage: outputs.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -49,6 +53,52 @@ grep -qx "3 01" demo.keys || fail "the demo: $(cat demo.keys)"
 traced=$("$bin" --headless --frames 3 --dir game --trace /dev/stdout | grep -Ec '(^|[^0-9])[123] 0 1 0 0 0$')
 [[ $traced -eq 3 ]] || fail "--trace /dev/stdout: $traced trace lines on standard output"
 [[ -c /dev/stdout || -L /dev/stdout ]] || fail "/dev/stdout is no longer what it was"
+
+echo "== a stream named by the user is written where it is, never replaced"
+loading=$("$bin" --headless --frames 1 --dir game)
+trace3=$'1 0 1 0 0 0\n2 0 1 0 0 0\n3 0 1 0 0 0'
+demo3="$loading"$'\n# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n3 01'
+# ARGS|REDIRECTIONS|run.log after the run (it held "before")
+cases=("--trace /dev/stdout|>> run.log|before"$'\n'"$loading"$'\n'"$trace3"
+       "--trace /dev/stdout|> run.log|$loading"$'\n'"$trace3"
+       "--record /dev/stdout|>> run.log|before"$'\n'"$demo3"
+       "--trace /dev/stderr|> /dev/null 2>> run.log|before"$'\n'"$trace3"
+       "--trace /dev/stderr|>> run.log 2>&1|before"$'\n'"$loading"$'\n'"$trace3"
+       "--trace /dev/fd/3|> /dev/null 3>> run.log|before"$'\n'"$trace3"
+       "--trace /proc/self/fd/3|> /dev/null 3>> run.log|before"$'\n'"$trace3"
+       "--trace run.log|>> run.log|before"$'\n'"$loading"$'\n'"$trace3")
+for c in "${cases[@]}"; do
+  IFS='|' read -r args redirections _ <<< "$c"
+  want=${c#*|*|}
+  echo before > run.log
+  eval "\"\$bin\" --headless --frames 3 --dir game $args $redirections"
+  status=$?
+  [[ $status -eq 0 ]] || fail "$args $redirections: exit status $status"
+  [[ $(cat run.log) == "$want" ]] || fail "$args $redirections: run.log holds"$'\n'"$(cat run.log)"
+  no_temporary_files . "$args $redirections"
+done
+
+echo "== a closed standard output is a failed write: said once, the rest kept"
+closed_output() { python3 "$src/tests/support/closed_output.py" "$@"; }
+# ARGS|what is said
+cases=("--trace /dev/stdout --record closed/demo.keys|hoverpad: /dev/stdout: Broken pipe"
+       "--record /dev/stdout --trace closed/trace.txt|hoverpad: /dev/stdout: Broken pipe"
+       "--trace closed/trace.txt|hoverpad: standard output: Broken pipe")
+for c in "${cases[@]}"; do
+  args=${c%%|*} said=${c#*|}
+  rm -rf closed
+  # shellcheck disable=SC2086
+  closed_output pipe "$bin" --headless --frames 3 --dir game --dump closed/frames $args 2> err.txt
+  status=$?
+  [[ $status -eq 1 ]] || fail "$args into a closed pipe: exit status $status"
+  [[ $(cat err.txt) == "$said" ]] || fail "$args into a closed pipe said: $(cat err.txt)"
+  [[ $(ls closed/frames | wc -l) -eq 3 && -s $(ls closed/*.* | head -1) ]] || fail "$args into a closed pipe: $(ls -R closed)"
+  no_temporary_files closed "$args into a closed pipe"
+done
+closed_output terminal 0.5 "$bin" --headless --frames 100000000 --dir game 2> err.txt
+status=$?
+[[ $status -eq 129 ]] || fail "a closed terminal: exit status $status"
+[[ $(cat err.txt) == "hoverpad: standard output: Input/output error" ]] || fail "a closed terminal said: $(cat err.txt)"
 
 echo "== a file read is not written over"
 printf '1 +up\n5 +esc\n' > keys.txt
@@ -136,6 +186,93 @@ printf '1 +up\n30 +esc\n' > short.keys
 status=$?
 [[ $status -eq 1 ]] || fail "standard output on a full device: exit status $status"
 grep -q "standard output: No space left on device" err.txt || fail "a full standard output said: $(cat err.txt)"
+
+# What only writes standard output: a lost one is said too.
+for args in --help --version --list-tracks; do
+  "$bin" $args > /dev/full 2> err.txt
+  status=$?
+  [[ $status -eq 1 ]] || fail "$args > /dev/full: exit status $status"
+  [[ $(cat err.txt) == "hoverpad: standard output: No space left on device" ]] || fail "$args > /dev/full said: $(cat err.txt)"
+done
+
+echo "== a link planted in a shared folder is not followed; a link to nothing neither"
+rm -rf links && mkdir links && mkdir -m 1777 links/shared && echo "mine" > links/secret && chmod 600 links/secret
+# LINK|WHERE IT POINTS|OWNER (me or nobody)|exit status|what is said
+cases=("links/shared/trace.txt|$scratch/links/secret|nobody|1|links/shared/trace.txt: a symbolic link that user 65534 made in $scratch/links/shared, a folder anyone may write to; it is not followed"
+       "links/shared/null.txt|/dev/null|nobody|1|links/shared/null.txt: a symbolic link that user 65534 made"
+       "links/dangling.txt|$scratch/links/made-by-the-link|me|1|links/dangling.txt: a symbolic link to $scratch/links/made-by-the-link, which does not exist; a link to nothing is not followed"
+       "links/shared/mine.txt|$scratch/links/secret|me|0|")
+for c in "${cases[@]}"; do
+  IFS='|' read -r link to owner want said <<< "$c"
+  [[ $owner == nobody && $(id -u) -ne 0 ]] && { echo "skipped: $link (needs root to plant)"; continue; }
+  ln -sfn "$to" "$link" || fail "cannot make $link"
+  [[ $owner == nobody ]] && chown -h nobody "$link"
+  "$bin" --headless --frames 3 --dir game --trace "$link" > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq $want ]] || fail "--trace $link: exit status $status"
+  if [[ -z $said ]]; then
+    [[ ! -s err.txt ]] || fail "--trace $link said: $(cat err.txt)"
+  else
+    grep -qF "hoverpad: $scratch/$said" err.txt || fail "--trace $link said: $(cat err.txt)"
+  fi
+  [[ -L $link ]] || fail "--trace $link: the link was replaced"
+  [[ -e links/made-by-the-link ]] && fail "--trace $link: the link to nothing made a file"
+  if [[ $want -eq 0 ]]; then
+    [[ $(wc -l < links/secret) -eq 3 && $(stat -c %a links/secret) == 600 ]] \
+      || fail "--trace $link: the file it points at: $(stat -c %a links/secret), $(head -1 links/secret)"
+  elif [[ $to == */secret ]]; then
+    [[ $(cat links/secret) == mine && $(stat -c %a links/secret) == 600 ]] || fail "--trace $link: the file it points at changed"
+  fi
+done
+no_temporary_files links "links"
+
+echo "== --dump never mixes two runs' frames; a run that does not start leaves no folder"
+rm -rf used && mkdir used && echo old > used/frame-000001.png && echo old > used/frame-000009.png && echo mine > used/notes.txt
+"$bin" --headless --frames 3 --dir game --dump used > /dev/null 2> err.txt
+status=$?
+[[ $status -eq 2 ]] || fail "--dump into a used folder: exit status $status"
+grep -qF "hoverpad: --dump $scratch/used: the folder holds the frames of another run (frame-000001.png); give another folder, or add --dump-replace to remove them first" err.txt \
+  || fail "--dump into a used folder said: $(cat err.txt)"
+[[ $(cat used/frame-000001.png) == old ]] || fail "--dump into a used folder: an old frame changed"
+"$bin" --headless --frames 3 --dir game --dump used --dump-replace > /dev/null || fail "--dump-replace: exit status $?"
+[[ $(ls used | tr '\n' ' ') == "frame-000001.png frame-000002.png frame-000003.png notes.txt " ]] || fail "--dump-replace left: $(ls used)"
+png_info used/frame-000001.png > /dev/null 2>&1 || fail "--dump-replace: frame-000001.png is not this run's"
+# ARGS|exit status|what is said|a name that must not be left
+cases=("--trace same --dump same|2|--trace and --dump name the same place, $scratch/same; give each its own|same"
+       "--dir empty --dump new/frames|1|there is no track in|new"
+       "--dir empty --dump used/new/frames|1|there is no track in|used/new")
+for c in "${cases[@]}"; do
+  IFS='|' read -r args want said left <<< "$c"
+  # shellcheck disable=SC2086
+  "$bin" --headless --frames 3 $args > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq $want ]] || fail "$args: exit status $status"
+  grep -qF -- "$said" err.txt || fail "$args said: $(cat err.txt)"
+  [[ -e $left ]] && fail "$args: $left is left"
+done
+
+echo "== a stop signal ends the wait for a FIFO's reader"
+set -m   # job control: background jobs keep SIGINT
+for sig in INT TERM; do
+  rm -f fifo && mkfifo fifo
+  "$bin" --headless --frames 3 --dir game --trace fifo > /dev/null 2> err.txt &
+  pid=$!
+  sleep 0.3
+  kill -s "$sig" $pid
+  for _ in $(seq 50); do kill -0 $pid 2> /dev/null || break; sleep 0.1; done
+  kill -0 $pid 2> /dev/null && { fail "SIG$sig: still waiting for the FIFO 5 s on"; kill -9 $pid; }
+  wait $pid
+  status=$?
+  [[ $status -eq $((128 + $(kill -l $sig))) ]] || fail "SIG$sig while waiting for the FIFO: exit status $status"
+  grep -qF "fifo: nothing opened the FIFO to read it before the stop signal" err.txt || fail "SIG$sig said: $(cat err.txt)"
+done
+set +m
+rm -f fifo && mkfifo fifo
+cat fifo > from-fifo.txt &
+reader=$!
+"$bin" --headless --frames 3 --dir game --trace fifo > /dev/null || fail "--trace to a FIFO read: exit status $?"
+wait $reader
+[[ $(cat from-fifo.txt) == "$trace3" ]] || fail "--trace to a FIFO: $(cat from-fifo.txt)"
 
 echo "== kill -9 at a moment in the run: whole files or the old ones"
 for delay in 0.05 0.2 0.4; do

@@ -15,6 +15,11 @@
 # kernel that CPU has), each to this build's trace, frames and kept best
 # lap (a lap of crossover, whose file is named by a digest of the track).
 # Skips (77) where that build or qemu-ARCH is missing.
+# GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,... changes glibc's choice of its own
+# maths and string code only, not the game's ray kernel: that is chosen by
+# __builtin_cpu_supports, which asks the CPU itself (the "-sse2" runs below
+# still take the AVX2 kernel where the machine has it). Only qemu-x86_64
+# -cpu Westmere runs the SSE2 kernel as an older CPU would.
 # usage: same_everywhere.sh HOVERPAD SOURCE_DIR SCRATCH_DIR [ARCH CROSS_HOVERPAD]
 set -uo pipefail
 bin=$1 src=$2 scratch=$3 arch=${4:-} cross=${5:-}
@@ -29,17 +34,18 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # drive NAME DIR KEYS OPTIONS COMMAND...: the drive on the track in DIR (with
 # the default pictures) by COMMAND (the binary, after what runs it), its
-# trace, frames and the files it keeps as one checksum a file in NAME.sums.
+# trace, sound track, frames and the files it keeps as one checksum a file
+# in NAME.sums.
 drive() {
   local name=$1 dir=$2 keys=$3 options=$4
   shift 4
   mkdir -p "$name/kept" && cp "$src"/data/*.pcx "$name" && cp "$dir"/* "$name" || return 1
   # shellcheck disable=SC2086  # OPTIONS is words
   (cd "$name" && XDG_DATA_HOME=$PWD/kept XDG_CONFIG_HOME=$PWD/config "$@" --headless --keys "$keys" $options \
-    --dump dump --trace trace.txt > out.txt 2> err.txt)
+    --dump dump --trace trace.txt --sound-out sound.wav > out.txt 2> err.txt)
   local status=$?
   [[ $status -eq 0 ]] || { fail "$name exited with $status: $(head -c 300 "$name/err.txt")"; return 1; }
-  (cd "$name" && sha256sum trace.txt dump/* && find kept -type f | sort | xargs -r sha256sum) > "$name.sums"
+  (cd "$name" && sha256sum trace.txt sound.wav dump/* && find kept -type f | sort | xargs -r sha256sum) > "$name.sums"
 }
 
 # same NAME KIND: NAME's drive as KIND gives what the plain run gave. A frame
@@ -110,6 +116,7 @@ for d in "${drives[@]}"; do
     done
     continue
   fi
+  # glibc's SSE2 code; the game's kernel stays as the CPU has it (see above).
   drive "$name-sse2" "$dir" "$keys" "$options" env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX,-FMA4 "$bin" \
     && same "$name-sse2" "$name"
   # qemu cannot run a binary built with AddressSanitizer (its shadow memory).

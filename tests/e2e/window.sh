@@ -21,6 +21,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 # The game's config file: one of our own, never the user's.
 export XDG_CONFIG_HOME=$scratch/config
+export XDG_DATA_HOME=$scratch/data   # best laps and screenshots of the game started in a track's folder
+unset XDG_PICTURES_DIR
 
 game_pid=
 xvfb_pid=
@@ -251,6 +253,40 @@ if [[ $have_track == 1 ]]; then
   grep -Eq '(^| )e0 c8( |$)' "$run_dir/demo.txt" || fail "no E0 C8 for cursor up's release: $(cat "$run_dir/demo.txt")"
 fi
 
+if [[ $have_track == 1 ]]; then
+  echo "== --menu: Enter races, W is up, P pauses, the pause menu quits; the demo replays to the same trace"
+  fresh_run_dir
+  start_game --menu --record demo.txt --trace menu-trace.txt
+  # The menu writes nothing before its first race: its window is looked for once it has had time to open.
+  sleep 2
+  window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^hoverpad$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]] || fail "no menu window: $(cat "$run_dir/err.txt")"
+  timeout 5 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+  press Return
+  sleep 4.5   # the loading and the countdown
+  timeout 5 xdotool keydown w >/dev/null 2>&1
+  sleep 0.5
+  press p
+  sleep 1
+  timeout 5 xdotool keyup w >/dev/null 2>&1
+  press p
+  sleep 0.5
+  press Escape
+  sleep 0.3
+  press Up
+  press Return
+  wait_game 10
+  [[ $status == 0 ]] || fail "--menu's Quit: exit status $status; stderr: $(cat "$run_dir/err.txt")"
+  recorded_bytes | grep -qx 11 && fail "W reached the game as W: $(cat "$run_dir/demo.txt")"
+  recorded_bytes | grep -qx 19 && fail "P reached the game: $(cat "$run_dir/demo.txt")"
+  grep -Eq '(^| )e0 48( |$)' "$run_dir/demo.txt" || fail "W did not arrive as cursor up: $(cat "$run_dir/demo.txt")"
+  [[ $(recorded_bytes | tail -n1) == 01 ]] || fail "Quit did not end the game with Esc: $(cat "$run_dir/demo.txt")"
+  (cd "$run_dir" && "$bin" --headless --keys demo.txt --trace replay-trace.txt > /dev/null) ||
+    fail "the menu race's demo did not replay"
+  cmp -s "$run_dir/menu-trace.txt" "$run_dir/replay-trace.txt" ||
+    fail "the paused race's demo replays to another trace"
+fi
+
 # F12 until hoverpad-0001.png is in DIR or the game has ended.
 screenshot() {   # DIR
   for _ in $(seq 20); do
@@ -286,10 +322,14 @@ if [[ $have_track == 1 ]]; then
   start_game --keys "$src/tests/e2e/default_track.keys" --frames 120 --smooth --detail 2 --show-fps --trace smooth.txt
   find_window
   sleep 1   # past the loading line: the game's frames are on the screen
-  screenshot "$run_dir"
+  # Started in a track's own folder (as ./play starts in data/): F12 writes into the data folder.
+  shots=$XDG_DATA_HOME/hoverpad/screenshots
+  rm -rf "$shots"
+  screenshot "$shots"
   wait_game 20
   [[ $status == 0 ]] || fail "--smooth run: exit status $status; stderr: $(cat "$run_dir/err.txt")"
-  check_indexed_png "$run_dir/hoverpad-0001.png" "640 x 400"
+  check_indexed_png "$shots/hoverpad-0001.png" "640 x 400"
+  [[ -e $run_dir/hoverpad-0001.png ]] && fail "F12 wrote into the track's own folder"
   (cd "$run_dir" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --frames 120 --trace plain.txt \
     > /dev/null) || fail "the headless run beside it failed"
   cmp -s "$run_dir/smooth.txt" "$run_dir/plain.txt" || fail "--smooth --detail 2 in the window changed the trace"

@@ -53,6 +53,7 @@ TEST(ConfigFile, EachTextGivesItsOptionsAndWarnings) {
          "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
          "--scale=3 --fullscreen --integer-scale --square-pixels --smooth --detail=8 --widescreen --show-fps", {}},
         {"laps = 1000000\nhud = yes\nghost = on\n", "--laps=1000000 --hud --ghost", {}},
+        {"sound = yes\nvolume = 40\n", "--sound --volume=40", {}},
         {"smooth = yes\nsmooth = no\nfullscreen = off\r\nscale = 0\nlaps = 0\n", "", {}},
         // A comment after the value, and a byte order mark before the first line.
         {"scale = 2 # two\nhud = yes#on\n   # indented\ndetail=3\t# tab\n", "--scale=2 --detail=3 --hud", {}},
@@ -202,6 +203,44 @@ TEST(ConfigPath, FromXdgConfigHomeOrHome) {
     EXPECT_EQ(user_config_path(), "");
     if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
     if (home) setenv("HOME", old_home.c_str(), 1);
+}
+
+// The menu's choices written back: only the entries it changed, each on
+// the line that sets it, the user's comments and other lines as they were.
+TEST(ConfigWriter, UpdatesTheNamedEntriesAndLeavesTheRest) {
+    Options o;
+    o.laps = 3;
+    o.fullscreen = true;
+    o.detail = 4;   // not named: stays as the file says
+    struct Case {
+        const char* text;
+        std::set<std::string> names;
+        const char* want;
+    } cases[] = {
+        {"laps = 0  # my laps\ndetail = 2\n", {"laps"}, "laps = 3  # my laps\ndetail = 2\n"},
+        {"# mine\nlaps=1\nlaps = 2\n", {"laps"}, "# mine\nlaps=1\nlaps = 3\n"},   // the last one counts
+        {"\xEF\xBB\xBFlaps = 1", {"laps"}, "\xEF\xBB\xBFlaps = 3\n"},
+        {"junk line\n", {"fullscreen"}, "junk line\n\n# start in fullscreen (Alt+Enter toggles it)\nfullscreen = yes\n"},
+        {"", {"laps"}, "\n# count laps; end the run after lap N\nlaps = 3\n"},
+        {"keys = x\n", {"keys"}, "keys = x\n"},   // no config entry: never written
+    };
+    for (const Case& c : cases) EXPECT_EQ(updated_config_text(c.text, o, c.names), c.want) << c.text;
+}
+
+TEST(ConfigWriter, SavesWholeAndReadsBack) {
+    ScratchDir dir;
+    Options o;
+    o.laps = 7;
+    std::string error;
+    ASSERT_TRUE(save_config_entries("sub/my.cfg", o, {"laps"}, error)) << error;
+    std::ifstream in("sub/my.cfg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Options back;
+    EXPECT_TRUE(read_text(text, back).empty());
+    EXPECT_EQ(back.laps, 7);
+    std::filesystem::create_directory("taken.cfg");
+    EXPECT_FALSE(save_config_entries("taken.cfg", o, {"laps"}, error));
+    EXPECT_NE(error.find("taken.cfg"), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What a run leaves behind: the trace and the demo take their names only
 // when the run ends having shown a frame, a failed write is said at once,
-// and a frame dump that cannot be written leaves no file.
+// a frame dump that cannot be written leaves no file, and one run's frames
+// are not mixed with another's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names in the directory, one a line, sorted.
+std::string listing_of(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += n + "\n";
+    return out;
+}
 
 struct Picture {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64000, 3);
@@ -46,7 +58,7 @@ TEST(Outputs, AFrameShownAndTheFilesAreReplacedWhole) {
     std::string error;
     ASSERT_TRUE(out.trace_to("trace.txt", error)) << error;
     ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
-    ASSERT_TRUE(out.dump_to("frames", error)) << error;
+    ASSERT_TRUE(out.dump_to("frames", false, error)) << error;
     out.key_received(1, 0xE0);
     out.key_received(1, 0x48);
     out.frame_shown(1, picture.screen());
@@ -108,6 +120,51 @@ TEST(Outputs, ARunCutShortEndsItsFilesAfterTheLastFrameShown) {
     }
 }
 
+// The folders --dump made for a run that showed no frame go again; one that
+// was there stays, with what it held.
+TEST(Outputs, ARunThatShowsNoFrameLeavesNoFolder) {
+    ScratchDir dir;
+    fs::create_directory("kept");
+    dir.write("kept/notes.txt", "mine\n");
+    for (const char* where : {"new/frames", "kept/frames", "kept"}) {
+        SCOPED_TRACE(where);
+        {
+            Outputs out;
+            std::string error;
+            ASSERT_TRUE(out.dump_to(where, false, error)) << error;
+            EXPECT_TRUE(fs::is_directory(where));
+            if (std::string(where) == "kept") {
+                EXPECT_TRUE(out.close());
+                continue;
+            }
+        }   // abandoned, as a run that failed to start
+        EXPECT_EQ(listing_of("."), "kept\n");
+        EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+    }
+    EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+}
+
+// --dump-replace: the other run's frames go when the first frame is shown,
+// not before (a run that fails to start leaves them), and nothing else goes.
+TEST(Outputs, ReplacingRemovesTheOldFramesAtTheFirstFrame) {
+    ScratchDir dir;
+    fs::create_directory("frames");
+    for (const char* name : {"frame-000001.png", "frame-000009.png", "notes.txt", "frame-1.png"})
+        dir.write(std::string("frames/") + name, "old\n");
+    EXPECT_EQ(dump_frame_in("frames"), "frame-000001.png");
+    EXPECT_EQ(dump_frame_in("no-such-folder"), "");
+    Picture picture;
+    Outputs out;
+    std::string error;
+    ASSERT_TRUE(out.dump_to("frames", true, error)) << error;
+    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000009.png\nframe-1.png\nnotes.txt\n");
+    out.frame_shown(1, picture.screen());
+    out.frame_shown(2, picture.screen());
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000002.png\nframe-1.png\nnotes.txt\n");
+    EXPECT_NE(file_contents("frames/frame-000001.png"), "old\n");
+}
+
 // The disk fills during the run: each failure is said when it happens, the
 // dump stops without a half frame, and close() reports it; the trace it
 // would have replaced keeps its bytes.
@@ -119,7 +176,7 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
         picture.pixels = noisy_pixels();
         Outputs out;
         std::string error;
-        if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", error)) return 1;
+        if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", false, error)) return 1;
         int failed_frame = 0;
         std::string said_by_dump;
         for (int frame = 1; frame <= 10 && said_by_dump.empty(); ++frame) {

@@ -1,5 +1,5 @@
-// The paths a run is given: outputs count from where the user started, and
-// no file is both read and written, or written twice.
+// The paths a run is given: outputs count from where the user started, no
+// file is both read and written, or written twice, and no dump mixes two runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +43,7 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         const char *keys, *trace, *record, *dump;
         std::string said;   // "" when the run may go on
         const char *ghost = "", *config = "", *map = "";
+        bool dump_replace = false;
     };
     const Case cases[] = {
         {"keys.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
@@ -50,7 +51,12 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         {"link.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
         {"", "out.txt", "./out.txt", "", "--trace and --record name the same file, " + here + "/./out.txt; give each its own"},
         {"frames/frame-000003.png", "", "", "frames", "--keys names frames/frame-000003.png, a frame --dump would write; give each its own"},
-        {"keys.txt", "trace.txt", "demo.keys", "frames", ""},
+        {"keys.txt", "trace.txt", "demo.keys", "new", ""},
+        {"", "", "", "frames", "--dump " + here + "/frames: the folder holds the frames of another run (frame-000003.png); give another folder, or add --dump-replace to remove them first"},
+        {"keys.txt", "trace.txt", "demo.keys", "frames", "", "", "", "", true},
+        {"", "", "", "", "--dump-replace goes with --dump DIR", "", "", "", true},
+        {"", "out", "", "out", "--trace and --dump name the same place, " + here + "/out; give each its own"},
+        {"", "", "./frames", "frames", "--record and --dump name the same place, " + here + "/./frames; give each its own"},
         {"pipe", "pipe", "", "", ""},   // a stream: nothing written over
         {"frames/frame-000003.png", "", "", "other", ""},
         {"", "new/frame-000001.png", "", "new", "--trace names " + here + "/new/frame-000001.png, a frame --dump would write; give each its own"},
@@ -74,10 +80,18 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         o.ghost_file = c.ghost;
         o.config = c.config;
         o.map = c.map;
+        o.dump_replace = c.dump_replace;
         std::string error;
         EXPECT_EQ(settle_run_paths(o, error), c.said.empty());
         EXPECT_EQ(error, c.said);
     }
+    // The sound track is an output like the others.
+    Options o;
+    o.keys = "keys.txt";
+    o.sound_out = "link.txt";
+    std::string error;
+    EXPECT_FALSE(settle_run_paths(o, error));
+    EXPECT_EQ(error, "--keys and --sound-out name the same file, " + here + "/link.txt; give each its own");
 }
 
 TEST(RunPaths, AnOutputOverAFileTheTrackIsPlayedFromIsRefused) {
@@ -113,10 +127,12 @@ TEST(RunPaths, AnOutputOverAFileTheTrackIsPlayedFromIsRefused) {
         EXPECT_EQ(outputs_clear_of_track(o, files, error), c.said.empty());
         EXPECT_EQ(error, c.said);
     }
-    // A picture named like a frame, in the folder --dump writes.
+    // A picture named like a frame, in the folder --dump writes (and is told
+    // it may replace another run's frames in).
     dir.write("t/frame-000001.png", "");
     Options o;
     o.dump = "t";
+    o.dump_replace = true;
     std::string error;
     ASSERT_TRUE(settle_run_paths(o, error));
     EXPECT_FALSE(outputs_clear_of_track(o, {"t/frame-000001.png"}, error));

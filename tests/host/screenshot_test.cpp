@@ -1,10 +1,13 @@
-// F12's screenshots: the first free name, and an 8-bit indexed PNG.
+// F12's screenshots: the first free name, taken by one game only, and an
+// 8-bit indexed PNG.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "platform/host/files/screenshot.h"
 #include "support/child_process.h"
 #include "support/noisy_pixels.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -89,7 +93,8 @@ TEST_F(ScreenshotDir, UnwritableDirectoryIsAnErrorNamingTheFile) {
     std::vector<std::uint8_t> pixels(64000, 0);
     std::uint8_t dac[256][3] = {};
     std::string error;
-    std::string missing = dir_ + "/no-such-dir";
+    touch("a-file");   // a folder under a file can be neither found nor made
+    std::string missing = dir_ + "/a-file/no-such-dir";
     EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {missing}, error), "");
     EXPECT_NE(error.find(missing + "/hoverpad-0001.png"), std::string::npos) << error;
 }
@@ -134,12 +139,69 @@ TEST_F(ScreenshotDir, AnUnwritableDirectoryGivesWayToTheNext) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(ScreenshotDirs, StartedInThenPicturesThenHome) {
+// Two games started in one folder, F12 in both at once: each number goes to
+// one of them, and no picture is written over another.
+TEST_F(ScreenshotDir, GamesInOneFolderNeverShareANumber) {
+    constexpr int games = 6, shots = 5;
+    std::vector<pid_t> children;
+    for (int g = 0; g < games; ++g) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<std::uint8_t> pixels = noisy_pixels();
+            std::uint8_t dac[256][3] = {};
+            dac[0][0] = static_cast<std::uint8_t>(g);   // each game's pictures its own
+            for (int n = 0; n < shots; ++n) {
+                std::string error;
+                if (take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir_}, error)
+                        .empty())
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) made_.push_back(dir_ + "/" + name);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(games * shots));
+    EXPECT_EQ(names.front(), "hoverpad-0001.png");
+    EXPECT_EQ(names.back(), "hoverpad-0030.png");
+}
+
+// Where F12 writes: the folder started in, never a track's own (./play
+// starts the game in data/), then the pictures folder, then the data folder.
+TEST(ScreenshotDirs, StartedInUnlessATracksFolderThenPicturesThenData) {
+    ScratchDir dir;
+    std::filesystem::create_directory("track-here");
+    dir.write("track-here/track", "0\n0\n");
     setenv("XDG_PICTURES_DIR", "/pictures", 1);
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/pictures", "/home/player"}));
+    setenv("XDG_DATA_HOME", "/data", 1);
+    const std::vector<std::string> after{"/pictures/hoverpad", "/data/hoverpad/screenshots"};
+    std::vector<std::string> started_in{"/start"};
+    started_in.insert(started_in.end(), after.begin(), after.end());
+    EXPECT_EQ(screenshot_dirs("/start"), started_in);
+    EXPECT_EQ(screenshot_dirs((dir.path() / "track-here").string()), after);
+    setenv("XDG_PICTURES_DIR", "relative", 1);   // not a place: left out
+    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/data/hoverpad/screenshots"}));
     unsetenv("XDG_PICTURES_DIR");
-    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/home/player"}));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(ScreenshotDirs, AFolderNotThereYetIsMadeWhenItsTurnComes) {
+    ScratchDir dir;
+    std::vector<std::uint8_t> pixels = noisy_pixels();
+    std::uint8_t dac[256][3] = {};
+    std::string error;
+    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200},
+                                       {(dir.path() / "pictures/hoverpad").string()}, error);
+    EXPECT_EQ(path, (dir.path() / "pictures/hoverpad/hoverpad-0001.png").string()) << error;
 }
 
 }  // namespace

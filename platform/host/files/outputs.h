@@ -5,7 +5,12 @@
 // demo take their names when the run ends, and only if it showed a frame, so
 // a run that fails to start leaves the files it would replace untouched. A
 // write that fails is said on standard error at once; that output stops and
-// the run goes on, and close() reports the failure.
+// the run goes on, and close() reports the failure. A trace or a demo on a
+// stream the game's text goes to as well (--trace /dev/stdout) starts each
+// line on a line of its own.
+// The frames of one run are never mixed with another's: --dump refuses a
+// folder that holds frame files (dump_frame_in, run_paths.cpp) unless asked
+// to replace them, and then removes them when the first frame is shown.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,15 +20,30 @@
 #include "platform/host/present/frame_hook.h"
 #include "platform/pc/host.h"
 
+// A name --dump writes: frame-NNNNNN.png.
+bool is_dump_frame_name(const std::string& name);
+// The name of a frame file in dir, "" when it holds none (or is no directory).
+std::string dump_frame_in(const std::string& dir);
+
 class Outputs {
 public:
     // Dumps are the pictures the run's hooks make of each frame (none: the screen).
     explicit Outputs(const FrameHooks* hooks = nullptr) : hooks_(hooks) {}
+    // The folders dump_to made are removed again if no frame was shown.
+    ~Outputs();
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
 
     // Each returns false with a message naming the path when it cannot start.
-    bool dump_to(const std::string& dir, std::string& error);
+    // replace: the frame files dir holds are removed before the first frame.
+    bool dump_to(const std::string& dir, bool replace, std::string& error);
     bool trace_to(const std::string& path, std::string& error);
     bool record_to(const std::string& path, std::string& error);
+
+    // Keeps the demo in memory too (for --submit), as --record would write it.
+    void keep_demo() { keep_demo_ = true; }
+    // The demo kept so far, the bytes of the frame being made included.
+    std::string demo_text() const;
 
     void frame_shown(unsigned long long frame, const Screen& screen);
     void key_received(unsigned long long frame, std::uint8_t byte);
@@ -43,14 +63,21 @@ private:
     void fail(const std::string& message);
     void flush_record_line();
     void flush(AtomicFile& file);
+    void start_line(const AtomicFile& file);
+    void remove_made_dirs();
 
     const FrameHooks* hooks_;
     std::string dump_dir_;
-    bool dumping_ = false;
+    bool dumping_ = false, replace_frames_ = false;
+    std::vector<std::string> made_dirs_;   // by dump_to, the outermost first
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
     unsigned long long last_traced_ = 0;   // the last frame whose trace came, a frame made and shown
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
+    bool keep_demo_ = false;
+    std::string kept_demo_;   // the lines of the frames before record_frame_
+    unsigned long long kept_frame_ = 0;
+    std::vector<std::uint8_t> kept_bytes_;
     bool failed_ = false;
 };

@@ -39,34 +39,44 @@ bool write_rows(std::FILE* file, int width, int height, int colour_type, const p
     return true;
 }
 
-bool write_png(const std::string& path, int width, int height, int colour_type, const png_color* palette,
+// Into a file opened and not yet named.
+bool write_png(AtomicFile& file, int width, int height, int colour_type, const png_color* palette,
                const std::uint8_t* pixels, long stride, std::string& error) {
-    AtomicFile file;
-    if (!file.open(path, error)) return false;
     errno = 0;
     if (!write_rows(file.stream(), width, height, colour_type, palette, pixels, stride)) {
         // libpng stopped at a failed write: the stream says why.
+        std::string path = file.path();
         if (file.flush(error)) error = path + ": could not be written";
+        file.discard();
         return false;
     }
-    return file.commit(error);
+    return file.flush(error);
 }
 
 }  // namespace
 
-bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
-                      std::string& error) {
+bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
+                           std::string& error) {
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
         palette[i].red = widen_dac_component(dac[i][0]);
         palette[i].green = widen_dac_component(dac[i][1]);
         palette[i].blue = widen_dac_component(dac[i][2]);
     }
-    return write_png(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels,
+    return write_png(file, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels,
                      picture.width, error);
+}
+
+bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
+                      std::string& error) {
+    AtomicFile file;
+    return file.open(path, error) && write_screen_png_into(file, picture, dac, error) && file.commit(error);
 }
 
 bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
                    std::string& error) {
-    return write_png(path, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width, error);
+    AtomicFile file;
+    return file.open(path, error) &&
+           write_png(file, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width, error) &&
+           file.commit(error);
 }

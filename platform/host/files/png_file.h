@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/atomic_file.h"
 #include "platform/host/present/picture.h"
 
 // Writes the picture with the given DAC; false with a message naming the
@@ -13,6 +14,10 @@
 // (atomic_file.h).
 bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
                       std::string& error);
+// The same into a file opened and not yet named (screenshot.h names it);
+// on a failure the file is discarded.
+bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
+                           std::string& error);
 
 // rgb holds width x height pixels, three bytes each, rows from the top;
 // otherwise as write_screen_png.

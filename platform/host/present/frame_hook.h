@@ -32,7 +32,15 @@ public:
 class FrameHooks {
 public:
     void add(std::unique_ptr<FrameHook> hook) { hooks_.push_back(std::move(hook)); }
-    bool empty() const { return hooks_.empty(); }
+    bool empty() const { return hooks_.empty() && !top_; }
+    // The hook drawn over all the others, whatever is added after it (the
+    // front door's pause and countdown over the extras).
+    void set_top(std::unique_ptr<FrameHook> hook) { top_ = std::move(hook); }
+    // Lets go of every hook (the front door, between races).
+    void clear() {
+        hooks_.clear();
+        top_.reset();
+    }
 
     void frame_shown();
     // The screen itself in text mode or with no hooks.
@@ -40,6 +48,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<FrameHook>> hooks_;
+    std::unique_ptr<FrameHook> top_;
 };
 
 // The picture of the screen with the hooks, if any (null: the screen itself).

@@ -136,3 +136,64 @@ bool load_config(const std::string& path, bool create_missing, Options& options,
     read_config_text(path, text, options, warnings);
     return true;
 }
+
+std::string updated_config_text(const std::string& text, const Options& options,
+                                const std::set<std::string>& names) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const char bom[] = "\xEF\xBB\xBF";
+    std::set<std::string> set;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        std::string& line = lines[i];
+        const std::size_t skip = i == 0 && line.compare(0, 3, bom) == 0 ? 3 : 0;
+        const std::size_t hash = line.find('#', skip);
+        std::string body = line.substr(skip, hash == std::string::npos ? std::string::npos : hash - skip);
+        std::size_t eq = body.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trimmed(body.substr(0, eq));
+        const OptionEntry* e = find_option(key);
+        if (!e || !e->config || !names.count(key) || set.count(key)) continue;
+        set.insert(key);
+        std::string comment = hash == std::string::npos ? "" : "  " + line.substr(hash);
+        line = line.substr(0, skip) + key + " = " + option_value_text(*e, options) + comment;
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config || !names.count(e.name) || set.count(e.name)) continue;
+        out += std::string("\n# ") + e.help + "\n" + e.name + " = " + option_value_text(e, options) + "\n";
+    }
+    return out;
+}
+
+bool save_config_entries(const std::string& path, const Options& options, const std::set<std::string>& names,
+                         std::string& error) {
+    struct stat st;
+    std::string text;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = path + ": not a config file (a directory or a device)";
+            return false;
+        }
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream read;
+        read << file.rdbuf();
+        if (!file && !file.eof()) {
+            error = path + ": could not be read";
+            return false;
+        }
+        text = read.str();
+    } else {
+        text = default_config_text();
+    }
+    if (!make_parent_dirs(path, error)) return false;
+    AtomicFile file;
+    if (!file.open(path, error)) return false;
+    std::fputs(updated_config_text(text, options, names).c_str(), file.stream());
+    return file.commit(error);
+}

@@ -8,6 +8,7 @@
 // naming the file and line, and the entry keeps its default; the command
 // line overrides what it says (--no-NAME puts an entry back to its default).
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,16 @@ std::string user_config_path();
 // one that must (create_missing false), cannot be read, or is over 64 KiB.
 bool load_config(const std::string& path, bool create_missing, Options& options,
                  std::vector<std::string>& warnings, std::string& error);
+
+// text with the entries named (config entries of the table) set as in
+// options: the line that sets each (the last, if several do) gets the new
+// value, its comment kept; an entry no line sets is added at the end after
+// its comment line; every other line is left as it is.
+std::string updated_config_text(const std::string& text, const Options& options,
+                                const std::set<std::string>& names);
+
+// The file at path updated so (read first if it is there; written whole or
+// not at all, never over anything but a regular file); false with a message
+// naming the file.
+bool save_config_entries(const std::string& path, const Options& options, const std::set<std::string>& names,
+                         std::string& error);

@@ -1,5 +1,7 @@
 // A host that hands every question to another one: the base of the hosts
-// that add something to any host (scripted keys, the run's records).
+// that add something to any host (scripted keys, the run's records). It
+// owns the other one, or borrows it (the front door lends its host to each
+// race's machine and keeps it between races).
 #pragma once
 #include <memory>
 
@@ -7,7 +9,8 @@
 
 class ForwardingHost : public Host {
 public:
-    explicit ForwardingHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
+    explicit ForwardingHost(std::unique_ptr<Host> inner) : owned_(std::move(inner)), inner_(owned_.get()) {}
+    explicit ForwardingHost(Host& borrowed) : inner_(&borrowed) {}
 
     void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override {
         inner_->service(frames_shown, keys);
@@ -35,5 +38,6 @@ public:
     void mouse_motion(std::int16_t& dx, std::int16_t& dy) override { inner_->mouse_motion(dx, dy); }
 
 private:
-    std::unique_ptr<Host> inner_;
+    std::unique_ptr<Host> owned_;
+    Host* inner_;
 };

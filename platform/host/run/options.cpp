@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/files/key_script.h"
+#include "platform/host/menu/menu_model.h"
 
 namespace {
 
@@ -74,22 +75,40 @@ constexpr OptionEntry table[] = {
          true),
     flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, everywhere,
               "race the track's best lap as a ghost, or the lap in FILE", true),
+    flag("sound", &Options::sound, where_window, "play the game's sound: its engine, the walls it hits, its laps",
+         true),
+    text("sound-out", "FILE", &Options::sound_out, command_line,
+         "write the run's sound track as a WAV (48 kHz, 16-bit, mono)"),
+    number("volume", &Options::volume, 0, 100, "silent", where_window, "the sound's volume, of the mix's own level"),
     flag("keep-best", &Options::keep_best, where_headless,
          "headless too, race the kept best lap and keep a better one, as a window does"),
+    text("submit", "URL", &Options::submit, command_line,
+         "after the run, send its best lap (and its demo) to the hoverpad-server at URL"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
+    flag("menu", &Options::menu, where_window | where_headless,
+         "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
+         "the pause menu, the results after the last lap", true),
     flag("devices", &Options::devices, where_window,
          "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,
          "refuse tracks over 10 textures or 200 walls, as the original"),
-    text("track", "NAME|DIR", &Options::track, command_line,
-         "an installed track (see --list-tracks), or the one in DIR"),
+    text("track", "NAME|DIR|FILE", &Options::track, command_line,
+         "play a track by name (see --list-tracks; a word without / is a name first), the one in DIR "
+         "(./NAME for a directory here), or the "
+         "package FILE.hoverpad"),
     flag("list-tracks", &Options::list_tracks, command_line,
-         "list the installed tracks: a name and a description a line"),
-    flag_text("check", "NAME|DIR", &Options::check, &Options::check_track, command_line,
-              "check a track (default: the one here): every finding, then a summary", false),
+         "list every track: its name, where it comes from (default, yours, installed), its description"),
+    flag_text("check", "NAME|DIR|FILE", &Options::check, &Options::check_track, command_line,
+              "check a track (default: the one the game would play): every finding, then a summary", false),
     text("map", "OUT.png", &Options::map, command_line,
          "draw the track's plan; with --trace FILE, the path driven over it"),
+    text("pack", "OUT.hoverpad", &Options::pack, command_line,
+         "write the track (the one the game would play, or --track's, --dir's) and its pictures into one file"),
+    text("install", "FILE", &Options::install, command_line,
+         "unpack the package FILE (NAME.hoverpad) into your tracks, as NAME"),
+    flag("install-replace", &Options::install_replace, command_line,
+         "with --install, put the package in place of your track of that name"),
     flag("help", &Options::help, command_line, "show the options"),
     flag("version", &Options::version, command_line, "show the version"),
 };
@@ -118,7 +137,7 @@ void add_usage_line(std::string& out, const std::string& left, const std::string
     if (!range.empty()) words.push_back("(" + range + ")");
     std::string line = "  " + left;
     // A long left side has its help on the lines below.
-    if (line.size() + 1 < column) line += std::string(column - line.size(), ' ');
+    if (line.size() < column) line += std::string(column - line.size(), ' ');
     else out += line + "\n", line = std::string(column, ' ');
     bool first = true;
     for (const std::string& w : words) {
@@ -190,6 +209,13 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
+        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
+        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
+        for (const std::string& line : controls_lines()) {
+            std::string lower = line;
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            out += "  " + lower + "\n";
+        }
         return out;
     }();
     return text.c_str();
@@ -254,9 +280,17 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         error = "--timedemo needs --keys FILE (a demo to play)";
         return false;
     }
-    int ends_at_once = o.list_tracks + o.check + !o.map.empty() + o.devices;
+    int ends_at_once = o.list_tracks + o.check + !o.map.empty() + o.devices + !o.pack.empty() + !o.install.empty();
     if (ends_at_once > 1) {
-        error = "--list-tracks, --check, --map and --devices each run alone: choose one";
+        error = "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one";
+        return false;
+    }
+    if (o.install_replace && o.install.empty()) {
+        error = "--install-replace goes with --install FILE";
+        return false;
+    }
+    if (!o.install.empty() && (!o.track.empty() || !o.dir.empty())) {
+        error = "--install takes the track from its package: it goes without --track and --dir";
         return false;
     }
     if (!o.track.empty() + !o.dir.empty() + !o.check_track.empty() > 1) {

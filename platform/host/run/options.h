@@ -12,8 +12,9 @@ struct Options {
     bool timedemo = false;        // headless, uncapped, prints a summary
     unsigned long long frames = 0;   // 0: no limit
     std::string keys, record, dump, trace, dir;
-    bool dump_replace = false;    // --dump removes an older run's frames in DIR first
+    bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
     bool keep_best = false;       // headless runs keep best laps (a window's always do)
+    std::string submit;           // --submit URL: the run's best lap sent to a leaderboard server
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop
     bool fullscreen = false;
@@ -29,6 +30,11 @@ struct Options {
     bool hud = false;             // speed, lap and lap times drawn over the picture
     bool ghost = false;           // the best lap's hoverpad racing beside the player
     std::string ghost_file;       // --ghost FILE: that lap instead of the track's best
+    // Sound, made from the game's frames and never changing them:
+    bool sound = false;           // played in the window
+    std::string sound_out;        // the run's sound track written to this WAV
+    int volume = 100;             // the window's sound, 0 to 100
+    bool menu = false;            // the title and menu before a race, pause and results around it
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory
@@ -36,6 +42,9 @@ struct Options {
     bool check = false;           // check the track (in check_track, else here) and end
     std::string check_track;      // --check's NAME or DIR, if given
     std::string map;              // --map: write the track's plan here and end (--trace is read)
+    std::string pack;             // --pack: write the track into this package and end
+    std::string install;          // --install: unpack this package into the player's tracks and end
+    bool install_replace = false; // --install puts the package in place of a track of the same name
     bool help = false, version = false;
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };

@@ -17,29 +17,34 @@
 // of them is refused before anything is written.
 using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
+class FrontDoorHost;
 class Outputs;
 class ScriptedKeys;
+class UnpackedTrack;
 
 // What power_on set up the machine for.
 enum class RunKind {
-    ended,          // nothing to run: --help, --version, --list-tracks, or an error (status())
+    ended,          // nothing to run: --help, --version, --list-tracks, --pack, --install, or an error (status())
     game,           // the game, on the host chain the machine holds
     devices_demo,   // --devices
     check,          // --check: the track in the current directory
     map,            // --map: the plan of the track in the current directory
+    menu,           // --menu: the front door (platform/host/menu), races started from it
 };
 
 // Ends the run as Esc would, whatever the host: Esc goes in at the next
 // service point, so the frame being made is the last (for an extra such as
-// --laps). A handle does nothing when the run has no scripted keys.
+// --laps); in a race started from the menu, the front door sends it, past
+// its pause menu. A handle does nothing when the run has no scripted keys.
 class RunEnd {
 public:
     RunEnd() = default;
-    explicit RunEnd(ScriptedKeys* keys) : keys_(keys) {}
+    explicit RunEnd(ScriptedKeys* keys, FrontDoorHost* door = nullptr) : keys_(keys), door_(door) {}
     void as_esc() const;
 
 private:
     ScriptedKeys* keys_ = nullptr;
+    FrontDoorHost* door_ = nullptr;
 };
 
 class Run {
@@ -54,13 +59,29 @@ public:
     int status() const { return status_; }
     const Options& options() const { return options_; }
 
-    // --check and --map: how to name the track's directory in messages ("" for
-    // the directory started in), the PNG to write and the trace to draw over it.
+    // How to name the track's directory in messages ("" for the directory
+    // started in; a package's file for a package): --check's and --map's,
+    // and the game's when its track did not load.
     const std::string& shown_dir() const { return shown_dir_; }
 
     // What the hosts ask for the picture; the extras add to it before the game starts.
     FrameHooks& hooks() { return *hooks_; }
-    RunEnd end() const { return RunEnd(keys_); }
+    RunEnd end() const { return RunEnd(keys_, door_.get()); }
+
+    // --menu: the front door, which holds the hosts between races (the
+    // machine is off then); each race is the machine switched on afresh
+    // with these options in this directory, its outputs (--dump, --trace,
+    // --record) made again, its hooks empty for the extras to add to;
+    // end_race switches it off and returns the race's exit status.
+    FrontDoorHost& front_door() { return *door_; }
+    bool start_race(const Options& options, const std::string& dir, std::string& error);
+    int end_race(int status);
+    // The config file a window's run read ("" for none): the menu's choices go there.
+    const std::string& config_path() const { return config_path_; }
+
+    // With --submit, the keyboard bytes the game received so far, as the demo
+    // --record writes (before power_off; "" otherwise).
+    std::string demo_text() const;
 
     // The game could not load its track (its own message is on standard
     // output and on the screen): says on standard error which directory it
@@ -82,8 +103,11 @@ private:
     std::string shown_dir_;
     std::unique_ptr<FrameHooks> hooks_;
     std::unique_ptr<Outputs> outputs_;
-    ScriptedKeys* keys_ = nullptr;   // in the host chain, which the machine holds while it is on
+    std::unique_ptr<UnpackedTrack> unpacked_;   // --track FILE.hoverpad: its track, for the run
+    ScriptedKeys* keys_ = nullptr;   // in the host chain, which the machine (or the front door) holds
     bool on_ = false;                // the machine was switched on for this run
+    std::unique_ptr<FrontDoorHost> door_;
+    std::string config_path_;
 };
 
 Run power_on(int argc, char** argv, TrackFiles track_files);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/host/files/outputs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,13 +28,9 @@ bool same_file(const std::string& a, const std::string& b) {
 
 // A name --dump DIR writes: DIR/frame-NNNNNN.png.
 bool in_dump(const std::string& dir, const std::string& file) {
-    std::string name = fs::path(file).filename().string();
-    bool frame_name = name.size() == 16 && name.compare(0, 6, "frame-") == 0 &&
-                      name.compare(12, 4, ".png") == 0 &&
-                      name.find_first_not_of("0123456789", 6) == 12;
-    return frame_name && same_file(dir, fs::path(file).parent_path().empty()
-                                            ? std::string(".")
-                                            : fs::path(file).parent_path().string());
+    return is_dump_frame_name(fs::path(file).filename().string()) &&
+           same_file(dir, fs::path(file).parent_path().empty() ? std::string(".")
+                                                              : fs::path(file).parent_path().string());
 }
 
 struct Named {
@@ -43,14 +41,7 @@ struct Named {
 // What the run writes: --map's plan (--map draws and ends), or the trace and the demo.
 std::vector<Named> outputs_of(const Options& o) {
     if (!o.map.empty()) return {{"--map", o.map}};
-    return {{"--trace", o.trace}, {"--record", o.record}};
-}
-
-// A file named --dump would write, or false.
-bool clashes_with_dump(const Options& o, const Named& file, std::string& error) {
-    if (o.dump.empty() || file.path.empty() || !in_dump(o.dump, file.path)) return false;
-    error = std::string(file.option) + " names " + file.path + ", a frame --dump would write; give each its own";
-    return true;
+    return {{"--trace", o.trace}, {"--record", o.record}, {"--sound-out", o.sound_out}};
 }
 
 }  // namespace
@@ -62,7 +53,8 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file})
+    for (std::string* path :
+         {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     // Every file the run reads, then every file it writes: each pair is one
@@ -79,7 +71,26 @@ bool settle_run_paths(Options& o, std::string& error) {
                     files[j].path + "; give each its own";
             return false;
         }
-        if (clashes_with_dump(o, files[i], error)) return false;
+        if (!o.dump.empty() && !files[i].path.empty() && same_file(o.dump, files[i].path)) {
+            error = std::string(files[i].option) + " and --dump name the same place, " + files[i].path +
+                    "; give each its own";
+            return false;
+        }
+        if (!o.dump.empty() && !files[i].path.empty() && in_dump(o.dump, files[i].path)) {
+            error = std::string(files[i].option) + " names " + files[i].path +
+                    ", a frame --dump would write; give each its own";
+            return false;
+        }
+    }
+    // The frames of two runs in one folder could not be told apart.
+    if (o.dump_replace && o.dump.empty()) {
+        error = "--dump-replace goes with --dump DIR";
+        return false;
+    }
+    if (std::string frame = o.dump.empty() || o.dump_replace ? "" : dump_frame_in(o.dump); !frame.empty()) {
+        error = "--dump " + o.dump + ": the folder holds the frames of another run (" + frame +
+                "); give another folder, or add --dump-replace to remove them first";
+        return false;
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // started in, though the game may change directory before it writes them
 // (--dir, or an installed game moving to its content). A file the run reads
 // must not also be one it writes over: each is refused before anything is
-// written.
+// written, and --dump's folder holds no frames of
+// another run unless --dump-replace asks to remove them.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 // Sets start_dir and makes the output paths (--dump, --trace, --record, --map)
 // absolute; false with a message naming both options when two of them name
 // the same file: an output and a file read (--keys, --ghost, --config, the
-// --trace --map draws), or two outputs.
+// --trace --map draws), or two outputs,
+// or naming the folder and --dump-replace when --dump's holds frames.
 bool settle_run_paths(Options& options, std::string& error);
 
 // False with a message naming the output and the file when an output names

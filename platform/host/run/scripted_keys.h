@@ -23,6 +23,8 @@ public:
 
     // Ends the run as Esc would: Esc goes in at the next service point.
     void press_esc() { esc_asked_ = true; }
+    // Every byte of the script was given.
+    bool finished() const { return next_ >= script_.size(); }
 
 private:
     std::vector<KeyEvent> script_;

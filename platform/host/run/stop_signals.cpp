@@ -24,6 +24,9 @@ extern "C" void note_signal(int signal_number) {
 
 void stop_signals_install() {
     caught = 0;
+    // A pipe whose reader left (--trace /dev/stdout | head) is a write that
+    // fails, said and survived like a full disk (standard_output.h).
+    std::signal(SIGPIPE, SIG_IGN);
     for (int s : stop_signals) {
         struct sigaction old;
         if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;

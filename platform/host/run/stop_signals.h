@@ -4,7 +4,7 @@
 // demo, trace and dumps are whole up to the last frame shown. The exit
 // status is then 128 + the signal's number. A second signal ends the run at
 // once, and a signal ignored when the game started (a background job's
-// SIGINT) stays ignored.
+// SIGINT) stays ignored. SIGPIPE is ignored: a closed pipe fails a write.
 #pragma once
 
 // Installs the handlers, for the signals not ignored now; clears the note.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
@@ -12,6 +13,7 @@
 #include "platform/host/present/smooth_pacing.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/present/window_failure.h"
+#include "platform/host/present/window_settings.h"
 #include "platform/host/sdl/sdl_devices.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_presenter.h"
@@ -48,7 +50,7 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-class SdlHost : public Host {
+class SdlHost : public Host, public WindowSettings {
 public:
     explicit SdlHost(const FrameHooks& hooks) : presenter_(&hooks) {}
     bool open(const Options& options, std::string& error);
@@ -69,6 +71,10 @@ public:
         mouse_.status(presenter_, buttons, x, y);
     }
     void mouse_motion(std::int16_t& dx, std::int16_t& dy) override { mouse_.motion(dx, dy); }
+
+    void apply_view(const Options& options) override;
+    bool take_pause_press() override { return std::exchange(pause_pressed_, false); }
+    bool take_close_request() override { return std::exchange(close_requested_, false); }
 
 private:
     // Events that mean the same while the game runs and after it ended.
@@ -95,7 +101,18 @@ private:
     bool smooth_ = false, show_fps_ = false;
     SmoothPacing pacing_between_{1, 60.0};
     RateCounter shown_rate_{1}, game_rate_{1};
+    bool pause_pressed_ = false, close_requested_ = false;   // for the front door
 };
+
+void SdlHost::apply_view(const Options& options) {
+    smooth_ = options.smooth;
+    show_fps_ = options.show_fps;
+    if (!show_fps_) presenter_.set_corner_text("");
+    presenter_.set_between(1.0);
+    // Alt+Enter may have changed it since: the window says what it is.
+    bool full = (SDL_GetWindowFlags(presenter_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (options.fullscreen != full) presenter_.toggle_fullscreen();
+}
 
 bool SdlHost::open(const Options& options, std::string& error) {
     start_dir_ = options.start_dir;
@@ -171,12 +188,15 @@ void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>
         switch (event.type) {
         case SDL_QUIT:
             // Closing the window is Esc: the game ends its own way.
+            close_requested_ = true;
             bytes_ = {0x01, 0x81};
             keyboard_sends();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(event.key); break;
         case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_pressed_ = true;
+            [[fallthrough]];
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
             game_port_.controller_input(event, bytes_);
@@ -190,6 +210,8 @@ void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>
 }
 
 void SdlHost::key_event(const SDL_KeyboardEvent& key) {
+    // The Pause key sends the game nothing (as ever); the front door reads it.
+    if (key.type == SDL_KEYDOWN && !key.repeat && key.keysym.scancode == SDL_SCANCODE_PAUSE) pause_pressed_ = true;
     KeyBytes k = keyboard_.translate(key);
     if (k.hotkey != WindowHotkey::none) run_hotkey(k.hotkey);
     if (k.count > 0) pacing_.push(k.bytes, static_cast<std::size_t>(k.count));

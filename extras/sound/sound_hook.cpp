@@ -1,0 +1,107 @@
+#include "extras/sound/sound_hook.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "assets/track.h"
+#include "extras/sound/sound_clock.h"
+#include "platform/host/run/power.h"
+
+SoundHook::SoundHook(const Game* game, std::unique_ptr<WavFile> file, int volume)
+    : game_(game), file_(std::move(file)), live_synth_(volume) {}
+
+SoundHook::~SoundHook() { live_.reset(); }
+
+bool SoundHook::play_live(std::string& why) {
+    live_ = open_sound_output(*this, why);
+    return live_ != nullptr;
+}
+
+void SoundHook::render(std::int16_t* out, std::size_t count) { live_synth_.render(out, count); }
+
+void SoundHook::live_change(const std::function<void(SoundSynth&)>& change) {
+    if (!live_) return;
+    live_->lock();
+    change(live_synth_);
+    live_->unlock();
+}
+
+void SoundHook::frame_shown() {
+    const FrameSound sound = sounds_.frame(game_->player, game_->walls, num_walls);
+    live_change([&](SoundSynth& synth) { play_frame(synth, sound); });
+    if (!file_ || file_failed_) return;
+    samples_.clear();
+    track_.frame(sound, samples_);
+    std::string error;
+    if (!file_->write(samples_.data(), samples_.size(), error)) {
+        // Said at once; the run goes on, and finish reports it.
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        file_failed_ = !file_->cut();   // a cut track is kept as far as it goes
+    }
+}
+
+void SoundHook::cue(SoundCue cue) {
+    live_change([cue](SoundSynth& synth) { synth.cue(cue); });
+    track_.cue(cue);
+}
+
+void SoundHook::pause(bool paused) {
+    live_change([paused](SoundSynth& synth) { synth.set_paused(paused); });
+}
+
+bool SoundHook::finish(std::string& error) {
+    if (live_) {
+        live_change([](SoundSynth& synth) { synth.stop(); });
+        // The ramp out, then the device's own blocks after it, are played
+        // before it closes.
+        for (int waited = 0; waited < 200; waited += 5) {
+            live_->lock();
+            bool silent = live_synth_.silent();
+            live_->unlock();
+            if (silent) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        live_.reset();
+    }
+    if (!file_) return true;
+    std::unique_ptr<WavFile> file = std::move(file_);
+    if (track_.frames() == 0) {
+        file->discard();
+        return true;
+    }
+    samples_.clear();
+    track_.end(samples_);
+    if (!file_failed_ && !file->write(samples_.data(), samples_.size(), error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        file_failed_ = !file->cut();
+    }
+    error.clear();
+    if (!file_failed_) return file->commit(error);
+    file->discard();   // what failed was said when it did
+    return false;
+}
+
+bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error) {
+    added = nullptr;
+    const Options& options = run.options();
+    bool live = options.sound && !options.headless;
+    if (options.sound && options.headless)
+        std::fprintf(stderr,
+                     "hoverpad: --sound plays in the window; a headless run is silent "
+                     "(--sound-out FILE writes its sound)\n");
+    if (!live && options.sound_out.empty()) return true;
+    std::unique_ptr<WavFile> file;
+    if (!options.sound_out.empty()) {
+        file = std::make_unique<WavFile>();
+        if (!file->open(options.sound_out, 1, sound_rate, error)) return false;
+    }
+    auto hook = std::make_unique<SoundHook>(game, std::move(file), options.volume);
+    std::string why;
+    if (live && !hook->play_live(why))
+        std::fprintf(stderr, "hoverpad: %s; playing on silently\n", why.c_str());
+    added = hook.get();
+    run.hooks().add(std::move(hook));
+    return true;
+}

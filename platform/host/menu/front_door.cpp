@@ -1,0 +1,352 @@
+#include "platform/host/menu/front_door.h"
+
+#include <cstring>
+
+#include "platform/host/present/window_settings.h"
+#include "platform/host/run/scripted_keys.h"
+#include "platform/host/run/stop_signals.h"
+
+namespace {
+
+constexpr int countdown_frames = 18;   // a second a number: 3, 2, 1
+
+class Overlay : public FrameHook {
+public:
+    explicit Overlay(const FrontDoorHost* door) : door_(door) {}
+    void frame_shown() override {}
+    Picture compose(const Screen& screen, const Picture& below, double, double) override {
+        const FrontDoorHost::Hold hold = door_->hold();
+        if (hold == FrontDoorHost::Hold::none) return below;
+        picture_.assign(below.pixels, below.pixels + static_cast<long>(below.width) * below.height);
+        static const std::vector<std::string> paused = {"P  GO ON", "ESC  MENU"};
+        const bool menu = hold == FrontDoorHost::Hold::pause_menu;
+        draw_over_race(picture_.data(), below.width, below.height, screen.dac,
+                       hold != FrontDoorHost::Hold::countdown, door_->hold_title(),
+                       hold == FrontDoorHost::Hold::countdown ? std::vector<std::string>{}
+                       : menu                                 ? FrontDoorHost::pause_items()
+                                                              : paused,
+                       menu ? door_->hold_selected() : -1);
+        return Picture{picture_.data(), below.width, below.height, below.depth_row};
+    }
+
+private:
+    const FrontDoorHost* door_;
+    std::vector<std::uint8_t> picture_;
+};
+
+enum PauseItem { pause_resume, pause_restart, pause_menu, pause_quit };
+
+}   // namespace
+
+const std::vector<std::string>& FrontDoorHost::pause_items() {
+    static const std::vector<std::string> items = {"RESUME", "RESTART", "MENU", "QUIT"};
+    return items;
+}
+
+FrontDoorHost::FrontDoorHost(std::unique_ptr<Host> chain, ScriptedKeys* script,
+                             WindowSettings* window, bool headless)
+    : ForwardingHost(std::move(chain)),
+      script_(script),
+      window_(window),
+      headless_(headless),
+      picture_(std::make_unique<MenuPicture>()) {}
+
+FrontDoorHost::~FrontDoorHost() = default;
+
+std::unique_ptr<FrameHook> FrontDoorHost::overlay() { return std::make_unique<Overlay>(this); }
+
+void FrontDoorHost::apply_view(const Options& options) {
+    if (window_) window_->apply_view(options);
+}
+
+// --- the front door's own frames --------------------------------------------
+
+void FrontDoorHost::wait_frame() {
+    const std::uint16_t now = ForwardingHost::tick_now();
+    for (int i = 0; i < 8 && ForwardingHost::tick_now() == now; ++i) ForwardingHost::wait_tick();
+    ++timeline_;
+}
+
+void FrontDoorHost::take_keys(unsigned long long race_frames, std::vector<std::uint8_t>& bytes) {
+    ForwardingHost::service(timeline_ + race_frames, bytes);
+    if (window_ && window_->take_pause_press()) {
+        bytes.push_back(scan_p);
+        bytes.push_back(scan_p | 0x80);
+    }
+}
+
+bool FrontDoorHost::script_over() const { return headless_ && (!script_ || script_->finished()); }
+
+void FrontDoorHost::show_picture(const MenuPicture& picture) {
+    ForwardingHost::show(Screen{picture.pixels, picture.dac, 0x13}, false);
+}
+
+MenuAction FrontDoorHost::button_action() {
+    const std::uint8_t now = ForwardingHost::joystick_buttons();
+    const std::uint8_t pressed =
+        static_cast<std::uint8_t>(buttons_ & ~now);   // a bit clear is pressed
+    buttons_ = now;
+    if (pressed & 0x10) return MenuAction::select;
+    if (pressed & 0x20) return MenuAction::back;
+    return MenuAction::none;
+}
+
+MenuOutcome FrontDoorHost::menu(MenuModel& model) {
+    in_race_ = false;
+    for (;;) {
+        std::vector<std::uint8_t> bytes;
+        take_keys(0, bytes);
+        if (stop_signal_caught() || (window_ && window_->take_close_request()))
+            return MenuOutcome::quit;
+        std::vector<MenuAction> actions;
+        for (std::uint8_t b : bytes) actions.push_back(keys_.action(b));
+        actions.push_back(button_action());
+        // The mouse: the item under the pointer is chosen, a click selects it.
+        std::uint16_t buttons = 0, x = 0, y = 0;
+        ForwardingHost::mouse_status(buttons, x, y);
+        const int line = menu_line_at(model, y);
+        if (y != mouse_y_ && mouse_y_ != 0xFFFF && line >= 0) model.point_at(line);
+        if ((buttons & 1) && !mouse_down_ && line >= 0) {
+            model.point_at(line);
+            actions.push_back(MenuAction::select);
+        }
+        mouse_y_ = y;
+        mouse_down_ = buttons & 1;
+        for (MenuAction a : actions) {
+            MenuOutcome outcome = model.act(a);
+            if (outcome != MenuOutcome::stay) {
+                ++timeline_;
+                return outcome;
+            }
+        }
+        draw_menu(model, backdrop_, *picture_);
+        show_picture(*picture_);
+        if (script_over()) return MenuOutcome::quit;
+        wait_frame();
+    }
+}
+
+AfterRace FrontDoorHost::page(const std::string& title, const std::vector<std::string>& lines) {
+    in_race_ = false;
+    draw_message(title, lines, "ENTER  MENU", backdrop_, *picture_);
+    for (;;) {
+        std::vector<std::uint8_t> bytes;
+        take_keys(0, bytes);
+        if (stop_signal_caught() || (window_ && window_->take_close_request()))
+            return AfterRace::quit;
+        MenuAction button = button_action();
+        bool done = button == MenuAction::select || button == MenuAction::back;
+        for (std::uint8_t b : bytes) {
+            MenuAction a = keys_.action(b);
+            done = done || a == MenuAction::select || a == MenuAction::back;
+        }
+        if (done) {
+            ++timeline_;
+            return AfterRace::menu;
+        }
+        show_picture(*picture_);
+        if (script_over()) return AfterRace::quit;
+        wait_frame();
+    }
+}
+
+// --- a race ------------------------------------------------------------------
+
+void FrontDoorHost::race_starting(bool ends_by_itself, bool countdown) {
+    in_race_ = true;
+    ends_by_itself_ = ends_by_itself;
+    countdown_ = countdown;
+    counted_down_ = false;
+    esc_due_ = esc_sent_ = false;
+    std::memset(drop_break_, 0, sizeof drop_break_);
+    grey_ = false;
+    after_hold_.clear();
+    pending_.clear();
+    hold_ = Hold::none;
+    after_ = AfterRace::menu;
+    chosen_ = false;
+    race_frames_ = 0;
+    last_screen_ = Screen{nullptr, nullptr, 0x03};
+}
+
+void FrontDoorHost::race_over() {
+    if (!in_race_) return;
+    in_race_ = false;
+    timeline_ += esc_sent_ ? esc_at_ + 1 : race_frames_;
+}
+
+std::uint16_t FrontDoorHost::tick_now() {
+    return static_cast<std::uint16_t>(ForwardingHost::tick_now() - tick_held_);
+}
+
+void FrontDoorHost::show(const Screen& screen, bool frame) {
+    if (frame && screen.mode == 0x13) {
+        std::memcpy(backdrop_.pixels, screen.pixels, sizeof backdrop_.pixels);
+        std::memcpy(backdrop_.dac, screen.dac, sizeof backdrop_.dac);
+        backdrop_.have = true;
+        last_screen_ = screen;
+    }
+    ForwardingHost::show(screen, frame);
+}
+
+void FrontDoorHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) {
+    if (!in_race_) {
+        ForwardingHost::service(timeline_, keys);
+        return;
+    }
+    race_frames_ = frames_shown;
+    if (frames_shown >= 1 && !counted_down_) {
+        counted_down_ = true;
+        if (countdown_ && !esc_due_) hold_race(Hold::countdown);
+        keys.insert(keys.end(), after_hold_.begin(), after_hold_.end());
+        after_hold_.clear();
+    }
+    std::vector<std::uint8_t> bytes;
+    if (esc_sent_) {
+        // The game is ending: the frame after Esc takes nothing more of the script.
+        take_keys(esc_at_, bytes);
+        return;
+    }
+    take_keys(frames_shown, bytes);
+    if (!esc_sent_ && (stop_signal_caught() || (window_ && window_->take_close_request()))) {
+        after_ = AfterRace::quit;
+        chosen_ = true;
+        esc_due_ = true;
+        bytes.clear();
+    }
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    while (!pending_.empty()) {
+        std::uint8_t b = pending_.front();
+        pending_.pop_front();
+        race_byte(b, keys);
+    }
+    if (!esc_due_ && !ends_by_itself_ && script_over()) {
+        // Headless, the script said all it had to: the race ends as Quit would.
+        after_ = AfterRace::quit;
+        chosen_ = true;
+        esc_due_ = true;
+    }
+    if (esc_due_ && !esc_sent_) {
+        keys.push_back(scan_esc);
+        esc_sent_ = true;
+        esc_at_ = frames_shown;
+    }
+}
+
+void FrontDoorHost::race_byte(std::uint8_t b, std::vector<std::uint8_t>& keys) {
+    const bool grey = grey_;
+    grey_ = b == 0xE0;
+    if (b == 0xE0) return;   // sent with the byte it comes before
+    const int key = (b & 0x7F) | (grey ? 0x80 : 0);
+    auto pass = [&] {
+        if (grey) keys.push_back(0xE0), keys.push_back(b);
+        else remap_race_byte(b, keys);
+    };
+    const std::uint8_t make = b & 0x7F;
+    if (b & 0x80) {
+        if (drop_break_[key]) drop_break_[key] = false;
+        else pass();
+        return;
+    }
+    if (drop_break_[key]) return;   // the key the front door took, repeating
+    if (!grey && !esc_sent_ && (make == scan_esc || make == scan_p)) {
+        drop_break_[make] = true;
+        hold_race(make == scan_esc ? Hold::pause_menu : Hold::paused);
+        keys.insert(keys.end(), after_hold_.begin(), after_hold_.end());
+        after_hold_.clear();
+        return;
+    }
+    pass();
+}
+
+void FrontDoorHost::hold_byte(std::uint8_t b) {
+    const bool grey = grey_;
+    grey_ = b == 0xE0;
+    MenuAction a = keys_.action(b);
+    if (b == 0xE0) return;
+    const std::uint8_t make = b & 0x7F;
+    const int key = make | (grey ? 0x80 : 0);
+    auto later = [&] {
+        if (grey) after_hold_.push_back(0xE0), after_hold_.push_back(b);
+        else remap_race_byte(b, after_hold_);
+    };
+    if (b & 0x80) {
+        // A release the game may be waiting for goes in after the hold.
+        if (drop_break_[key]) drop_break_[key] = false;
+        else later();
+        return;
+    }
+    if (drop_break_[key]) return;   // held since before: a repeat
+    if (hold_ == Hold::countdown) {
+        // Keys pressed to be ready go in when the clock starts.
+        if (grey || (make != scan_esc && make != scan_p)) later();
+        return;
+    }
+    drop_break_[key] = true;   // the front door's key: the game never sees it
+    if (hold_ == Hold::paused) {
+        if (make == scan_p && !grey) hold_ = Hold::none;
+        else if (make == scan_esc && !grey) hold_ = Hold::pause_menu, hold_selected_ = 0;
+        return;
+    }
+    if (make == scan_p && !grey) a = MenuAction::back;
+    pause_menu_action(a);
+}
+
+void FrontDoorHost::pause_menu_action(MenuAction a) {
+    const int items = static_cast<int>(pause_items().size());
+    if (a == MenuAction::up) hold_selected_ = (hold_selected_ + items - 1) % items;
+    if (a == MenuAction::down) hold_selected_ = (hold_selected_ + 1) % items;
+    if (a == MenuAction::back) hold_ = Hold::none;
+    if (a != MenuAction::select) return;
+    hold_ = Hold::none;
+    if (hold_selected_ == pause_resume) return;
+    chosen_ = true;
+    after_ = hold_selected_ == pause_restart ? AfterRace::restart
+             : hold_selected_ == pause_menu  ? AfterRace::menu
+                                             : AfterRace::quit;
+    esc_due_ = true;
+}
+
+void FrontDoorHost::hold_race(Hold hold) {
+    hold_ = hold;
+    hold_selected_ = 0;
+    keys_ = MenuKeys{};
+    const std::uint16_t start = ForwardingHost::tick_now();
+    for (int frames = 0;; ++frames) {
+        // The bytes that came with the one that began the hold, then each frame's.
+        while (hold_ != Hold::none && !pending_.empty()) {
+            std::uint8_t b = pending_.front();
+            pending_.pop_front();
+            hold_byte(b);
+        }
+        if (hold_ == Hold::pause_menu) pause_menu_action(button_action());
+        if (hold_ == Hold::none) break;
+        if (hold_ == Hold::countdown) {
+            const int left = 3 - frames / countdown_frames;
+            if (left <= 0) break;
+            hold_title_ = std::to_string(left);
+        } else {
+            hold_title_ = "PAUSED";
+        }
+        if (last_screen_.pixels) ForwardingHost::show(last_screen_, false);
+        if (hold_ != Hold::countdown && script_over()) {   // headless, with nothing more to say
+            after_ = AfterRace::quit;
+            chosen_ = true;
+            esc_due_ = true;
+            break;
+        }
+        wait_frame();
+        std::vector<std::uint8_t> bytes;
+        take_keys(race_frames_, bytes);
+        if (stop_signal_caught() || (window_ && window_->take_close_request())) {
+            after_ = AfterRace::quit;
+            chosen_ = true;
+            esc_due_ = true;
+            break;
+        }
+        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    }
+    hold_ = Hold::none;
+    tick_held_ = static_cast<std::uint16_t>(tick_held_ + (ForwardingHost::tick_now() - start));
+    if (last_screen_.pixels) ForwardingHost::show(last_screen_, false);
+}

@@ -1,0 +1,25 @@
+// hoverpad --menu from its first picture to Quit: the menu, then each race
+// the menu starts (the machine switched on afresh for it, in the chosen
+// track's directory), its results, and the menu again. The menu's choices
+// are written back to the config file the run read, entry by entry, when
+// the run has a window. The race itself is the caller's: the game and the
+// extras live above the hosts.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/run/power.h"
+
+// What a race leaves for the front door: the results page's lines (none:
+// no page) and the track's best lap now ("" for none).
+struct RaceReport {
+    std::vector<std::string> results;
+    std::string best;
+};
+
+// Runs one race on the run as start_race set it up; returns its exit status.
+using RaceFunction = std::function<int(Run& run, RaceReport& report)>;
+
+// Returns the exit status of the last race (0 when none ran).
+int run_front_door(Run& run, const RaceFunction& race);

@@ -1,0 +1,187 @@
+#include "platform/host/menu/menu_model.h"
+
+#include <algorithm>
+
+namespace {
+
+enum MainItem {
+    item_race,
+    item_track,
+    item_laps,
+    item_ghost,
+    item_view,
+    item_controls,
+    item_quit,
+    main_items
+};
+enum ViewItem {
+    item_detail,
+    item_widescreen,
+    item_smooth,
+    item_counter,
+    item_fullscreen,
+    item_scale,
+    item_view_back,
+    view_items
+};
+
+int items_on(MenuPage page) {
+    switch (page) {
+    case MenuPage::main: return main_items;
+    case MenuPage::view: return view_items;
+    case MenuPage::controls: return 1;
+    }
+    return 1;
+}
+
+std::string on_off(bool on) { return on ? "ON" : "OFF"; }
+
+}   // namespace
+
+std::vector<std::string> controls_lines() {
+    return {"ACCELERATE  UP, W",
+            "BRAKE/BACK  DOWN, S",
+            "TURN        LEFT/RIGHT, A/D",
+            "PAUSE       P, PAUSE",
+            "MENU        ESC (ENDS A PLAIN RUN)",
+            "FULLSCREEN  ALT+ENTER",
+            "SCREENSHOT  F12",
+            "GAMEPAD     D-PAD, A OK, START PAUSE"};
+}
+
+MenuModel::MenuModel(const Options& options, std::vector<MenuTrack> tracks)
+    : options_(options), tracks_(std::move(tracks)), ghost_file_(options.ghost_file) {
+    if (tracks_.empty()) tracks_.push_back(MenuTrack{"DEFAULT", "", "", ""});
+}
+
+void MenuModel::set_flag(const char* name, bool Options::*member, bool on) {
+    if (options_.*member == on) return;
+    options_.*member = on;
+    changed_.insert(name);
+}
+
+void MenuModel::set_number(const char* name, int Options::*member, int value) {
+    const OptionEntry* e = find_option(name);
+    long low = e ? static_cast<long>(e->low) : 0, high = e ? static_cast<long>(e->high) : value;
+    value = static_cast<int>(std::clamp<long>(value, low, high));
+    if (options_.*member == value) return;
+    options_.*member = value;
+    changed_.insert(name);
+}
+
+void MenuModel::point_at(int line) {
+    if (line >= 0 && line < items_on(page_)) selected_[static_cast<int>(page_)] = line;
+}
+
+MenuOutcome MenuModel::act(MenuAction action) {
+    int& at = selected_[static_cast<int>(page_)];
+    const int items = items_on(page_);
+    switch (action) {
+    case MenuAction::none: break;
+    case MenuAction::up: at = (at + items - 1) % items; break;
+    case MenuAction::down: at = (at + 1) % items; break;
+    case MenuAction::left: change(-1); break;
+    case MenuAction::right: change(+1); break;
+    case MenuAction::back:
+        if (page_ == MenuPage::main) at = item_quit;
+        else page_ = MenuPage::main;
+        break;
+    case MenuAction::select:
+        if (page_ == MenuPage::main) {
+            switch (at) {
+            case item_race: return MenuOutcome::race;
+            case item_quit: return MenuOutcome::quit;
+            case item_view: page_ = MenuPage::view; break;
+            case item_controls: page_ = MenuPage::controls; break;
+            default: change(+1); break;
+            }
+        } else if (page_ == MenuPage::view && at != item_view_back) {
+            change(+1);
+        } else {
+            page_ = MenuPage::main;
+        }
+        break;
+    }
+    return MenuOutcome::stay;
+}
+
+void MenuModel::change(int step) {
+    const int at = selected();
+    if (page_ == MenuPage::main) {
+        switch (at) {
+        case item_track: {
+            std::size_t n = tracks_.size();
+            track_ = (track_ + (step > 0 ? 1 : n - 1)) % n;
+            break;
+        }
+        case item_laps: {
+            // Free (0), then 1 to 99, round; a count given beyond 99 comes back in range.
+            int laps =
+                options_.laps > 99 ? (step > 0 ? 0 : 99) : (options_.laps + step + 100) % 100;
+            set_number("laps", &Options::laps, laps);
+            break;
+        }
+        case item_ghost: {
+            // Off, the track's best, and the file the run was given if any.
+            int choices = ghost_file_.empty() ? 2 : 3;
+            int now = !options_.ghost ? 0 : options_.ghost_file.empty() ? 1 : 2;
+            int next = (now + step + choices) % choices;
+            options_.ghost = next != 0;
+            options_.ghost_file = next == 2 ? ghost_file_ : "";
+            changed_.insert("ghost");
+            break;
+        }
+        default: break;
+        }
+    } else if (page_ == MenuPage::view) {
+        switch (at) {
+        case item_detail:
+            set_number("detail", &Options::detail, (options_.detail - 1 + step + 8) % 8 + 1);
+            break;
+        case item_widescreen:
+            set_flag("widescreen", &Options::widescreen, !options_.widescreen);
+            break;
+        case item_smooth: set_flag("smooth", &Options::smooth, !options_.smooth); break;
+        case item_counter: set_flag("show-fps", &Options::show_fps, !options_.show_fps); break;
+        case item_fullscreen:
+            set_flag("fullscreen", &Options::fullscreen, !options_.fullscreen);
+            break;
+        case item_scale:
+            set_number("scale", &Options::scale, (options_.scale + step + 17) % 17);
+            break;
+        default: break;
+        }
+    }
+}
+
+std::string MenuModel::title() const {
+    switch (page_) {
+    case MenuPage::main: return "HOVERPAD";
+    case MenuPage::view: return "VIEW";
+    case MenuPage::controls: return "CONTROLS";
+    }
+    return "";
+}
+
+std::vector<MenuModel::Line> MenuModel::lines() const {
+    switch (page_) {
+    case MenuPage::main: {
+        std::string laps = options_.laps == 0 ? "FREE" : std::to_string(options_.laps);
+        std::string ghost = !options_.ghost ? "OFF" : options_.ghost_file.empty() ? "BEST" : "FILE";
+        return {{"RACE", ""},   {"TRACK", tracks_[track_].name},
+                {"LAPS", laps}, {"GHOST", ghost},
+                {"VIEW", ""},   {"CONTROLS", ""},
+                {"QUIT", ""}};
+    }
+    case MenuPage::view:
+        return {{"DETAIL", std::to_string(options_.detail)},
+                {"WIDESCREEN", on_off(options_.widescreen)},
+                {"SMOOTH", on_off(options_.smooth)},
+                {"FRAME COUNTER", on_off(options_.show_fps)},
+                {"FULLSCREEN", on_off(options_.fullscreen)},
+                {"SCALE", options_.scale == 0 ? "FIT" : std::to_string(options_.scale)},
+                {"BACK", ""}};
+    case MenuPage::controls: return {{"BACK", ""}};
+    }
+    return {};
+}
