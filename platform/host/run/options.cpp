@@ -10,7 +10,9 @@
 namespace {
 
 constexpr unsigned everywhere = where_window | where_headless | where_page;
-constexpr unsigned command_line = where_window | where_headless;   // the page has its own controls
+// The page has its own controls, and keeps the trace, the demo and its folder itself.
+constexpr unsigned command_line = where_window | where_headless;
+constexpr unsigned window_and_page = where_window | where_page;   // what is shown, not what is run
 
 // An entry of each kind, so the table below reads as a list.
 constexpr OptionEntry flag(const char* name, bool Options::*member, unsigned where, const char* help,
@@ -43,35 +45,35 @@ constexpr OptionEntry table[] = {
      "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr,
      nullptr, &Options::frames, nullptr},
     text("keys", "FILE", &Options::keys, everywhere, "play the keyboard bytes of a key script or demo"),
-    text("record", "FILE", &Options::record, everywhere,
+    text("record", "FILE", &Options::record, command_line,
          "write every keyboard byte the game receives, as a demo"),
     text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
     flag("dump-replace", &Options::dump_replace, command_line,
          "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
-    text("trace", "FILE", &Options::trace, everywhere,
+    text("trace", "FILE", &Options::trace, command_line,
          "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
          "with --keys, run headless and uncapped; print the frame rate"),
-    text("dir", "DIR", &Options::dir, everywhere, "change to DIR before the game starts"),
+    text("dir", "DIR", &Options::dir, command_line, "change to DIR before the game starts"),
     number("scale", &Options::scale, 0, 16, "the largest that fits the desktop", where_window,
            "window of N times 320x240"),
     flag("fullscreen", &Options::fullscreen, where_window, "start in fullscreen (Alt+Enter toggles it)", true),
-    flag("integer-scale", &Options::integer_scale, where_window,
+    flag("integer-scale", &Options::integer_scale, window_and_page,
          "scale by whole factors only, black borders around", true),
-    flag("square-pixels", &Options::square_pixels, where_window,
+    flag("square-pixels", &Options::square_pixels, window_and_page,
          "show 320x200 with square pixels instead of 4:3", true),
-    flag("smooth", &Options::smooth, where_window,
+    flag("smooth", &Options::smooth, window_and_page,
          "show frames at the display's rate, moving smoothly between game frames", true),
-    number("detail", &Options::detail, 1, 8, nullptr, command_line,
+    number("detail", &Options::detail, 1, 8, nullptr, everywhere,
            "draw the view N times as sharp: N x 320 by N x 200"),
-    flag("widescreen", &Options::widescreen, command_line,
+    flag("widescreen", &Options::widescreen, everywhere,
          "fill a wide window with more view instead of black bars", true),
-    flag("show-fps", &Options::show_fps, where_window, "show the frames a second (shown and game) in a corner",
+    flag("show-fps", &Options::show_fps, window_and_page, "show the frames a second (shown and game) in a corner",
          true),
     number("laps", &Options::laps, 0, 1000000, "no end", everywhere, "count laps; end the run after lap N"),
-    flag("hud", &Options::hud, command_line, "speed, lap, its time, last and best lap over the picture",
+    flag("hud", &Options::hud, everywhere, "speed, lap, its time, last and best lap over the picture",
          true),
-    flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, command_line,
+    flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, everywhere,
               "race the track's best lap as a ghost, or the lap in FILE", true),
     flag("sound", &Options::sound, where_window, "play the game's sound: its engine, the walls it hits, its laps",
          true),

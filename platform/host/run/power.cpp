@@ -232,7 +232,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
-    host = make_web_host(options);
+    host = make_web_host(options, *run.hooks_);
 #else
     if (options.headless) {
         host = std::make_unique<HeadlessHost>(options.timedemo);
