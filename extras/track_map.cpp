@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "assets/track.h"
-#include "display/palette.h"
 #include "display/video.h"
+#include "extras/texture_colour.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
-#include "platform/host/present/dac_pixels.h"
 #include "platform/host/files/png_file.h"
 #include "platform/pc/font8x8.h"
 
@@ -78,21 +77,6 @@ struct Plan {
     int py(double y) const { return bottom - static_cast<int>(std::lround((y * 0.5 - min_y * 0.5) * scale)); }
 };
 
-// The mean of the colours a texture shows, through the palette as loaded.
-Rgb mean_colour(const Texture& t) {
-    double sum[3] = {0, 0, 0};
-    long n = static_cast<long>(t.width) * t.height;
-    for (long i = 0; i < n; ++i) {
-        Colour c;
-        Get_Palette_Register(t.pixels[i], &c);
-        sum[0] += widen_dac_component(c.red);
-        sum[1] += widen_dac_component(c.green);
-        sum[2] += widen_dac_component(c.blue);
-    }
-    auto mean = [n](double s) { return static_cast<std::uint8_t>(n > 0 ? std::lround(s / n) : 0); };
-    return {mean(sum[0]), mean(sum[1]), mean(sum[2])};
-}
-
 // Blue at rest, green at half speed, red at full speed (either way).
 Rgb speed_colour(double speed) {
     double s = std::min(1.0, std::fabs(speed));
@@ -127,7 +111,10 @@ int draw_track_map(const std::string& out, const std::string& trace) {
         return 1;
     }
     std::vector<Rgb> colour;
-    for (int i = 0; i < num_textures; ++i) colour.push_back(mean_colour(textures[i]));
+    for (int i = 0; i < num_textures; ++i) {
+        TextureRgb c = mean_texture_colour(textures[i]);
+        colour.push_back({c.r, c.g, c.b});
+    }
 
     double min_x = start_x, max_x = start_x, min_y = start_y, max_y = start_y;
     auto take = [&](double x, double y) {
