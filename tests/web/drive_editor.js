@@ -17,6 +17,7 @@
 //     save:NAME              Save clicked, the download kept as OUT/NAME
 //     game:ADDRESS           the game's page at ADDRESS (in ROOT) in a tab of the same
 //                            browser, until its run ends: OUT/game-trace, game-frames, game-title
+//     eval:NAME:EXPR         the value of a JavaScript expression in the page as OUT/NAME
 //     wait:MS
 // Fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
@@ -138,7 +139,8 @@ async function main() {
       return r.result.value;
     };
     const until = async (expression, what) => {
-      while (!(await value(expression))) {
+      // Before the page is there its document has no body yet: not yet.
+      while (!(await value(expression).catch(() => false))) {
         if (errors.length) throw new Error('the page threw: ' + errors.join('\n'));
         if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
         await sleep(50);
@@ -199,6 +201,9 @@ async function main() {
       } else if (kind === 'state') {
         fs.writeFileSync(path.join(out, `${arg}.json`), JSON.stringify(await value('editorTest.state()'), null, 1));
         fs.writeFileSync(path.join(out, `${arg}.track`), await value('editorTest.text()'));
+      } else if (kind === 'eval') {
+        const result = await value(args.slice(1).join(':'));
+        fs.writeFileSync(path.join(out, args[0]), `${typeof result === 'string' ? result : JSON.stringify(result)}\n`);
       } else if (kind === 'title') {
         fs.writeFileSync(path.join(out, arg), (await value('document.title')) + '\n');
       } else if (kind === 'shot') {
