@@ -12,6 +12,8 @@
 //                --timedemo does (no trace or demo kept); its line is in
 //                <pre id="output">
 //   ?track=NAME  one of the installed tracks (tracks/index.json)
+//   ?local=NAME  a track kept in this browser under NAME (the editor's Play
+//                keeps its track as 'editor'), with keys= and frames= as case=
 // When a run ends, <pre id="trace"> holds its trace, <pre id="frames"> the
 // digest of every frame (on the virtual clock), <pre id="demo"> the bytes the
 // game received, and the title says "hoverpad: exit S".
@@ -230,6 +232,26 @@ async function fetchTrack(folder) {
   return files;
 }
 
+// A track kept in this browser (IndexedDB 'hoverpad', store 'tracks'): its
+// files, or none when there is no such track (the game then says so).
+function localTrack(name) {
+  return new Promise((resolve) => {
+    const none = (why) => {
+      showStatus(`There is no track kept in this browser as '${name}'${why ? ` (${why})` : ''}.`);
+      resolve({});
+    };
+    if (!window.indexedDB) return none('this browser keeps none');
+    const open = indexedDB.open('hoverpad', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('tracks');
+    open.onerror = () => none(open.error && open.error.message);
+    open.onsuccess = () => {
+      const get = open.result.transaction('tracks').objectStore('tracks').get(name);
+      get.onerror = () => none(get.error && get.error.message);
+      get.onsuccess = () => (get.result && get.result.files ? resolve(get.result.files) : none());
+    };
+  });
+}
+
 let tracks = [];
 
 async function loadTrackList() {
@@ -374,7 +396,8 @@ screenBox.addEventListener('drop', (e) => {
 (async () => {
   await loadTrackList();
   const folder = params.get('case');
-  if (!folder) {
+  const local = params.get('local');
+  if (!folder && local === null) {
     playInstalled(params.get('track'));
     return;
   }
@@ -390,5 +413,5 @@ screenBox.addEventListener('drop', (e) => {
       return;
     }
   }
-  startRun(await fetchTrack(folder), options);
+  startRun(local !== null ? await localTrack(local) : await fetchTrack(folder), options);
 })();
