@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "assets/track.h"
-#include "display/palette.h"
 #include "display/video.h"
 #include "extras/track_check.h"
 #include "extras/track_map_draw.h"
 #include "extras/track_map_walls.h"
+#include "extras/texture_colour.h"
 #include "game/game.h"
 #include "platform/host/files/png_file.h"
 #include "platform/host/files/printable.h"
@@ -26,17 +26,8 @@ constexpr MapRgb background{32, 40, 32}, ink{255, 255, 255}, unknown_texture{150
 
 // The mean of the colours a texture shows, through the palette as loaded.
 MapRgb mean_colour(const Texture& t) {
-    double sum[3] = {0, 0, 0};
-    long n = static_cast<long>(t.width) * t.height;
-    for (long i = 0; i < n; ++i) {
-        Colour c;
-        Get_Palette_Register(t.pixels[i], &c);
-        sum[0] += widen_dac_component(c.red);
-        sum[1] += widen_dac_component(c.green);
-        sum[2] += widen_dac_component(c.blue);
-    }
-    auto mean = [n](double s) { return static_cast<std::uint8_t>(n > 0 ? std::lround(s / n) : 0); };
-    return {mean(sum[0]), mean(sum[1]), mean(sum[2])};
+    TextureRgb c = mean_texture_colour(t);
+    return {c.r, c.g, c.b};
 }
 
 // The game's own loading, for the textures' colours (and its verdict);

@@ -17,6 +17,8 @@
 //                --timedemo does (no trace or demo kept); its line is in
 //                <pre id="output">
 //   &ghost=URL   race the lap in that ghost file
+//   ?local=NAME  a track kept in this browser under NAME (the editor's Play
+//                keeps its track as 'editor')
 //   a flag alone is on; =yes or =no says which.
 // A run on the browser's clock takes the settings kept in the browser, the
 // address's options over them; a run on the virtual clock (keys= or
@@ -203,7 +205,7 @@ const flagWords = { '': true, yes: true, on: true, true: true, 1: true, no: fals
 function addressOptions(entries) {
   const out = {};
   for (const [name, value] of params) {
-    if (name === 'case' || name === 'track' || name === 'present') continue;
+    if (name === 'case' || name === 'track' || name === 'local' || name === 'present') continue;
     const e = entries.find((x) => x.name === name);
     if (!e) {
       throw `The address has ${name}=, which the page does not take: it takes track, case and ` +
@@ -533,6 +535,26 @@ async function fetchTrack(base, problems, stillWanted) {
     names.forEach((n, i) => { if (pictures[i]) files[n] = pictures[i]; });
   }
   return files;
+}
+
+// A track kept in this browser (IndexedDB 'hoverpad', store 'tracks'): its
+// files, or none when there is no such track (the game then says so).
+function localTrack(name) {
+  return new Promise((resolve) => {
+    const none = (why) => {
+      showStatus(`There is no track kept in this browser as '${name}'${why ? ` (${why})` : ''}.`);
+      resolve({});
+    };
+    if (!window.indexedDB) return none('this browser keeps none');
+    const open = indexedDB.open('hoverpad', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('tracks');
+    open.onerror = () => none(open.error && open.error.message);
+    open.onsuccess = () => {
+      const get = open.result.transaction('tracks').objectStore('tracks').get(name);
+      get.onerror = () => none(get.error && get.error.message);
+      get.onsuccess = () => (get.result && get.result.files ? resolve(get.result.files) : none());
+    };
+  });
 }
 
 let tracks = [];
@@ -905,7 +927,8 @@ if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     fail(String(message), 2);
     return;
   }
-  if (folder) play({ folder }, address);
+  if (params.has('local')) play({ files: await localTrack(params.get('local')) }, address);
+  else if (folder) play({ folder }, address);
   else if (params.has('track')) play({ name: params.get('track') }, address);
   else if (tracks.length) play({ name: tracks[0].name }, address);
   else fail('No tracks are installed beside this page (tracks/index.json).', 1);
