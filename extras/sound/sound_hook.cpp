@@ -1,8 +1,6 @@
 #include "extras/sound/sound_hook.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "assets/track.h"
 #include "extras/sound/sound_clock.h"
@@ -60,9 +58,9 @@ bool SoundHook::finish(std::string& error) {
             bool silent = live_synth_.silent();
             live_->unlock();
             if (silent) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            live_->wait_ms(5);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        live_->wait_ms(30);
         live_.reset();
     }
     if (!file_) return true;

@@ -83,7 +83,22 @@ HOVERPAD_OPTIONS="--hud --ghost --laps 2 --detail 2" \
 HOVERPAD_OPTIONS="--widescreen --detail 3 --show-fps --frames 60" \
   same_drive wide "$src/tests/e2e/big_track.keys" "$src"/data/*.pcx "$src/bench/tracks/big/track"
 
-# A track of 100 pictures, which the game takes (up to 255): every one is
+# The front door driven by a script (&menu with keys=): RACE at frame 1,
+# the drive after the countdown's 54 frames, QUIT from the pause menu; its
+# race traces and draws on the page as natively.
+grep -v '+esc' "$src/tests/e2e/default_track.keys" |
+  awk '/^[0-9]/ { f = $1; $1 = ""; print (f == 1 ? 2 : 55 + f) $0 }' > "$scratch/menu-drive.keys"
+{ echo '1 1c 9c'; cat "$scratch/menu-drive.keys"; printf '415 +esc\n416 +up -up\n417 1c 9c\n'; } > "$scratch/menu.keys"
+HOVERPAD_OPTIONS="--menu" same_drive menu "$scratch/menu.keys" "$src"/data/*
+
+# The sound track on the page (&sound-out) is the native --sound-out's, byte for byte.
+(cd "$root/cases/default_track" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" \
+   --sound-out "$scratch/native.wav" > /dev/null) || fail "sound: the native run failed"
+drive sound_out "index.html?case=../cases/default_track/&keys=../keys/default_track&sound-out"
+[[ -s $scratch/native.wav && $(cat "$scratch/sound_out/sound" 2>/dev/null) == "$(sha256sum < "$scratch/native.wav" | cut -d' ' -f1)" ]] \
+  || fail "sound: the page's track $(cat "$scratch/sound_out/sound" 2>/dev/null) is not the native one's"
+
+
 # fetched, and the page plays it as natively.
 hundred=$scratch/hundred-files
 mkdir -p "$hundred" && python3 - "$hundred" "$src/data/walls1.pcx" <<'PY'
@@ -110,10 +125,12 @@ drive frames "index.html?case=../cases/default_track/&frames=7"
 [[ $(wc -l < "$scratch/frames/frames") -eq 7 ]] || fail "frames=7: $(wc -l < "$scratch/frames/frames") frames"
 [[ $(tail -1 "$scratch/frames/demo") == "7 01" ]] || fail "frames=7: demo ends $(tail -1 "$scratch/frames/demo")"
 
+# The runs below on the browser's clock go straight to the race (menu=no),
+# as a run without the front door does; the front door has its own tests.
 # Keys on the page, on the browser's clock: the game receives the set-1
 # bytes (E0 before the grey keys, break = make | 80h), in order.
 # Alt+Enter is the page's (fullscreen on, then off): the game sees Alt only.
-drive keys "index.html?case=../cases/default_track/" started down:ArrowUp wait:400 up:ArrowUp \
+drive keys "index.html?case=../cases/default_track/&menu=no" started down:ArrowUp wait:400 up:ArrowUp \
   wait:200 down:KeyA up:KeyA wait:200 down:ArrowLeft wait:200 up:ArrowLeft wait:200 \
   down:AltLeft:alt down:Enter:alt up:Enter:alt wait:300 fullscreen down:Enter:alt up:Enter:alt \
   up:AltLeft wait:300 fullscreen down:Escape up:Escape
@@ -126,17 +143,20 @@ bytes=$(grep -v '^#' "$scratch/keys/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n'
 
 # A gamepad as the window's controller: d-pad up, the stick right beyond
 # the dead zone, Back is Esc.
-drive gamepad "index.html?case=../cases/default_track/" started pad:4096 wait:400 pad:0 wait:200 \
+drive gamepad "index.html?case=../cases/default_track/&menu=no" started pad:4096 wait:400 pad:0 wait:200 \
   pad:0:0.9:0 wait:300 pad:0:0.2:0 wait:200 pad:256 wait:200 pad:0
 [[ $(cat "$scratch/gamepad/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "gamepad: title"
 bytes=$(grep -v '^#' "$scratch/gamepad/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
 [[ $bytes == "e0 48 e0 c8 e0 4d e0 cd 01 "* ]] || fail "gamepad: the game received $bytes"
 
 # "Play your own track": the 200-wall track and its pictures given to the
-# page's file input replace the track being played.
-drive own "index.html?case=../cases/default_track/" started \
+# page's file input replace the track being played, and the front door
+# races it (Enter on RACE; after the countdown, Esc and Up give the pause
+# menu's QUIT).
+drive own "index.html?case=../cases/default_track/&menu=no" started \
   "files:$root/cases/big_track/track,$(ls "$root"/cases/big_track/*.pcx | paste -sd,)" started:2 \
-  down:ArrowUp wait:300 up:ArrowUp down:Escape up:Escape
+  down:Enter up:Enter wait:3500 down:ArrowUp wait:300 up:ArrowUp down:Escape up:Escape \
+  down:ArrowUp up:ArrowUp down:Enter up:Enter
 [[ $(cat "$scratch/own/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "own track: title"
 [[ $(head -c 27 "$scratch/own/output") == "Loading textures .........." ]] \
   || fail "own track: loading line $(head -c 40 "$scratch/own/output")"
@@ -147,7 +167,7 @@ expected=$( (echo default; for d in "$src"/tracks/*/; do [[ -f $d/track ]] && ba
 listed=$(python3 -c 'import json, sys; print(" ".join(sorted(t["name"] for t in json.load(open(sys.argv[1])))))' \
   "$site/tracks/index.json")
 [[ "$listed " == "$expected" ]] || fail "the chooser lists '$listed', not '$expected'"
-drive chosen "index.html?track=default" started down:Escape up:Escape
+drive chosen "index.html?track=default&menu=no" started down:Escape up:Escape
 [[ $(cat "$scratch/chosen/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "track=default: title"
 [[ $(head -c 17 "$scratch/chosen/output") == "Loading textures " ]] || fail "track=default: output"
 
@@ -188,7 +208,7 @@ grep -qF "Couldn't open walls2.pcx" "$scratch/bad_missing_picture/status" \
 # A track the game plays as an empty world is said in the track check's words, and stays said.
 mkdir -p "$root/cases/garbage" && cp "$src/data/hoverpad.pcx" "$root/cases/garbage" \
   && printf 'hello world\nthis is no track\n' > "$root/cases/garbage/track"
-drive garbage "index.html?case=../cases/garbage/" started wait:300 down:Escape up:Escape
+drive garbage "index.html?case=../cases/garbage/&menu=no" started wait:300 down:Escape up:Escape
 grep -qF "The track check: 0 errors, 3 warnings" "$scratch/garbage/status" \
   || fail "a garbage track: the status says '$(cat "$scratch/garbage/status")'"
 
@@ -196,7 +216,7 @@ grep -qF "The track check: 0 errors, 3 warnings" "$scratch/garbage/status" \
 # chooser focused, an arrow key moves through the list and plays nothing
 # until Enter; Tab leaves the picture; after a game, Enter on a focused
 # button presses it and does not start another game.
-drive focus "index.html?track=default" started focus:#track down:ArrowDown up:ArrowDown wait:300 \
+drive focus "index.html?track=default&menu=no" started focus:#track down:ArrowDown up:ArrowDown wait:300 \
   'eval:runs_after_arrow:document.body.dataset.runs' focus:#picture down:ArrowUp wait:200 up:ArrowUp \
   down:Tab up:Tab 'eval:after_tab:document.activeElement.id' down:ArrowLeft up:ArrowLeft \
   focus:#picture down:Escape up:Escape title focus:#pause down:Enter up:Enter wait:500 \
@@ -207,10 +227,53 @@ drive focus "index.html?track=default" started focus:#track down:ArrowDown up:Ar
 bytes=$(grep -v '^#' "$scratch/focus/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
 [[ $bytes == "e0 48 e0 c8 01 81 " ]] || fail "focus: the game received $bytes"
 
+# A plain visit has the front door. The menu's choice (LAPS to 1, with
+# Right) is kept in the browser: in the config file the next visit reads,
+# and in the page's settings; RACE, then QUIT from the pause menu after the
+# countdown ends the run as QUIT does.
+drive door "index.html?track=default" viewport:1280:800 started wait:500 screenshot:menu \
+  down:ArrowDown up:ArrowDown down:ArrowDown up:ArrowDown down:ArrowRight up:ArrowRight \
+  down:ArrowUp up:ArrowUp down:ArrowUp up:ArrowUp down:Enter up:Enter wait:3500 down:ArrowUp wait:400 \
+  up:ArrowUp down:Escape up:Escape wait:200 screenshot:paused down:ArrowUp up:ArrowUp down:Enter up:Enter title \
+  'eval:settings:localStorage.getItem("hoverpad.settings")' 'eval:raced:document.getElementById("demo").textContent' \
+  reload started wait:300 \
+  'eval:config:run.module.FS.readFile("/home/web_user/.config/hoverpad/hoverpad.cfg", { encoding: "utf8" }).match(/^laps = .*$/m)[0]' \
+  'eval:panel:document.getElementById("setting-laps").value' down:Escape up:Escape down:Enter up:Enter
+[[ $(cat "$scratch/door/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "door: title"
+[[ $(cat "$scratch/door/settings" 2>/dev/null) == *'"laps":"1"'* ]] || fail "door: the settings are $(cat "$scratch/door/settings")"
+[[ $(cat "$scratch/door/config" 2>/dev/null) == "laps = 1" ]] || fail "door: the config file has $(cat "$scratch/door/config")"
+[[ $(cat "$scratch/door/panel" 2>/dev/null) == 1 ]] || fail "door: the panel shows laps $(cat "$scratch/door/panel")"
+# (Enter's release, when it came a frame after its press, arrives in the race.)
+bytes=$(grep -v -e '^#' -e '^$' "$scratch/door/raced" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
+[[ ${bytes#9c } == "e0 48 e0 c8 01 " ]] || fail "door: the race received $bytes"
+
+# The front door on a phone: OK (Enter) races, the cross is the pause
+# menu; the game's sound (&sound) plays from the first touch and is asked
+# for block by block.
+drive door_touch "index.html?track=default&sound" viewport:390:844:mobile started wait:300 screenshot:menu \
+  touch:Enter touch: wait:3500 touch:ArrowUp wait:1000 'eval:audio:pageSound.state()' touch: \
+  touch:Escape touch: wait:200 screenshot:paused touch:ArrowUp touch: touch:Enter touch:
+[[ $(cat "$scratch/door_touch/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "door on a phone: title"
+bytes=$(grep -v '^#' "$scratch/door_touch/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
+[[ ${bytes#9c } == "e0 48 e0 c8 01 " ]] || fail "door on a phone: the race received $bytes"
+python3 - "$scratch/door_touch/audio" <<'PY' || fail "door on a phone: the sound is $(cat "$scratch/door_touch/audio")"
+import json, sys
+s = json.load(open(sys.argv[1]))
+# A second of racing is some 94 blocks; the engine is heard.
+assert s['context'] == 'running' and s['module'] and s['blocks'] > 40 and s['loudest'] > 100, s
+PY
+
+# The page's pause (a run without the front door) silences the sound at once.
+drive sound_pause "index.html?track=default&menu=no&sound" started down:ArrowUp wait:500 up:ArrowUp \
+  click:#pause wait:300 'eval:paused:pageSound.state().context' click:#pause wait:300 \
+  'eval:again:pageSound.state().context' focus:#picture down:Escape up:Escape
+[[ $(cat "$scratch/sound_pause/paused" 2>/dev/null) == suspended ]] || fail "sound: paused, it is $(cat "$scratch/sound_pause/paused")"
+[[ $(cat "$scratch/sound_pause/again" 2>/dev/null) == running ]] || fail "sound: going on, it is $(cat "$scratch/sound_pause/again")"
+
 # Touch controls on a phone: fingers on them reach the game as the
 # keyboard's bytes, two at once; the page fits the phone's width, upright
 # and on its side, with no sideways scroll.
-drive touch "index.html?track=default" viewport:390:844:mobile started touch:ArrowUp wait:300 \
+drive touch "index.html?track=default&menu=no" viewport:390:844:mobile started touch:ArrowUp wait:300 \
   touch:ArrowUp+ArrowLeft wait:300 touch:ArrowUp wait:300 touch: wait:200 touch:ArrowDown touch: \
   'eval:portrait:[document.documentElement.scrollWidth, innerWidth, visualViewport.scale]' \
   screenshot:portrait viewport:844:390:mobile \
@@ -232,7 +295,7 @@ if [[ ${#names[@]} -ge 3 ]]; then
   drive race "index.html?track=default" started throttle:100:2000 choose:$first choose:$last started:2 wait:1500 \
     'eval:track:document.body.dataset.track' \
     'eval:digest:crypto.subtle.digest("SHA-256", run.module.FS.readFile("/run/track")).then(hexOf)' \
-    throttle:off down:Escape up:Escape
+    throttle:off down:Escape up:Escape down:Enter up:Enter
   [[ $(cat "$scratch/race/track" 2>/dev/null) == "$last" ]] || fail "race: the page plays $(cat "$scratch/race/track")"
   [[ $(cat "$scratch/race/digest" 2>/dev/null) == "$(sha256sum < "$site/tracks/$last/track" | cut -d' ' -f1)" ]] \
     || fail "race: the page plays another track's file than $last's"
@@ -240,7 +303,7 @@ fi
 
 # Offline after the first visit: the service worker keeps the site, and a
 # reload with the server gone plays.
-drive offline "index.html?track=default" started 'eval:worker:navigator.serviceWorker.ready.then(() => true)' \
+drive offline "index.html?track=default&menu=no" started 'eval:worker:navigator.serviceWorker.ready.then(() => true)' \
   down:Escape up:Escape title offline reload started down:Escape up:Escape
 [[ $(cat "$scratch/offline/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "offline: title"
 [[ $(head -c 17 "$scratch/offline/output") == "Loading textures " ]] || fail "offline: output $(head -c 40 "$scratch/offline/output")"

@@ -2,7 +2,7 @@
 // Drives the game's page in headless Chromium over the DevTools protocol (on
 // a pipe: nothing to install) and writes what the run left: trace, frames
 // (one "N DIGEST" a frame), demo (the bytes the game received), output (what
-// it printed), title.
+// it printed), sound (the digest of its --sound-out track, if any), title.
 // usage: drive_page.js CHROMIUM ROOT PAGE OUT [ACTION ...]
 //   ROOT is served on a free loopback port; PAGE is the address in it
 //   (site/index.html?case=...); an ACTION is down:CODE or up:CODE (a key
@@ -264,7 +264,7 @@ async function main() {
     }
     await ended();
     fs.mkdirSync(out, { recursive: true });
-    for (const id of ['trace', 'frames', 'demo', 'output', 'status']) {
+    for (const id of ['trace', 'frames', 'demo', 'output', 'status', 'sound']) {
       fs.writeFileSync(path.join(out, id), await value(`document.getElementById('${id}').textContent`));
     }
     fs.writeFileSync(path.join(out, 'title'), (await value('document.title')) + '\n');

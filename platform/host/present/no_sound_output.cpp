@@ -1,4 +1,4 @@
-// A build without the window (HOVERPAD_WINDOW=OFF, the page) has no audio
+// A build without the window (HOVERPAD_WINDOW=OFF) nor the page has no audio
 // device of its own: --sound-out still writes the sound.
 #include "platform/host/present/sound_output.h"
 

@@ -3,13 +3,17 @@
 // (10.7 ms) at a time, so what is changed reaches the speaker within about
 // two blocks. Anything the source renders from is changed only between
 // lock() and unlock(), when the output asks nothing. The output is the
-// window's (SDL's audio, sdl/sdl_sound.cpp); a build without a window has
-// none. A host that pauses the game can pause the source (it ramps out).
+// window's (SDL's audio, sdl/sdl_sound.cpp) or the page's (web/web_sound.cpp,
+// which asks on the page's one thread, while the run waits); a build
+// without either has none. A host that pauses the game can pause the source
+// (it ramps out).
 #pragma once
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 class SoundSource {
 public:
@@ -22,6 +26,8 @@ public:
     virtual ~SoundOutput() = default;   // stops asking, and closes the device
     virtual void lock() = 0;
     virtual void unlock() = 0;
+    // Waits while the output asks on (the page asks only while the run waits).
+    virtual void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 // The default audio device playing source (which must outlive it), or

@@ -16,6 +16,7 @@
 #include "platform/host/present/shown_picture.h"
 #include "platform/host/present/smooth_pacing.h"
 #include "platform/host/present/window_layout.h"
+#include "platform/host/present/window_settings.h"
 #include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
 #include "platform/pc/pit_clock.h"
@@ -40,6 +41,10 @@ EM_JS(int, web_resized, (), {
     return resized;
 });
 EM_JS(int, web_paused, (), { return Module.hoverpadPaused ? 1 : 0; });
+// The front door's View page asks for fullscreen, or for none.
+EM_JS(void, web_fullscreen, (int on), {
+    if (Module.hoverpadFullscreen) Module.hoverpadFullscreen(!!on);
+});
 EM_JS(int, web_stop_asked, (), { return Module.hoverpadStopAsked ? 1 : 0; });
 // Asleep for ms, or until the browser's next animation frame when asked
 // for one (then 1): the page draws at the display's rate.
@@ -91,7 +96,7 @@ class WebHost;
 WebHost* the_host = nullptr;   // where the page's key events go, while there is one
 bool square_pixels = false, integer_scale = false;   // the run's layout, for hoverpad_layout
 
-class WebHost : public Host {
+class WebHost : public Host, public WindowSettings {
 public:
     WebHost(const Options& options, const FrameHooks& hooks)
         : virtual_(options.headless),
@@ -110,6 +115,19 @@ public:
         WebKeyBytes k = web_key_bytes(code, down);
         pacing_.push(k.bytes, static_cast<std::size_t>(k.count));
     }
+
+    // The pointer over the canvas (in the canvas's pixels) and its buttons;
+    // a press is kept until the machine has read it, however short it was.
+    void pointer(int x, int y, int buttons) {
+        if (virtual_) return;
+        pointer_x_ = x;
+        pointer_y_ = y;
+        pointer_buttons_ = buttons;
+        pressed_ |= buttons;
+    }
+
+    // The page's Pause (its key, its button) in a run with the front door.
+    void pause_press() { pause_pressed_ = true; }
 
     void service(unsigned long long frames_shown, std::vector<std::uint8_t>& keys) override {
         if (virtual_) return;
@@ -186,6 +204,33 @@ public:
     std::uint8_t joystick_buttons() override { return gamepad_port_buttons(pad_); }
     void joystick_axes(std::uint16_t out[4]) override { gamepad_port_axes(pad_, out); }
 
+    // The mouse as a driver reports it in mode 13h, over the picture as it
+    // was last laid out on the canvas.
+    void mouse_status(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) override {
+        buttons = static_cast<std::uint16_t>((pointer_buttons_ | pressed_) & 7);
+        pressed_ = 0;
+        int size[2];
+        web_canvas_size(size);
+        PictureLayout layout = picture_layout(size[0], size[1], square_pixels, integer_scale, 0,
+                                              picture_width_, picture_height_);
+        mouse_on_picture(pointer_x_, pointer_y_, size[0], size[1], size[0], size[1], layout, x, y);
+    }
+
+    // --- what the front door changes and asks (window_settings.h) ---
+    void apply_view(const Options& options) override {
+        if (virtual_) return;
+        smooth_ = options.smooth;
+        show_fps_ = options.show_fps;
+        web_fullscreen(options.fullscreen ? 1 : 0);
+    }
+    bool take_pause_press() override {
+        bool pressed = pause_pressed_;
+        pause_pressed_ = false;
+        return pressed;
+    }
+    // The page ends a run by starting another one (stop_if_asked), never by closing.
+    bool take_close_request() override { return false; }
+
 private:
     Screen screen() const { return Screen{pixels_, dac_, mode_}; }
 
@@ -207,6 +252,8 @@ private:
             draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
             picture.pixels = with_text_.data();
         }
+        picture_width_ = picture.width;
+        picture_height_ = picture.height;
         if (shown_.same(shown, picture, nullptr, size[0], size[1])) return;
         shown_.remember(shown, picture, nullptr, size[0], size[1]);
         web_show(picture.pixels, picture.width, picture.height, &dac_[0][0], mode_, 0);
@@ -228,6 +275,9 @@ private:
             now.buttons = static_cast<std::uint32_t>(raw[1]);
             for (int i = 0; i < 4; ++i) now.axes[i] = gamepad_axis(raw[2 + i]);
         }
+        // Start is the front door's pause, as the window's controller has it.
+        constexpr std::uint32_t start_button = 1u << 9;
+        if ((now.buttons & start_button) && !(pad_.buttons & start_button)) pause_pressed_ = true;
         pad_bytes_.clear();
         gamepad_keys(controller_, pad_, now, pad_bytes_);
         pacing_.push(pad_bytes_.data(), pad_bytes_.size());
@@ -245,6 +295,9 @@ private:
     GamepadState pad_;
     std::vector<std::uint8_t> pad_bytes_;
     double last_yield_ms_ = 0.0;
+    int pointer_x_ = 0, pointer_y_ = 0, pointer_buttons_ = 0, pressed_ = 0;
+    int picture_width_ = pc_screen_width, picture_height_ = pc_screen_height;
+    bool pause_pressed_ = false;
     // The screen last shown, kept to show again between game frames.
     std::uint8_t pixels_[pc_screen_width * pc_screen_height] = {};
     std::uint8_t dac_[256][3] = {};
@@ -260,6 +313,17 @@ private:
 // Called by the page for each key event it does not keep for itself.
 extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_key(const char* code, int down) {
     if (the_host) the_host->key(code, down != 0);
+}
+
+// The pointer over the canvas, in the canvas's pixels; buttons: 1 left (or
+// a finger), 2 right, 4 middle.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_pointer(int x, int y, int buttons) {
+    if (the_host) the_host->pointer(x, y, buttons);
+}
+
+// The page's Pause, for the front door (a run without it pauses on the page).
+extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_pause_press() {
+    if (the_host) the_host->pause_press();
 }
 
 // Where a picture of picture_width x picture_height goes on a canvas of

@@ -11,7 +11,10 @@
 // each game frame's picture is composed as --dump composes it, so that the
 // page's digests are the native dump's. With --timedemo (the page's
 // timedemo, with keys=) it is the headless host itself: uncapped, nothing
-// drawn, the frames timed. The page's side is page/hoverpad-page.js.
+// drawn, the frames timed. With --menu the front door drives it as it
+// drives the window (window_settings.h): the View page's choices, the
+// page's Pause and the gamepad's Start as its pause, the pointer over the
+// picture as the mouse. The page's side is page/hoverpad-page.js.
 #pragma once
 #include <memory>
 

@@ -18,7 +18,13 @@
 //                <pre id="output">
 //   &ghost=URL   race the lap in that ghost file
 //   ?local=NAME  a track kept in this browser under NAME (the editor's Play
-//                keeps its track as 'editor')
+//                keeps its track as 'editor'), played at once
+//   &menu=no     no front door: the race at once, Esc ends it (a run on
+//                the browser's clock has the title and menu otherwise;
+//                with keys=, &menu drives the menu by the script)
+//   &sound       the game's sound (it starts at the first key or touch)
+//   &sound-out   write the run's sound track, as --sound-out does; its
+//                digest is in <pre id="sound">
 //   a flag alone is on; =yes or =no says which.
 // A run on the browser's clock takes the settings kept in the browser, the
 // address's options over them; a run on the virtual clock (keys= or
@@ -27,7 +33,9 @@
 // id="frames"> the digest of each picture shown on the virtual clock (as
 // --dump would write it), <pre id="demo"> the bytes the game received, and
 // the title says "hoverpad: exit S"; so does an address or a track that
-// cannot be played, with the message in the status line.
+// cannot be played, with the message in the status line. The menu's
+// choices are written to the config file, which the page keeps in the
+// browser, and the settings follow them.
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -51,9 +59,14 @@ function fail(text, status) {
 }
 const touchFirst = () => body.classList.contains('touch');
 function showHint() {
+  const menu = run && run.plan.menu;
   $('hint').textContent = touchFirst()
-    ? 'Hold \u25b2 to speed up, \u25bc to slow down, \u25c0 \u25b6 to steer; \u2715 ends the game.'
-    : 'Arrow keys drive while the picture has focus; Esc ends the game; Alt+Enter is fullscreen; Pause pauses.';
+    ? (menu ? '\u25b2 \u25bc choose, \u25c0 \u25b6 change, OK takes (or tap a line); in a race \u25b2 speeds up, ' +
+              '\u25bc slows down, \u25c0 \u25b6 steer, \u2715 is the menu.'
+            : 'Hold \u25b2 to speed up, \u25bc to slow down, \u25c0 \u25b6 to steer; \u2715 ends the game.')
+    : (menu ? 'Arrow keys choose and drive while the picture has focus, Enter takes; in a race P pauses and Esc ' +
+              'is the menu; Alt+Enter is fullscreen.'
+            : 'Arrow keys drive while the picture has focus; Esc ends the game; Alt+Enter is fullscreen; Pause pauses.');
 }
 
 // --- The game's code: fetched at once, compiled once, instantiated each run ------
@@ -198,6 +211,7 @@ const optionList = fetch('options.json').then((r) => {
   return r.json();
 });
 
+let entryList = null;   // options.json, once read
 const flagWords = { '': true, yes: true, on: true, true: true, 1: true, no: false, off: false, false: false, 0: false };
 
 // The address's options as { name: value }, or throws a message: a flag's
@@ -212,6 +226,11 @@ function addressOptions(entries) {
             entries.map((x) => x.name).join(', ') + '.';
     }
     const shown = value === '' ? name : `${name}=${value}`;
+    if (name === 'sound-out') {
+      // The page's own file (/out/sound.wav), whatever the address calls it.
+      out[name] = !(value.toLowerCase() in flagWords) || flagWords[value.toLowerCase()];
+      continue;
+    }
     if (e.kind === 'flag' || (e.kind === 'flag_text' && value.toLowerCase() in flagWords)) {
       if (!(value.toLowerCase() in flagWords)) throw `The address's ${shown}: ${name} is on or off (${name}=yes or ${name}=no).`;
       out[name] = flagWords[value.toLowerCase()];
@@ -230,8 +249,10 @@ function addressOptions(entries) {
   return out;
 }
 
-// The settings kept in the browser: the page's config entries.
+// The settings kept in the browser: the page's config entries. The page's
+// own defaults where they differ from the game's: the front door is there.
 const settingsKey = 'hoverpad.settings';
+const pageDefaults = { menu: true };
 function loadSettings() {
   try {
     return JSON.parse(localStorage.getItem(settingsKey) || '{}') || {};
@@ -261,7 +282,7 @@ function buildSettings(entries) {
       input.value = settings[e.name] !== undefined ? settings[e.name] : e['default'];
     } else {
       input.type = 'checkbox';
-      input.checked = settings[e.name] === true;
+      input.checked = settings[e.name] !== undefined ? settings[e.name] === true : pageDefaults[e.name] === true;
     }
     label.title = e.help + (e.kind === 'number' && e.low_means ? ` (${e.low}: ${e.low_means})` : '');
     label.append(input, ` ${e.name}`);
@@ -278,6 +299,7 @@ function buildSettings(entries) {
         now[e.name] = input.checked;
       }
       saveSettings(now);
+      if (e.name === 'sound' && now.sound) pageSound.gesture();
       // The game on screen starts again with it; a scripted run keeps its own.
       if (lastStart && !lastStart.virtual) {
         say(`${e.name}: ${e.kind === 'number' ? now[e.name] : (now[e.name] ? 'on' : 'off')}; the game starts again with it.`);
@@ -285,6 +307,17 @@ function buildSettings(entries) {
       }
     });
     box.appendChild(label);
+  }
+}
+
+// The panel shows the settings kept (after the menu changed some).
+function showSettings(entries) {
+  const settings = loadSettings();
+  for (const e of entries.filter((x) => x.config)) {
+    const input = $(`setting-${e.name}`);
+    if (!input) continue;
+    if (e.kind === 'number') input.value = settings[e.name] !== undefined ? settings[e.name] : e['default'];
+    else input.checked = settings[e.name] !== undefined ? settings[e.name] === true : pageDefaults[e.name] === true;
   }
 }
 
@@ -323,6 +356,69 @@ function keepData(FS) {
   }
 }
 
+// --- The config file, kept in the browser ------------------------------------------
+
+// The game reads its config file at the start of a run on the browser's
+// clock and the menu writes its choices to it; the page keeps the file, and
+// takes what the menu changed into its settings (which go on the command
+// line, over the file).
+const configPath = '/home/web_user/.config/hoverpad/hoverpad.cfg';
+const configKey = 'hoverpad.config';
+
+function restoreConfig(FS) {
+  const text = localStorage.getItem(configKey);
+  if (text === null) return null;
+  FS.mkdirTree(configPath.replace(/\/[^/]*$/, ''));
+  FS.writeFile(configPath, text);
+  return text;
+}
+
+// name = value of each line, as the game reads them.
+function configValues(text) {
+  const values = {};
+  for (const line of (text || '').split('\n')) {
+    const m = /^\s*([a-z-]+)\s*=\s*([^#\s]*)/.exec(line);
+    if (m) values[m[1]] = m[2];
+  }
+  return values;
+}
+
+function keepConfig(me) {
+  let text;
+  try {
+    text = me.module.FS.readFile(configPath, { encoding: 'utf8' });
+  } catch (e) {
+    return;
+  }
+  if (text === me.config) return;
+  const before = configValues(me.config), after = configValues(text);
+  me.config = text;
+  try {
+    localStorage.setItem(configKey, text);
+  } catch (e) {
+    say(`The menu's choices could not be kept in this browser (${e.message}).`);
+    return;
+  }
+  if (!entryList) return;
+  const settings = loadSettings();
+  for (const e of entryList.filter((x) => x.config)) {
+    const value = after[e.name];
+    if (value === undefined || value === before[e.name]) continue;
+    settings[e.name] = e.kind === 'number' ? value : value in flagWords && flagWords[value];
+  }
+  saveSettings(settings);
+  showSettings(entryList);
+}
+
+// What a run on the browser's clock keeps, now and then and as it ends.
+function keepAll(me) {
+  if (!me || me.virtual || !me.module) return;
+  keepData(me.module.FS);
+  keepConfig(me);
+}
+setInterval(() => keepAll(run), 5000);
+window.addEventListener('pagehide', () => keepAll(run));
+
 // --- Runs --------------------------------------------------------------------
 
 let run = null;        // the run on screen: { module, virtual, ... }
@@ -341,6 +437,17 @@ function frameDigest(pixels, dac) {
   return crypto.subtle.digest('SHA-256', bytes).then(hexOf);
 }
 
+// The SHA-256 of a file the run wrote, "" when there is none.
+async function fileDigest(module, path) {
+  let bytes;
+  try {
+    bytes = module.FS.readFile(path);
+  } catch (e) {
+    return '';
+  }
+  return window.crypto && crypto.subtle ? hexOf(await crypto.subtle.digest('SHA-256', bytes)) : '';
+}
+
 function readText(module, path) {
   try {
     return module.FS.readFile(path, { encoding: 'utf8' });
@@ -349,15 +456,17 @@ function readText(module, path) {
   }
 }
 
-// The command line of a run: the page's own outputs, then its options.
-function argsOf(options, virtual) {
-  const args = ['--dir', '/run'];
+// The command line of a run: where its track is, the page's own outputs,
+// then its options.
+function argsOf(options, virtual, trackName) {
+  const args = trackName !== undefined ? ['--track', trackName] : ['--dir', '/run'];
   // A timedemo times the game alone: the trace and the demo, each line
   // written out as it is complete, would cost the browser more than a frame.
   if (!options.timedemo) args.push('--trace', '/out/trace', '--record', '/out/demo.keys');
   for (const [name, value] of Object.entries(options)) {
     if (value === false) continue;
     if (name === 'keys') args.push('--keys', '/in/keys');
+    else if (name === 'sound-out') args.push('--sound-out', '/out/sound.wav');
     else if (name === 'ghost') args.push(...(value === true ? ['--ghost'] : ['--ghost', '/in/ghost']));
     else if (value === true) args.push(`--${name}`);
     else args.push(`--${name}`, value);
@@ -391,6 +500,15 @@ async function startRun(plan) {
         drawPicture(pixels, width, height, dac, mode);
       },
       hoverpadCanvasSize: canvasSize,
+      hoverpadFullscreen(on) {
+        if (run === me && on !== !!document.fullscreenElement) toggleFullscreen();
+      },
+      hoverpadSoundOpen() {
+        if (run === me) pageSound.open(module);
+      },
+      hoverpadSoundClose() {
+        pageSound.close(module);
+      },
       onExit(code) {
         if (!me.stopped) finishRun(me, code);
       },
@@ -405,7 +523,15 @@ async function startRun(plan) {
   for (const dir of ['/run', '/out', '/in']) FS.mkdir(dir);
   for (const [name, data] of Object.entries(plan.files)) FS.writeFile('/run/' + name, data);
   for (const [name, data] of Object.entries(plan.inputs || {})) FS.writeFile('/in/' + name, data);
-  if (!plan.virtual) restoreData(FS);
+  // The installed tracks, for the menu: /tracks/NAME, as the game looks for them.
+  for (const [name, files] of Object.entries(plan.tracks || {})) {
+    FS.mkdirTree(`/tracks/${name}`);
+    for (const [file, data] of Object.entries(files)) FS.writeFile(`/tracks/${name}/${file}`, data);
+  }
+  if (!plan.virtual) {
+    restoreData(FS);
+    me.config = restoreConfig(FS);
+  }
   const layout = module._malloc(6 * 4);
   layoutOf = (width, height, pw, ph) => {
     module._hoverpad_layout(width, height, pw, ph, layout);
@@ -424,8 +550,13 @@ async function startRun(plan) {
   body.dataset.runs = String(Number(body.dataset.runs || 0) + 1);
   body.dataset.run = plan.virtual ? 'scripted' : 'playing';
   body.dataset.track = plan.label;
+  body.classList.toggle('menu', !!plan.menu);
+  showHint();
   try {
-    module.callMain(argsOf(plan.options, plan.virtual));
+    module.callMain(argsOf(plan.options, plan.virtual, plan.trackName));
+    // The first run writes the game's defaults as it starts (before its
+    // first wait, where callMain returns): what the menu changes is told from those.
+    if (!plan.virtual && me.config === null) me.config = readText(module, configPath);
   } catch (e) {
     if (run === me && !me.stopped) finishRun(me, 1, `The game stopped: ${e.message || e}.`);
   }
@@ -439,7 +570,8 @@ function stopRun() {
   run.stopped = true;
   if (run.module) {
     run.module.hoverpadStopAsked = true;
-    if (!run.virtual) keepData(run.module.FS);
+    keepAll(run);
+    pageSound.close(run.module);
   }
   run = null;
 }
@@ -457,12 +589,15 @@ function failureText(me) {
 }
 
 async function finishRun(me, code, why) {
+  pageSound.close(me.module);
+  const sound = await fileDigest(me.module, '/out/sound.wav');
   const frames = await Promise.all(me.digests);
   $('trace').textContent = readText(me.module, '/out/trace');
   $('demo').textContent = readText(me.module, '/out/demo.keys');
   $('frames').textContent = frames.map((d, i) => `${i + 1} ${d}\n`).join('');
   $('output').textContent = me.output.join('\n');
-  if (!me.virtual) keepData(me.module.FS);
+  $('sound').textContent = sound;
+  keepAll(me);
   if (run === me) {
     run = null;
     setPaused(false);
@@ -559,6 +694,22 @@ function localTrack(name) {
 
 let tracks = [];
 
+// Every installed track's files, fetched once: { name: files }, those that
+// could be fetched.
+let installed = null;
+function installedTracks() {
+  if (!installed) {
+    installed = Promise.all(tracks.map((t) => fetchTrack(new URL(t.dir, location.href), [], () => true)))
+      .then((all) => {
+        const out = {};
+        tracks.forEach((t, i) => { if (all[i].track) out[t.name] = all[i]; });
+        return out;
+      });
+    installed.then((out) => { if (!Object.keys(out).length) installed = null; });
+  }
+  return installed;
+}
+
 async function loadTrackList() {
   try {
     const response = await fetch('tracks/index.json');
@@ -597,7 +748,9 @@ async function play(what, address) {
   const options = address || {};
   const virtual = options.keys !== undefined || options.frames !== undefined || options.headless === true;
   const plan = { virtual, problems: [], inputs: {}, files: what.files || {}, label: what.name || 'your track' };
-  plan.options = virtual ? { ...options } : { ...loadSettings(), ...options };
+  // A visit has the front door; a scripted run, or the editor's Play, the race at once.
+  const defaults = virtual || what.local ? {} : pageDefaults;
+  plan.options = virtual ? { ...options } : { ...defaults, ...loadSettings(), ...options };
   for (const key of Object.keys(plan.options)) {
     if (!entries.find((e) => e.name === key && (e.config || key in options))) delete plan.options[key];
   }
@@ -613,6 +766,8 @@ async function play(what, address) {
     }
     $('track').value = t.name;
     base = new URL(t.dir, location.href);
+    // The menu offers every installed track, this one first (by its name).
+    if (plan.options.menu && !virtual) plan.trackName = t.name;
   } else if (what.folder !== undefined) {
     base = what.folder;
     plan.label = what.folder.href;
@@ -637,6 +792,10 @@ async function play(what, address) {
     plan.inputs[inputs[i]] = given[i];
   }
   plan.files = files;
+  plan.menu = plan.options.menu === true;
+  if (plan.menu && !virtual) plan.tracks = { ...(await installedTracks()) };
+  if (plan.trackName !== undefined) plan.tracks[plan.trackName] = files;
+  if (!stillWanted()) return;
   // A track the game would play as an empty world, or not at all, is said
   // first, in the words of the track check; the game then plays it as ever.
   if (!virtual && files.track) plan.notice = await checkTrack(files);
@@ -721,6 +880,7 @@ function releaseKeys() {
 
 function onKey(event, down) {
   const code = event.code;
+  if (down) pageSound.gesture();
   if (down && event.altKey && (code === 'Enter' || code === 'NumpadEnter')) {
     hotkeys.add(code);
     if (!event.repeat) toggleFullscreen();
@@ -740,7 +900,7 @@ function onKey(event, down) {
   }
   if (code === 'Tab') return;   // the browser's: it moves the focus
   if (code === 'Pause') {
-    if (down && !event.repeat && run && !run.virtual) setPaused(!paused);
+    if (down && !event.repeat) pausePressed();
     event.preventDefault();
     return;
   }
@@ -763,23 +923,54 @@ canvas.addEventListener('blur', releaseKeys);
 
 // --- Pause: the host's clock waits; the game sees no frame go by --------------------
 
+// With the front door, Pause is its pause (the game's picture says PAUSED,
+// Esc gives its menu); the page's own holds a run without it, and any run
+// while the tab is hidden.
 let paused = false;
 function setPaused(on) {
   if (on === paused) return;
   if (on) releaseKeys();
   paused = on;
   if (run && run.module) run.module.hoverpadPaused = on;
+  pageSound.hold(on || document.visibilityState === 'hidden');
   body.classList.toggle('paused', on);
   $('pause').setAttribute('aria-pressed', String(on));
   if (on) say('Paused: Pause or \u23f8 goes on.');
   else if (run) say(`Playing ${run.plan.label}.`);
 }
+function pausePressed() {
+  if (!run || run.virtual) return;
+  if (!paused && run.plan.menu && run.module) run.module._hoverpad_pause_press();
+  else setPaused(!paused);
+}
 for (const id of ['pause', 'touch-pause']) {
   $(id).addEventListener('click', () => {
-    if (run && !run.virtual) setPaused(!paused);
+    pageSound.gesture();
+    pausePressed();
     canvas.focus();
   });
 }
+document.addEventListener('visibilitychange', () => {
+  const hidden = document.visibilityState === 'hidden';
+  if (hidden && run && !run.virtual) setPaused(true);
+  pageSound.hold(paused || hidden);
+});
+
+// --- The pointer over the picture: the menu's lines under it, a click or a tap takes one ---
+
+function sendPointer(e, buttons) {
+  if (!run || run.virtual || !run.module || paused) return;
+  const r = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  run.module._hoverpad_pointer(Math.round((e.clientX - r.left) * ratio), Math.round((e.clientY - r.top) * ratio),
+                               buttons);
+}
+canvas.addEventListener('pointermove', (e) => sendPointer(e, e.buttons & 7));
+canvas.addEventListener('pointerdown', (e) => {
+  pageSound.gesture();
+  sendPointer(e, e.pointerType === 'mouse' ? e.buttons & 7 : 1);
+});
+canvas.addEventListener('pointerup', (e) => sendPointer(e, e.buttons & 7));
 
 // --- Touch controls: fingers on the buttons hold the keys they name ---------------
 
@@ -795,6 +986,7 @@ for (const button of document.querySelectorAll('#touch [data-code]')) {
   };
   button.addEventListener('pointerdown', (e) => {
     e.preventDefault();
+    pageSound.gesture();
     button.setPointerCapture(e.pointerId);
     fingers.add(e.pointerId);
     button.classList.add('held');
@@ -916,6 +1108,7 @@ if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     return null;
   });
   if (!entries) return;
+  entryList = entries;
   buildSettings(entries);
   await loadTrackList();
   let address;
@@ -927,7 +1120,7 @@ if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     fail(String(message), 2);
     return;
   }
-  if (params.has('local')) play({ files: await localTrack(params.get('local')) }, address);
+  if (params.has('local')) play({ files: await localTrack(params.get('local')), local: true }, address);
   else if (folder) play({ folder }, address);
   else if (params.has('track')) play({ name: params.get('track') }, address);
   else if (tracks.length) play({ name: tracks[0].name }, address);
