@@ -63,14 +63,16 @@ inline BatchHit kernel_winner(const KernelLanes& lanes, const WallLanes* l, doub
     return BatchHit{nearest, wall};
 }
 
-// 0, 1, 2, ...: the lane positions, loaded a vector at a time.
+// 0, 1, 2, ...: the lane positions, loaded a vector at a time. Filled as
+// the program starts (ray_kernel_portable.cpp): as a constant the table
+// would be 256 KB of every binary, the page's WebAssembly among them.
 struct KernelPositions {
     alignas(32) double at[wall_batch_room];
-    constexpr KernelPositions() : at() {
+    KernelPositions() {
         for (int k = 0; k < wall_batch_room; ++k) at[k] = k;
     }
 };
-inline constexpr KernelPositions kernel_position{};
+extern const KernelPositions kernel_position;
 
 // A kernel without and with the test d > above.
 using KernelFunction = BatchHit (*)(const WallLanes*, const KernelRay&);

@@ -51,3 +51,4 @@ BatchHit portable_search(const WallLanes* l, const KernelRay& r) {
 }  // namespace
 
 extern const Kernel portable_kernel = {portable_search<false>, portable_search<true>};
+const KernelPositions kernel_position;
