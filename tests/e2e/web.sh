@@ -99,6 +99,7 @@ drive sound_out "index.html?case=../cases/default_track/&keys=../keys/default_tr
   || fail "sound: the page's track $(cat "$scratch/sound_out/sound" 2>/dev/null) is not the native one's"
 
 
+# A track of 100 pictures, which the game takes (up to 255): every one is
 # fetched, and the page plays it as natively.
 hundred=$scratch/hundred-files
 mkdir -p "$hundred" && python3 - "$hundred" "$src/data/walls1.pcx" <<'PY'
