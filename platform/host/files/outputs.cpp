@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/present/frame_hook.h"
 #include "platform/host/files/key_script.h"
 #include "platform/host/files/png_file.h"
 #include "platform/host/files/standard_output.h"
+#include "platform/host/present/frame_hook.h"
 
 bool is_dump_frame_name(const std::string& name) {
-    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 && name.compare(12, 4, ".png") == 0 &&
-           name.find_first_not_of("0123456789", 6) == 12;
+    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 &&
+           name.compare(12, 4, ".png") == 0 && name.find_first_not_of("0123456789", 6) == 12;
 }
 
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::string> frames_in(const std::string& dir) {
     return frames;
 }
 
-}  // namespace
+}   // namespace
 
 std::string dump_frame_in(const std::string& dir) {
     std::vector<std::string> frames = frames_in(dir);
@@ -39,10 +39,11 @@ std::string dump_frame_in(const std::string& dir) {
 }
 
 Outputs::~Outputs() {
+    write_frames(true);
     if (!frame_seen_) remove_made_dirs();
 }
 
-bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) {
+bool Outputs::dump_to(const std::string& dir, bool replace, int level, std::string& error) {
     // The folders to make, the innermost first; the outermost that exists
     // must be a folder.
     std::string at = dir;
@@ -52,8 +53,8 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
         struct stat st;
         if (stat(at.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) break;
-            error = dir + ": cannot make a directory there: " + (at == dir ? std::string("a file has that name")
-                                                                           : at + " is a file");
+            error = dir + ": cannot make a directory there: " +
+                    (at == dir ? std::string("a file has that name") : at + " is a file");
             return false;
         }
         if (errno != ENOENT) {
@@ -77,7 +78,8 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
         return false;
     }
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
+    if (stat(dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
         error = dir + ": cannot make a directory there";
         remove_made_dirs();
         return false;
@@ -85,6 +87,7 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
     dump_dir_ = dir;
     dumping_ = true;
     replace_frames_ = replace;
+    dump_level_ = level;
     return true;
 }
 
@@ -134,27 +137,82 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
         replace_frames_ = false;
         for (const std::string& old : frames_in(dump_dir_)) {
             if (unlink((dump_dir_ + "/" + old).c_str()) == 0 || errno == ENOENT) continue;
-            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " + std::strerror(errno) +
-                 "; no frames are written there");
+            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " +
+                 std::strerror(errno) + "; no frames are written there");
             dumping_ = false;
             return;
         }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", frame);
-    std::string error;
-    // Game frames only, each as the frame hooks make it at its own moment.
+    if (!encoders_) encoders_ = std::make_unique<FrameEncoders>(dump_workers_, dump_level_);
+    // Game frames only, each as the frame hooks make it at its own moment,
+    // copied: the hooks draw the next one into the same memory.
     Picture picture = compose_picture(hooks_, screen, 1.0, dump_shape);
-    if (!write_screen_png(dump_dir_ + "/" + name, picture, screen.dac, error)) {
-        fail(error);
-        dumping_ = false;
+    FrameJob job;
+    job.frame = frame;
+    job.width = picture.width;
+    job.height = picture.height;
+    std::memcpy(job.dac, screen.dac, sizeof job.dac);
+    std::size_t size =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    const FrameJob& last = last_given_;
+    // A frame shown again (standing still, a pause) makes the same bytes.
+    job.same_as_before = last.pixels && last.width == job.width && last.height == job.height &&
+                         std::memcmp(last.dac, job.dac, sizeof job.dac) == 0 &&
+                         std::memcmp(last.pixels->data(), picture.pixels, size) == 0;
+    job.pixels = job.same_as_before ? last.pixels
+                                    : std::make_shared<const std::vector<std::uint8_t>>(
+                                          picture.pixels, picture.pixels + size);
+    last_given_.pixels = job.pixels;
+    last_given_.width = job.width;
+    last_given_.height = job.height;
+    std::memcpy(last_given_.dac, job.dac, sizeof job.dac);
+    // The workers behind: the game waits for the oldest frame.
+    for (FrameJob oldest; dumping_ && encoders_->full();)
+        if (encoders_->take(oldest, true)) write_frame(oldest);
+    if (!dumping_) return;
+    encoders_->give(std::move(job));
+    write_frames(false);
+}
+
+// The frames encoded so far, in order; with all, every one on its way.
+void Outputs::write_frames(bool all) {
+    for (FrameJob job; encoders_ && encoders_->take(job, all);) write_frame(job);
+}
+
+void Outputs::write_frame(FrameJob& job) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", job.frame);
+    std::string path = dump_dir_ + "/" + name, error;
+    if (!job.same_as_before && job.png.empty()) {
+        fail(path + ": " + job.why);
+        stop_dumping();
+        return;
     }
+    if (!job.same_as_before) last_written_ = std::move(job.png);
+    AtomicFile file;
+    if (file.open(path, error)) {
+        errno = 0;   // a write that fails leaves its reason for flush
+        std::fwrite(last_written_.data(), 1, last_written_.size(), file.stream());
+        if (file.flush(error) && file.commit(error)) return;
+    }
+    fail(error);
+    stop_dumping();
+}
+
+// The frames after one that failed are never written: none is left
+// without the ones before it.
+void Outputs::stop_dumping() {
+    dumping_ = false;
+    encoders_.reset();
+    last_given_ = FrameJob();
+    last_written_.clear();
 }
 
 void Outputs::flush_record_line() {
     if (record_.stream() && !record_bytes_.empty()) {
         start_line(record_);
-        std::fprintf(record_.stream(), "%s\n", key_script_line(record_frame_, record_bytes_).c_str());
+        std::fprintf(record_.stream(), "%s\n",
+                     key_script_line(record_frame_, record_bytes_).c_str());
         flush(record_);
     }
     record_bytes_.clear();
@@ -172,12 +230,14 @@ void Outputs::trace(unsigned long long frame, double x, double y, double speed, 
     last_traced_ = frame;
     if (!trace_.stream()) return;
     start_line(trace_);
-    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed, heading,
-                 turn_rate);
+    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed,
+                 heading, turn_rate);
     flush(trace_);
 }
 
 bool Outputs::close() {
+    write_frames(true);
+    encoders_.reset();
     flush_record_line();
     for (AtomicFile* file : {&trace_, &record_}) {
         std::string error;
@@ -193,7 +253,8 @@ bool Outputs::close() {
 }
 
 bool Outputs::cut_short() {
-    if (last_traced_ == 0) frame_seen_ = false;   // no frame was finished: as a run that never started
+    if (last_traced_ == 0)
+        frame_seen_ = false;   // no frame was finished: as a run that never started
     if (record_.stream() && last_traced_ != 0) {
         if (record_frame_ > last_traced_) record_bytes_.clear();
         if (record_frame_ != last_traced_) flush_record_line();

@@ -48,6 +48,10 @@ constexpr OptionEntry table[] = {
     text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
     flag("dump-replace", &Options::dump_replace, command_line,
          "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
+    // A run's own, as --dump is: no config entry.
+    {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
+     "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default",
+     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr},
     text("trace", "FILE", &Options::trace, everywhere,
          "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,

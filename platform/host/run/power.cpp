@@ -168,7 +168,8 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
-    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, error)) ||
+    if ((!options.dump.empty() &&
+         !out->dump_to(options.dump, options.dump_replace, options.dump_level, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
         return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
@@ -228,7 +229,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
         auto out = std::make_unique<Outputs>(hooks_.get());
         // --dump's folder was checked as the session began (settle_run_paths):
         // frames found now are an earlier race's of this session.
-        if ((!options.dump.empty() && !out->dump_to(options.dump, true, error)) ||
+        if ((!options.dump.empty() && !out->dump_to(options.dump, true, options.dump_level, error)) ||
             (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
             (!options.record.empty() && !out->record_to(options.record, error)))
             return false;
