@@ -179,7 +179,7 @@ TEST(Outputs, ReplacingRemovesTheOldFramesAtTheFirstFrame) {
 // with the frames before the failing one all whole and none after it, and
 // close() reports it; the trace it would have replaced keeps its bytes. The
 // frames encoded as shown say the failure at the frame itself; those on
-// worker threads a few frames on, or at close().
+// worker threads by the time two frames a worker are on their way after it.
 TEST(Outputs, AFullDiskIsSaidWhenItFills) {
     for (int workers : {0, 3}) {
         SCOPED_TRACE(workers);
@@ -208,7 +208,7 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
                 std::atoi(said_by_dump.c_str() + std::strlen("hoverpad: frames/frame-"));
             if (said_by_dump != "hoverpad: frames/frame-00000" + std::to_string(failed_frame) +
                                     ".png: No space left on device\n" ||
-                failed_frame < 2 || (workers == 0 && said_at != failed_frame))
+                failed_frame < 2 || said_at < failed_frame || said_at > failed_frame + 2 * workers)
                 return 3;
             // Frames 1 to the one before the failure, each whole.
             for (int frame = 1; frame <= 20; ++frame) {

@@ -39,7 +39,7 @@ std::string dump_frame_in(const std::string& dir) {
 }
 
 Outputs::~Outputs() {
-    write_frames(true);
+    finish_dump();
     if (!frame_seen_) remove_made_dirs();
 }
 
@@ -143,69 +143,22 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
             return;
         }
     }
-    if (!encoders_) encoders_ = std::make_unique<FrameEncoders>(dump_workers_, dump_level_);
-    // Game frames only, each as the frame hooks make it at its own moment,
-    // copied: the hooks draw the next one into the same memory.
+    if (!dumper_) dumper_ = std::make_unique<FrameDumper>(dump_dir_, dump_level_, dump_workers_);
+    // Game frames only, each as the frame hooks make it at its own moment.
     Picture picture = compose_picture(hooks_, screen, 1.0, dump_shape);
-    FrameJob job;
-    job.frame = frame;
-    job.width = picture.width;
-    job.height = picture.height;
-    std::memcpy(job.dac, screen.dac, sizeof job.dac);
-    std::size_t size =
-        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    const FrameJob& last = last_given_;
-    // A frame shown again (standing still, a pause) makes the same bytes.
-    job.same_as_before = last.pixels && last.width == job.width && last.height == job.height &&
-                         std::memcmp(last.dac, job.dac, sizeof job.dac) == 0 &&
-                         std::memcmp(last.pixels->data(), picture.pixels, size) == 0;
-    job.pixels = job.same_as_before ? last.pixels
-                                    : std::make_shared<const std::vector<std::uint8_t>>(
-                                          picture.pixels, picture.pixels + size);
-    last_given_.pixels = job.pixels;
-    last_given_.width = job.width;
-    last_given_.height = job.height;
-    std::memcpy(last_given_.dac, job.dac, sizeof job.dac);
-    // The workers behind: the game waits for the oldest frame.
-    for (FrameJob oldest; dumping_ && encoders_->full();)
-        if (encoders_->take(oldest, true)) write_frame(oldest);
-    if (!dumping_) return;
-    encoders_->give(std::move(job));
-    write_frames(false);
-}
-
-// The frames encoded so far, in order; with all, every one on its way.
-void Outputs::write_frames(bool all) {
-    for (FrameJob job; encoders_ && encoders_->take(job, all);) write_frame(job);
-}
-
-void Outputs::write_frame(FrameJob& job) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", job.frame);
-    std::string path = dump_dir_ + "/" + name, error;
-    if (!job.same_as_before && job.png.empty()) {
-        fail(path + ": " + job.why);
-        stop_dumping();
-        return;
+    std::string error;
+    if (!dumper_->dump(frame, picture, screen.dac, error)) {
+        fail(error);
+        dumping_ = false;
+        dumper_.reset();
     }
-    if (!job.same_as_before) last_written_ = std::move(job.png);
-    AtomicFile file;
-    if (file.open(path, error)) {
-        errno = 0;   // a write that fails leaves its reason for flush
-        std::fwrite(last_written_.data(), 1, last_written_.size(), file.stream());
-        if (file.flush(error) && file.commit(error)) return;
-    }
-    fail(error);
-    stop_dumping();
 }
 
-// The frames after one that failed are never written: none is left
-// without the ones before it.
-void Outputs::stop_dumping() {
-    dumping_ = false;
-    encoders_.reset();
-    last_given_ = FrameJob();
-    last_written_.clear();
+// The frames on their way are written; a failure among them is said.
+void Outputs::finish_dump() {
+    std::string error;
+    if (dumper_ && !dumper_->finish(error)) fail(error);
+    dumper_.reset();
 }
 
 void Outputs::flush_record_line() {
@@ -236,8 +189,7 @@ void Outputs::trace(unsigned long long frame, double x, double y, double speed, 
 }
 
 bool Outputs::close() {
-    write_frames(true);
-    encoders_.reset();
+    finish_dump();
     flush_record_line();
     for (AtomicFile* file : {&trace_, &record_}) {
         std::string error;

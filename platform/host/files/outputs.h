@@ -8,10 +8,11 @@
 // the run goes on, and close() reports the failure. A trace or a demo on a
 // stream the game's text goes to as well (--trace /dev/stdout) starts each
 // line on a line of its own.
-// Frames are encoded on worker threads (frame_encoders.h) and written in
-// frame order, each whole under its name: when one cannot be written the
-// frames before it are all there and none after it, and close() writes
-// every frame still on its way.
+// Frames are encoded and written on threads of their own (frame_dumper.h),
+// in frame order, each whole under its name: when one cannot be written the
+// frames before it are all there and none after it (the failure is said at
+// a frame shown soon after, or at close()), and close() writes every frame
+// still on its way.
 // The frames of one run are never mixed with another's: --dump refuses a
 // folder that holds frame files (dump_frame_in, run_paths.cpp) unless asked
 // to replace them, and then removes them when the first frame is shown.
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "platform/host/files/atomic_file.h"
-#include "platform/host/files/frame_encoders.h"
+#include "platform/host/files/frame_dumper.h"
 #include "platform/host/present/frame_hook.h"
 #include "platform/pc/host.h"
 
@@ -70,17 +71,13 @@ private:
     void flush(AtomicFile& file);
     void start_line(const AtomicFile& file);
     void remove_made_dirs();
-    void write_frames(bool wait);
-    void write_frame(FrameJob& job);
-    void stop_dumping();
+    void finish_dump();
 
     const FrameHooks* hooks_;
     std::string dump_dir_;
     bool dumping_ = false, replace_frames_ = false;
     int dump_workers_, dump_level_ = 0;
-    std::unique_ptr<FrameEncoders> encoders_;
-    FrameJob last_given_;   // its picture and DAC, to find a frame shown again
-    std::vector<std::uint8_t> last_written_;   // the last frame's file
+    std::unique_ptr<FrameDumper> dumper_;
     std::vector<std::string> made_dirs_;   // by dump_to, the outermost first
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
