@@ -73,8 +73,7 @@ FrameDumper::FrameDumper(const std::string& dir, int level, int workers)
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { encode_frames(); });
-    threads_.emplace_back([this] { write_frames(); });
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -85,8 +84,7 @@ FrameDumper::~FrameDumper() {
         written_.wait(lock, [this] { return frames_.empty(); });
         stopping_ = true;
     }
-    to_encode_.notify_all();
-    to_write_.notify_all();
+    to_work_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -128,8 +126,7 @@ bool FrameDumper::dump(unsigned long long number, const Picture& picture,
         }
         frames_.push_back(std::move(frame));
     }
-    to_encode_.notify_one();
-    to_write_.notify_one();
+    to_work_.notify_one();
     return true;
 }
 
@@ -148,45 +145,46 @@ bool FrameDumper::failure(std::string& error) {
     return true;
 }
 
-void FrameDumper::encode_frames() {
+// A worker encodes the first frame not yet taken; then, unless another
+// worker is writing, writes the frames at the front that are encoded, in
+// order: no thread of its own waits to write.
+void FrameDumper::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        to_encode_.wait(lock, [this] {
+        to_work_.wait(lock, [this] {
             // Frames that need no encoding are passed over.
             while (started_ < frames_.size() && frames_[started_]->encoded) ++started_;
-            return stopping_ || started_ < frames_.size();
+            return stopping_ || started_ < frames_.size() ||
+                   (!writing_ && !frames_.empty() && frames_.front()->encoded);
         });
         if (stopping_) return;
-        Frame* frame = frames_[started_++].get();
-        bool wanted =
-            failure_.empty();   // after a failure, frames are only passed to the writer to drop
-        lock.unlock();
-        if (wanted) frame->encode(level_);   // this encoder's alone until it is marked encoded
-        lock.lock();
-        frame->encoded = true;
-        to_write_.notify_one();
+        if (started_ < frames_.size()) {
+            Frame* frame = frames_[started_++].get();
+            bool wanted =
+                failure_.empty();   // after a failure, frames are only passed on to be dropped
+            lock.unlock();
+            if (wanted) frame->encode(level_);   // this worker's alone until it is marked encoded
+            lock.lock();
+            frame->encoded = true;
+        }
+        if (writing_) continue;
+        writing_ = true;
+        while (!frames_.empty() && frames_.front()->encoded) {
+            Frame* frame = frames_.front().get();
+            bool wanted = failure_.empty();
+            lock.unlock();
+            if (wanted) write(*frame);
+            lock.lock();
+            frames_.pop_front();
+            if (started_ > 0) --started_;
+            written_.notify_all();
+        }
+        writing_ = false;
     }
 }
 
-void FrameDumper::write_frames() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        to_write_.wait(
-            lock, [this] { return stopping_ || (!frames_.empty() && frames_.front()->encoded); });
-        if (frames_.empty() || !frames_.front()->encoded) return;   // stopping, all written
-        Frame* frame = frames_.front().get();
-        bool wanted = failure_.empty();
-        lock.unlock();
-        if (wanted) write(*frame);
-        lock.lock();
-        frames_.pop_front();
-        if (started_ > 0) --started_;
-        written_.notify_all();
-    }
-}
-
-// On the writer's thread (or the caller's, with no workers): the only one
-// that writes files, last_png_ and failure_.
+// By one worker at a time (or the caller, with no workers): files,
+// last_png_ and failure_ are written in frame order.
 void FrameDumper::write(Frame& frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", frame.number);

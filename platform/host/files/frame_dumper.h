@@ -1,7 +1,7 @@
 // The frames --dump writes, on their way to their files while the game goes
 // on: each frame given is copied (the picture and the DAC), encoded as PNG
-// on worker threads, and written by a writer thread in frame order, each
-// through AtomicFile, whole under its name. A frame that cannot be written
+// on worker threads, and written by them in frame order, each through
+// AtomicFile, whole under its name. A frame that cannot be written
 // stops the dump: the frames before it are all written, none after it is.
 // At most two frames a worker are on their way, so memory stays bounded:
 // dump() waits for the oldest to be written when they are.
@@ -47,8 +47,7 @@ public:
 
 private:
     struct Frame;
-    void encode_frames();
-    void write_frames();
+    void work();
     void write(Frame& frame);
     bool failure(std::string& error);
 
@@ -61,12 +60,13 @@ private:
     std::vector<std::uint8_t> last_png_;   // the writer's: the last file written
 
     std::mutex mutex_;
-    std::condition_variable to_encode_, to_write_, written_;
-    // In the order given; the writer takes the first, each encoder one of
-    // the rest by pointer, while the deque changes at its ends.
+    std::condition_variable to_work_, written_;
+    // In the order given; a worker holds the one it encodes or writes by
+    // pointer while the deque changes at its ends.
     std::deque<std::unique_ptr<Frame>> frames_;
     std::size_t started_ = 0;   // frames_[0 .. started_) are encoded or being encoded
     std::string failure_;   // the first write that failed
+    bool writing_ = false;   // a worker is writing the frames at the front
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
