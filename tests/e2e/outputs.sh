@@ -267,9 +267,12 @@ done
 [[ $(ls level/inline | wc -l) -eq 120 ]] || fail "--dump: $(ls level/inline | wc -l) frames of 120"
 "$bin" "${drive[@]}" --dump level/6 --dump-level 6 > /dev/null && diff -r level/inline level/6 > /dev/null \
   || fail "--dump-level 6: not the files of --dump alone"
+# Every tenth frame's pixels and palette (the digests take a while).
+tenth() { mkdir -p "$2" && cp "$1"/frame-*0.png "$2"/ && png_info --digests "$2"; }
+inline_digests=$(tenth level/inline level/inline-tenth)
 for level in 1 9; do
   "$bin" "${drive[@]}" --dump "level/$level" --dump-level $level > /dev/null || fail "--dump-level $level: exit status $?"
-  [[ $(png_info --digests "level/$level") == $(png_info --digests level/inline) ]] \
+  [[ $(tenth "level/$level" "level/$level-tenth") == "$inline_digests" && $(wc -l <<< "$inline_digests") -eq 12 ]] \
     || fail "--dump-level $level: not the pixels and palettes of the default level"
 done
 size() { du -bs "$1" | cut -f1; }

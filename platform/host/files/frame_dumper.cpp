@@ -11,6 +11,7 @@
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/files/png_file.h"
 
+#if !HOVERPAD_WEB
 namespace {
 
 constexpr int most_workers = 8, most_asked = 64;
@@ -26,6 +27,7 @@ int usable_processors() {
 }
 
 }   // namespace
+#endif
 
 int dump_workers() {
 #if HOVERPAD_WEB
