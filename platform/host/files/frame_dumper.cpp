@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/files/png_file.h"
@@ -68,15 +69,19 @@ FrameDumper::FrameDumper(const std::string& dir, int level, int workers)
 #if HOVERPAD_WEB
     workers = 0;
 #endif
-    capacity_ = 2 * static_cast<std::size_t>(workers > 0 ? workers : 0);
     if (workers <= 0) return;
     // The threads start with every signal blocked (they inherit the mask),
     // so that the stop signals' handler runs on the game's thread.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones made do the work (none: as shown).
+    }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    capacity_ = 2 * threads_.size();
 }
 
 FrameDumper::~FrameDumper() {
@@ -162,10 +167,12 @@ void FrameDumper::work() {
         if (stopping_) return;
         if (started_ < frames_.size()) {
             Frame* frame = frames_[started_++].get();
-            bool wanted =
-                failure_.empty();   // after a failure, frames are only passed on to be dropped
+            // After a failure, frames are only passed on to be dropped.
+            bool wanted = failure_.empty();
             lock.unlock();
-            if (wanted) frame->encode(level_);   // this worker's alone until it is marked encoded
+            // The frame is this worker's alone until it is marked encoded.
+            if (wanted) frame->encode(level_);
+            frame->pixels.reset();
             lock.lock();
             frame->encoded = true;
         }

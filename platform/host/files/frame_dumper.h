@@ -53,7 +53,7 @@ private:
 
     const std::string dir_;
     const int level_;
-    std::size_t capacity_;
+    std::size_t capacity_ = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> last_pixels_;   // the last frame given
     int last_width_ = 0, last_height_ = 0;
     std::uint8_t last_dac_[256][3] = {};
