@@ -108,6 +108,7 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
     if (wall_count_refused(walls_read, why)) return refuse();
     if (!take_records(num_walls, wall_array)) return fail();
     Wall* walls = *wall_array;
+    const bool dot = strtod_point_is_dot();
     for (int i = 0; i < num_walls; ++i) {
         in.read_line();
         LineWords words(in.line);
@@ -115,7 +116,7 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
         double end[4];
         for (double& e : end) {
             words.next(word);
-            e = track_strtod(word);
+            e = track_strtod(word, dot);
             if (wall_end_refused(word, e, why)) {
                 ended_early(in, "wall", i, num_walls, why);
                 return refuse();

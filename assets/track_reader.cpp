@@ -20,13 +20,18 @@ void TrackReader::read_line() {
     // the line must not hide its line feed, or every later line would be
     // counted one short. (Asking ftell before and after costs two system
     // calls a line.) As fgets, it leaves the buffer as it was at the end of
-    // the file, and on an error what it read, unended.
+    // the file, and on an error what it read, unended. The bytes go to a
+    // buffer of the function's own first, which the stream's pointers
+    // cannot alias, so they stay in registers.
+    std::FILE* const f = fp;
+    char got[sizeof line];
     std::size_t n = 0;
     int c = 0;
-    while (n < sizeof line - 1 && (c = getc_unlocked(fp)) != EOF) {
-        line[n++] = static_cast<char>(c);
+    while (n < sizeof line - 1 && (c = getc_unlocked(f)) != EOF) {
+        got[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
+    std::memcpy(line, got, n);
     if (n > 0 && !std::ferror(fp)) {
         line[n] = '\0';
         if (at_line_start) ++line_number;
@@ -80,16 +85,14 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr double power_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// strtod reads the point of the current locale; "." in the C locale the
-// game runs in, but a caller's setlocale could change it.
-bool point_is_dot() {
+}  // namespace
+
+bool strtod_point_is_dot() {
     const char* point = nl_langinfo(RADIXCHAR);
     return point[0] == '.' && point[1] == '\0';
 }
 
-}  // namespace
-
-double track_strtod(const char* word) {
+double track_strtod(const char* word, bool dot) {
     const char* p = word;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
@@ -103,7 +106,7 @@ double track_strtod(const char* word) {
         w = w * 10 + static_cast<unsigned>(*p - '0');
     }
     if (*p == '.') {
-        if (!point_is_dot()) return std::strtod(word, nullptr);
+        if (!dot) return std::strtod(word, nullptr);
         for (++p; is_digit(*p); ++p, ++digits) {
             --exponent;
             if (significant == 0 && *p == '0') continue;

@@ -56,7 +56,10 @@ private:
 // multiplication or division gives the correctly rounded double strtod
 // gives. Everything else (spaces first, hex, inf, nan, more digits, bigger
 // exponents, a point other than '.') goes to strtod or strtol themselves.
-double track_strtod(const char* word);
+// dot: whether strtod's point is '.' now, as in the C locale the game runs
+// in (a setlocale could change it); a loader asks once.
+bool strtod_point_is_dot();
+double track_strtod(const char* word, bool dot = strtod_point_is_dot());
 long track_strtol(const char* word);
 
 // A refusal in the loader's words, without the "FILE:LINE: " it puts first.
