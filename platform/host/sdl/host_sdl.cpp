@@ -99,6 +99,7 @@ private:
     std::uint32_t divisor_ = 65536;
 
     bool smooth_ = false, show_fps_ = false;
+    bool race_shown_ = false;   // the picture is a game frame: the counter goes over it
     SmoothPacing pacing_between_{1, 60.0};
     RateCounter shown_rate_{1}, game_rate_{1};
     bool pause_pressed_ = false, close_requested_ = false;   // for the front door
@@ -136,7 +137,8 @@ bool SdlHost::open(const Options& options, std::string& error) {
 
     clock_ = PitClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
     smooth_ = options.smooth;
-    show_fps_ = options.show_fps;
+    // The device screens are no race: no counter over them.
+    show_fps_ = options.show_fps && !options.devices;
     // The display's rate, where it says one: a frame limiter keeps to it
     // (a wait for the refresh could hold up the tick).
     double refresh = 60.0;
@@ -156,6 +158,7 @@ bool SdlHost::open(const Options& options, std::string& error) {
 // to it over the next tick.
 void SdlHost::show(const Screen& screen, bool frame) {
     std::uint64_t now = SDL_GetPerformanceCounter();
+    race_shown_ = frame && screen.mode == 0x13;
     if (frame) {
         game_rate_.count(now);
         double period = static_cast<double>(clock_.counter_hz()) * divisor_ / PitClock::input_hz;
@@ -177,7 +180,7 @@ void SdlHost::present_between(std::uint64_t now) {
 void SdlHost::count_shown(std::uint64_t now) {
     if (!show_fps_) return;
     shown_rate_.count(now);
-    presenter_.set_corner_text(fps_text(shown_rate_.rate(now), game_rate_.rate(now)));
+    presenter_.set_corner_text(race_shown_ ? fps_text(shown_rate_.rate(now), game_rate_.rate(now)) : "");
 }
 
 // --- the keyboard ----------------------------------------------------------
@@ -266,6 +269,7 @@ void SdlHost::wait_tick() {
 // screen until a key is pressed or the window is closed.
 int SdlHost::finish(int status, const Screen& screen) {
     if (screen.mode != 0x13) return status;
+    presenter_.set_corner_text("");   // the message alone
     presenter_.show(screen);
     Uint32 since = SDL_GetTicks();
     for (;;) {
