@@ -1,7 +1,8 @@
 // What the front door (platform/host/menu) changes of a window between
 // races and asks of it during one, without knowing it is SDL's: the view
 // options of the menu's View page, and the pause key and the controller's
-// Start, which the game never hears of.
+// Start, which the game never hears of; and what the run keeps of it in the
+// config file when it ends.
 #pragma once
 
 #include "platform/host/run/options.h"
@@ -16,4 +17,7 @@ public:
     virtual bool take_pause_press() = 0;
     // The window was closed since the last call (which is Esc to the plain game).
     virtual bool take_close_request() = 0;
+    // The window as the player left it: fullscreen or not, and its size out
+    // of fullscreen, "WxH", when it was changed since the window opened ("" if not).
+    virtual void window_state(bool& fullscreen, std::string& size) const = 0;
 };

@@ -201,6 +201,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     Outputs* outputs = run.outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
     WindowSettings* window = dynamic_cast<WindowSettings*>(host.get());
+    run.window_ = window;
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
@@ -275,7 +276,23 @@ int Run::track_not_loaded() const {
     return 1;
 }
 
+void Run::keep_window_state() {
+    if (!window_ || config_path_.empty()) return;
+    bool full = false;
+    std::string size;
+    window_->window_state(full, size);
+    Options kept = options_;
+    std::set<std::string> names;
+    if (full != options_.fullscreen) kept.fullscreen = full, names.insert("fullscreen");
+    if (!size.empty() && size != options_.window_size) kept.window_size = size, names.insert("window-size");
+    std::string error;
+    if (!names.empty() && !save_config_entries(config_path_, kept, names, error))
+        std::fprintf(stderr, "hoverpad: %s; the window's size is not kept\n", error.c_str());
+}
+
 int Run::power_off(int status) {
+    keep_window_state();
+    window_ = nullptr;
     // The game ended its own way: a display lost while the host finishes leaves the files as they are.
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { if (outputs) outputs->close(); });

@@ -18,6 +18,7 @@
 using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
 class FrontDoorHost;
+class WindowSettings;
 class Outputs;
 class ScriptedKeys;
 
@@ -101,6 +102,9 @@ private:
     bool on_ = false;                // the machine was switched on for this run
     std::unique_ptr<FrontDoorHost> door_;
     std::string config_path_;
+    WindowSettings* window_ = nullptr;   // the window's, in the host chain
+    // The window's fullscreen state and size, when the player changed them, into the config file.
+    void keep_window_state();
 };
 
 Run power_on(int argc, char** argv, TrackFiles track_files);

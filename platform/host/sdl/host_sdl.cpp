@@ -75,6 +75,10 @@ public:
     void apply_view(const Options& options) override;
     bool take_pause_press() override { return std::exchange(pause_pressed_, false); }
     bool take_close_request() override { return std::exchange(close_requested_, false); }
+    void window_state(bool& fullscreen, std::string& size) const override {
+        fullscreen = presenter_.fullscreen();
+        size = presenter_.resized_to();
+    }
 
 private:
     // Events that mean the same while the game runs and after it ended.
