@@ -18,6 +18,15 @@
 // The digest of the track in the current directory, loaded into game.
 std::string track_digest(const Game* game);
 
+// The digest of a track file alone (the same FNV-1a over its bytes), "" when
+// it cannot be read: a kept lap names it beside its directory (`# dir DIR`,
+// `# track file DIGEST`), so the menu finds a track's best without loading it.
+std::string track_file_digest(const std::string& path);
+
+// The best lap kept for the track in dir, "M:SS.ss", or "": the fastest of
+// the kept laps that name dir and the digest its track file has now.
+std::string kept_best_of(const std::string& dir);
+
 // Where the best lap of that track is kept, or "" when neither
 // XDG_DATA_HOME nor HOME says where.
 std::string best_lap_path(const std::string& digest);

@@ -158,8 +158,12 @@ std::string trimmed(const std::string& s) {
 
 template <typename Find>
 bool parse_list(const std::string& text, std::vector<int>& out, std::string& why, Find find,
-                const char* what) {
+                const char* what, bool may_be_empty) {
     std::vector<int> list;
+    if (may_be_empty && trimmed(text).empty()) {
+        out.clear();
+        return true;
+    }
     for (std::size_t at = 0; at <= text.size();) {
         std::size_t comma = text.find(',', at);
         if (comma == std::string::npos) comma = text.size();
@@ -210,11 +214,11 @@ int pad_button_named(const std::string& name) {
 }
 
 bool parse_key_list(const std::string& text, std::vector<KeyCode>& keys, std::string& why) {
-    return parse_list(text, keys, why, key_named, "key");
+    return parse_list(text, keys, why, key_named, "key", false);
 }
 
 bool parse_pad_list(const std::string& text, std::vector<int>& buttons, std::string& why) {
-    return parse_list(text, buttons, why, pad_button_named, "controller button");
+    return parse_list(text, buttons, why, pad_button_named, "controller button", true);
 }
 
 std::string key_list_text(const std::vector<KeyCode>& keys) {

@@ -33,7 +33,8 @@ std::string pad_button_name(int button);
 int pad_button_named(const std::string& name);
 
 // "Up, W" read into its keys (or buttons); false, with what is wrong, for a
-// name that is none, none at all, or more than four.
+// name that is none, more than four, or no key at all (a control may have
+// no controller button: "").
 bool parse_key_list(const std::string& text, std::vector<KeyCode>& keys, std::string& why);
 bool parse_pad_list(const std::string& text, std::vector<int>& buttons, std::string& why);
 std::string key_list_text(const std::vector<KeyCode>& keys);

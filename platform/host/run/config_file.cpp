@@ -92,9 +92,12 @@ void read_config_text(const std::string& name, const std::string& text, Options&
         }
         // The entry's default, whatever an earlier line said.
         reset_option(*e, options);
+        if (e->kind == OptionKind::text) {
+            warn(number, std::string(e->name) + ": " + printable(why, 200) + "; using the default");
+            continue;
+        }
         std::string wanted = e->kind == OptionKind::number ? "a whole number from " + std::to_string(e->low) +
                                                                  " to " + std::to_string(e->high)
-                             : e->kind == OptionKind::text ? why
                                                            : "yes or no";
         warn(number, std::string(e->name) + " needs " + wanted + ", not '" + printable(value) +
                          "'; using the default");

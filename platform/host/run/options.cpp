@@ -46,19 +46,19 @@ constexpr OptionEntry flag_text(const char* name, const char* value, bool Option
 bool check_window_size(const std::string& v, std::string& why) {
     int w = 0, h = 0;
     if (v.empty() || parse_window_size(v, w, h)) return true;
-    why = "WIDTHxHEIGHT, from 320x200 to 16384x16384";
+    why = "'" + v + "' is not WIDTHxHEIGHT from 320x200 to 16384x16384";
     return false;
 }
 bool check_keys(const std::string& v, std::string& why) {
     std::vector<KeyCode> keys;
     if (parse_key_list(v, keys, why)) return true;
-    why = "key names, separated by commas (" + why + ")";
+    why += " (key names, separated by commas: Up, W, Space, Right Ctrl, Keypad 8 ...)";
     return false;
 }
 bool check_pad(const std::string& v, std::string& why) {
     std::vector<int> buttons;
     if (parse_pad_list(v, buttons, why)) return true;
-    why = "controller buttons, separated by commas (" + why + ")";
+    why += " (controller buttons, separated by commas: A, B, X, Y, Start, Back, D-Pad Up, Left Shoulder ...)";
     return false;
 }
 bool any_text(const std::string&, std::string&) { return true; }
@@ -264,16 +264,21 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
-        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
-        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
-        for (const std::string& line : controls_lines()) {
-            std::string lower = line;
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            out += "  " + lower + "\n";
-        }
         return out;
     }();
     return text.c_str();
+}
+
+std::string controls_text(const Options& bound) {
+    // The keys as bound, as the menu lists them (the bindings with --menu only).
+    std::string out = "\nControls (as bound here; the plain game has the cursor keys and Esc, the\n"
+                      "rest is --menu's, rebound on its Controls page):\n";
+    for (const std::string& line : controls_lines(bound)) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        out += "  " + lower + "\n";
+    }
+    return out;
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
@@ -322,7 +327,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (e->kind == OptionKind::text) {
                 std::string why;
                 if (!set_option_text(*e, value, o, why)) {
-                    error = arg + " needs " + why + ", not '" + value + "'";
+                    error = arg + ": " + why;
                     return false;
                 }
             } else {

@@ -117,3 +117,5 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error);
 
 // The usage text, every option on a line of its own, within 80 columns.
 const char* usage_text();
+// The controls as bound in options, for --help after the usage.
+std::string controls_text(const Options& bound);

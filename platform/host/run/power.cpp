@@ -19,6 +19,7 @@
 #include "platform/host/web/host_web.h"
 #endif
 #include "platform/host/menu/front_door.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/window_settings.h"
 #include "platform/host/run/config_file.h"
 #include "platform/host/files/key_script.h"
@@ -120,7 +121,15 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
+        // The controls as the config file binds them, the command line over it; nothing said of the file.
+        Options bound;
+        std::vector<std::string> unheard;
+        std::string path = options.config.empty() ? user_config_path() : options.config, ignored;
+        if (path.empty() || !load_config(path, false, bound, unheard, ignored) ||
+            !parse_options(argc, argv, bound, ignored))
+            bound = options;
         std::fputs(usage_text(), stdout);
+        std::fputs(controls_text(bound).c_str(), stdout);
         return finish_standard_output(0);
     }
     if (options.version) {
@@ -237,7 +246,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
     }
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
-    door_->race_starting(options.laps > 0);
+    door_->race_starting(KeyBindings(options), options.laps > 0);
     hooks_->set_top(door_->overlay());
     machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
     on_ = true;
@@ -274,6 +283,10 @@ int Run::track_not_loaded() const {
                      here.c_str(), here.c_str(), options_.vanilla_limits ? " --vanilla-limits" : "");
 #endif
     return 1;
+}
+
+void Run::set_front_door_sounds(FrontDoorSounds* sounds) {
+    if (door_) door_->set_sounds(sounds);
 }
 
 void Run::keep_window_state() {

@@ -19,6 +19,7 @@ using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
 class FrontDoorHost;
 class WindowSettings;
+class FrontDoorSounds;
 class Outputs;
 class ScriptedKeys;
 
@@ -73,6 +74,8 @@ public:
     // --record) made again, its hooks empty for the extras to add to;
     // end_race switches it off and returns the race's exit status.
     FrontDoorHost& front_door() { return *door_; }
+    // --menu: where the front door's cues and pauses are heard (null: nowhere).
+    void set_front_door_sounds(FrontDoorSounds* sounds);
     bool start_race(const Options& options, const std::string& dir, std::string& error);
     int end_race(int status);
     // The config file a window's run read ("" for none): the menu's choices go there.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
 #include "platform/host/files/screenshot.h"
@@ -75,6 +76,11 @@ public:
     void apply_view(const Options& options) override;
     bool take_pause_press() override { return std::exchange(pause_pressed_, false); }
     bool take_close_request() override { return std::exchange(close_requested_, false); }
+    void bind_controls(const KeyBindings* bindings) override {
+        bound_ = bindings != nullptr;
+        if (bindings) bindings_ = *bindings;
+    }
+    int take_pad_button() override { return std::exchange(pad_pressed_, -1); }
     void window_state(bool& fullscreen, std::string& size) const override {
         fullscreen = presenter_.fullscreen();
         size = presenter_.resized_to();
@@ -107,6 +113,9 @@ private:
     SmoothPacing pacing_between_{1, 60.0};
     RateCounter shown_rate_{1}, game_rate_{1};
     bool pause_pressed_ = false, close_requested_ = false;   // for the front door
+    bool bound_ = false;   // a race from the menu: its controller buttons as bound
+    KeyBindings bindings_;
+    int pad_pressed_ = -1;
 };
 
 void SdlHost::apply_view(const Options& options) {
@@ -202,11 +211,18 @@ void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(event.key); break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_pressed_ = true;
-            [[fallthrough]];
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            game_port_.controller_input(event, bytes_);
+            if (event.type == SDL_CONTROLLERBUTTONDOWN && game_port_.button_pressed(event))
+                pad_pressed_ = event.cbutton.button;
+            if (bound_) {
+                if (game_port_.bound_input(event, bindings_, bytes_)) pause_pressed_ = true;
+            } else {
+                if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                    pause_pressed_ = true;
+                game_port_.controller_input(event, bytes_);
+            }
             keyboard_sends();
             break;
         case SDL_MOUSEMOTION: mouse_.moved(event.motion); break;
