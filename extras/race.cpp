@@ -9,7 +9,8 @@
 #include "extras/best_laps.h"
 #include "extras/between_frames.h"
 #include "extras/ghost_file.h"
-#include "extras/hud_font.h"
+#include "platform/host/present/fps_overlay.h"
+#include "platform/host/present/hud_font.h"
 #include "extras/wide_view.h"
 #include "game/camera.h"
 #include "game/view.h"
@@ -175,7 +176,7 @@ void RaceHook::draw_ghost(const Screen& screen, const Picture& below, double bet
         }
     }
     SpriteSight seen = sprite_sight(&camera, ghost.x, ghost.y), own = sprite_sight(&camera, player.x, player.y);
-    if (seen.c * seen.d > own.c * own.d)
+    if (seen.c * seen.d >= own.c * own.d)   // in step too: the player's own hoverpad over its ghost
         draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x,
                          player.y, hoverpad_drop * n, hoverpad_scale * n);
 }
@@ -280,9 +281,9 @@ bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& e
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;
-    // The window's frames a second sit in the top-left corner, 2 font pixels in, 10 high
-    // (present/fps_overlay.h): the display's lines begin below.
-    if (options.show_fps && !options.headless) race.hud_top = 14;
+    // The window's frames a second sit in the top-left corner (present/fps_overlay.h): the
+    // display's lines begin below, a line further down.
+    if (options.show_fps && !options.headless) race.hud_top = corner_margin + corner_box_height + 1;
     race.ghost = options.ghost;
     // A headless run is a script's, a test's or a track maker's: the player's records are not its to change.
     race.keep_best = !options.headless || options.keep_best;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "extras/hud_font.h"
+#include "platform/host/present/hud_font.h"
 #include "extras/race.h"
 
 namespace {

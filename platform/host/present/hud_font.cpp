@@ -1,4 +1,4 @@
-#include "extras/hud_font.h"
+#include "platform/host/present/hud_font.h"
 
 namespace {
 

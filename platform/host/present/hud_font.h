@@ -1,4 +1,5 @@
-// A small pixel font for the heads-up display over the 320 x 200 picture:
+// A small pixel font for the lettering over a race's 320 x 200 picture (the
+// race layer's display and the window's frame counter, one size for both):
 // 3 x 5 glyphs a 4-pixel step apart, lines 7 pixels apart, white (index 15,
 // or another of the first sixteen) with a black shadow (index 0) below and
 // to the right, the VGA's own colours, which the game's palette leaves as
