@@ -84,16 +84,13 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
     if (!take_records(num_textures, texture_array)) return fail();
     Texture* textures = *texture_array;
     for (int i = 0; i < num_textures; ++i) {
-        in.read_line();
-        char name[track_line_size];
-        nextword(in.line, name);
-        long given[4];
-        for (long& g : given) g = track_next_long(in.line);
-        std::int16_t xa, ya, xb, yb;
-        if (rectangle_refused(given, xa, ya, xb, yb, why)) {
+        TextureLine line;
+        if (read_texture_line(in, line, why)) {
             ended_early(in, "texture", i, num_textures, why);
             return refuse();
         }
+        const char* name = line.name;
+        const std::int16_t xa = line.xa, ya = line.ya, xb = line.xb, yb = line.yb;
 
         PCX_LoadandShow(name, 2);
 

@@ -108,3 +108,11 @@ bool ended_early(const TrackReader& in, const char* record, int i, int count, Tr
     std::snprintf(r.why, sizeof r.why, "the file ends before %s %d of %d", record, i + 1, count);
     return true;
 }
+
+bool read_texture_line(TrackReader& in, TextureLine& out, TrackRefusal& why) {
+    in.read_line();
+    nextword(in.line, out.name);
+    long given[4];
+    for (long& g : given) g = track_next_long(in.line);
+    return rectangle_refused(given, out.xa, out.ya, out.xb, out.yb, why);
+}

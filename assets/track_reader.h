@@ -43,6 +43,15 @@ bool wall_count_refused(long read, TrackRefusal& r);
 bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb,
                        std::int16_t& yb, TrackRefusal& r);
 bool wall_end_refused(const char* word, double value, TrackRefusal& r);
+
+// A texture line, read as the loader reads it: the next line of in, the
+// picture's name, and the rectangle's corners in order; true when the
+// rectangle is refused (why filled in).
+struct TextureLine {
+    char name[track_line_size];
+    std::int16_t xa, ya, xb, yb;
+};
+bool read_texture_line(TrackReader& in, TextureLine& out, TrackRefusal& why);
 bool texture_number_refused(long read, int textures, TrackRefusal& r);
 
 // A record refused on a line the file does not have: that the file ended

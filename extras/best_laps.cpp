@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "assets/track.h"
+#include "platform/host/run/track_dirs.h"
 #include "extras/ghost_file.h"
 #include "extras/laps.h"
 #include "platform/host/files/atomic_file.h"
@@ -104,12 +105,8 @@ std::string track_digest(const Game* game) {
 }
 
 std::string best_lap_path(const std::string& digest) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string dir;
-    if (data && data[0] == '/') dir = data;
-    else if (const char* home = std::getenv("HOME"); home && home[0]) dir = std::string(home) + "/.local/share";
-    else return "";
-    return dir + "/hoverpad/best-" + digest + ".ghost";
+    std::string dir = user_data_dir();
+    return dir.empty() ? "" : dir + "/best-" + digest + ".ghost";
 }
 
 bool keep_best_lap(const std::string& path, unsigned long long frames, const std::string& text,

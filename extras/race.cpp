@@ -20,6 +20,8 @@
 #include "render/sprite.h"
 
 // The track is loaded by the first frame; the hoverpad starts on the gate.
+// The ghost is the --ghost FILE's lap, else the player's best, else the lap
+// a track brings beside it (best.ghost, as a package holds it).
 void RaceHook::start() {
     rule_ = lap_rule(start_gate(game_->walls, num_walls));
     last_ = start_pose;
@@ -30,6 +32,10 @@ void RaceHook::start() {
                      "not follow this track's road\n",
                      options_.ghost_name.c_str(), options_.ghost_track.c_str(), digest.c_str());
     if (options_.keep_best) read_kept_best(digest);
+    std::string error;
+    if (options_.ghost && options_.ghost_lap.empty() && access("best.ghost", F_OK) == 0 &&
+        !read_ghost("best.ghost", options_.ghost_lap, error))
+        std::fprintf(stderr, "hoverpad: %s; no ghost to race\n", error.c_str());
     if (options_.ghost && options_.ghost_lap.empty())
         std::fprintf(stderr, "hoverpad: --ghost: no best lap of this track to race yet%s; the ghost is your "
                              "best lap once you have driven one\n",
@@ -277,7 +283,7 @@ std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_t
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

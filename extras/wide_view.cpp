@@ -83,11 +83,11 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         view->rays_made = true;
     }
 
-    // Every ray starts at the camera: for a track small enough for the
-    // batch to be the quicker, its walls split by side once (for the many
-    // rays of a sharp view the quickest); else the game's own search, the
-    // grid. Both give the wall-by-wall loop's result.
-    const bool by_side = num_walls <= grid_from_walls;
+    // Every ray starts at the camera: where the game searches by the batch
+    // (the track's estimated cost chose it), its walls split by side once
+    // (for the many rays of a sharp view the quickest); else the game's own
+    // search, the grid. Both give the wall-by-wall loop's result.
+    const bool by_side = !game_search_through_grid();
     if (by_side) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());

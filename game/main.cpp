@@ -9,6 +9,7 @@
 
 #include "assets/track.h"
 #include "extras/best_laps.h"
+#include "extras/lap_submit.h"
 #include "extras/race.h"
 #include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
@@ -74,6 +75,10 @@ int race(Run& run, RaceReport* report) {
         if (status == 0) status = 1;
     }
     if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
+    // A lap not sent (or refused) is an output not written too.
+    const Options& options = run.options();
+    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text()))
+        status = 1;
     if (race && report) {
         report->results = race->result_lines();
         report->best = race->best_text();
@@ -95,7 +100,8 @@ int main(int argc, char** argv) {
     case RunKind::ended: return run.status();
     case RunKind::devices_demo: return run.power_off(devices_demo());
     case RunKind::check: return run.power_off(check_track(run.shown_dir()));
-    case RunKind::map: return run.power_off(draw_track_map(options.map, options.trace));
+    case RunKind::map:
+        return run.power_off(draw_track_map({options.map, options.trace, options.map_area, run.shown_dir()}));
     case RunKind::menu:
         // Each race from the menu starts as a new process would: the
         // machine switched on afresh (start_race), the game's state new.

@@ -21,6 +21,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 # The game's config file: one of our own, never the user's.
 export XDG_CONFIG_HOME=$scratch/config
+export XDG_DATA_HOME=$scratch/data   # best laps and screenshots of the game started in a track's folder
+unset XDG_PICTURES_DIR
 
 game_pid=
 xvfb_pid=
@@ -320,10 +322,14 @@ if [[ $have_track == 1 ]]; then
   start_game --keys "$src/tests/e2e/default_track.keys" --frames 120 --smooth --detail 2 --show-fps --trace smooth.txt
   find_window
   sleep 1   # past the loading line: the game's frames are on the screen
-  screenshot "$run_dir"
+  # Started in a track's own folder (as ./play starts in data/): F12 writes into the data folder.
+  shots=$XDG_DATA_HOME/hoverpad/screenshots
+  rm -rf "$shots"
+  screenshot "$shots"
   wait_game 20
   [[ $status == 0 ]] || fail "--smooth run: exit status $status; stderr: $(cat "$run_dir/err.txt")"
-  check_indexed_png "$run_dir/hoverpad-0001.png" "640 x 400"
+  check_indexed_png "$shots/hoverpad-0001.png" "640 x 400"
+  [[ -e $run_dir/hoverpad-0001.png ]] && fail "F12 wrote into the track's own folder"
   (cd "$run_dir" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --frames 120 --trace plain.txt \
     > /dev/null) || fail "the headless run beside it failed"
   cmp -s "$run_dir/smooth.txt" "$run_dir/plain.txt" || fail "--smooth --detail 2 in the window changed the trace"

@@ -97,15 +97,16 @@ TEST(Options, WrongLinesAreOneLineNamingTheOption) {
         {{"--no-ghost=x"}, "--no-ghost takes no value"},
         {{"--no-laps=3"}, "--no-laps takes no value"},
         {{"--ghost="}, "--ghost needs a FILE after '='"},
-        {{"--check="}, "--check needs a NAME|DIR after '='"},
+        {{"--check="}, "--check needs a NAME|DIR|FILE after '='"},
         {{"--timedemo"}, "--timedemo needs --keys FILE (a demo to play)"},
         {{"--devices", "--headless"}, "--devices needs the window; it cannot run with --headless"},
-        {{"--check", "--map", "m.png"}, "--list-tracks, --check, --map and --devices each run alone: choose one"},
-        {{"--list-tracks", "--check"}, "--list-tracks, --check, --map and --devices each run alone: choose one"},
+        {{"--check", "--map", "m.png"}, "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
+        {{"--list-tracks", "--check"}, "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
         {{"--track", "a", "--dir", "b"}, "--track, --dir and --check's track each choose the track: give one"},
         {{"--check", "a", "--track", "b"}, "--track, --dir and --check's track each choose the track: give one"},
         {{"--map", "m.png", "--keys", "k"},
          "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record"},
+        {{"--map-area", "all"}, "--map-area chooses the part of the plan --map OUT.png draws: give --map too"},
     };
     for (const Case& c : cases) {
         Options o;

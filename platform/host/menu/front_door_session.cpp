@@ -54,18 +54,18 @@ std::vector<float> track_plan(const std::string& dir) {
     return plan;
 }
 
-// The track the run was started with first, then the installed ones, each
-// with its plan and best lap.
+// The track the run was started with first, then every other one (the
+// default, the player's own and the installed ones: those a name plays),
+// each with its plan and best lap.
 std::vector<MenuTrack> menu_tracks(const Options& options, const BestFunction& best) {
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::vector<MenuTrack> tracks;
     tracks.push_back(MenuTrack{options.track.empty() ? "DEFAULT" : upper(options.track), here,
                                first_line(here + "/description"), "", "", {}});
-    for (const InstalledTrack& t : installed_tracks()) {
-        std::string dir, error;
-        if (!find_track(t.name, dir, error) || dir == here) continue;
-        tracks.push_back(MenuTrack{upper(t.name), dir, t.description, "", t.name, {}});
+    for (const TrackInfo& t : all_tracks()) {
+        if (t.hidden || t.dir == here) continue;
+        tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, "", t.name, {}});
     }
     for (MenuTrack& t : tracks) {
         t.plan = track_plan(t.dir);

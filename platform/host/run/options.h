@@ -14,6 +14,7 @@ struct Options {
     std::string keys, record, dump, trace, dir;
     bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
     bool keep_best = false;       // headless runs keep best laps (a window's always do)
+    std::string submit;           // --submit URL: the run's best lap sent to a leaderboard server
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop
     std::string window_size;      // "WxH" the window was left at; "" for --scale's
@@ -48,6 +49,10 @@ struct Options {
     bool check = false;           // check the track (in check_track, else here) and end
     std::string check_track;      // --check's NAME or DIR, if given
     std::string map;              // --map: write the track's plan here and end (--trace is read)
+    std::string map_area;         // --map-area: the part of the plan drawn, "X0,Y0,X1,Y1" or "all"
+    std::string pack;             // --pack: write the track into this package and end
+    std::string install;          // --install: unpack this package into the player's tracks and end
+    bool install_replace = false; // --install puts the package in place of a track of the same name
     bool help = false, version = false;
     std::string start_dir;        // where the user started (run_paths.h), not an option
 };
