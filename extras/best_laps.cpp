@@ -80,17 +80,16 @@ std::string kept_best_of(const std::string& dir) {
         std::FILE* f = std::fopen((kept_dir + "/" + name).c_str(), "rb");
         if (!f) continue;
         char line[4200];
-        bool here = false, same = false;
+        bool same = false;
         unsigned long long frames = 0;
         for (int n = 0; n < 8 && std::fgets(line, sizeof line, f) && line[0] == '#'; ++n) {
             std::string l(line);
             l = l.substr(0, l.find_last_not_of("\r\n") + 1);
-            if (l == "# dir " + dir) here = true;
             if (l == "# track file " + file_digest) same = true;
             std::sscanf(l.c_str(), "# hoverpad ghost: a lap of %llu frames", &frames);
         }
         std::fclose(f);
-        if (here && same && frames > 0 && (best == 0 || frames < best)) best = frames;
+        if (same && frames > 0 && (best == 0 || frames < best)) best = frames;
     }
     closedir(d);
     return best ? race_time(best) : "";

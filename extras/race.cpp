@@ -92,17 +92,11 @@ void RaceHook::lap_done(unsigned long long frames) {
     best_frames_ = frames;
     if (!best_path_.empty() && !keep_failed_) {   // a failure is said once
         std::string error;
-        // Where the track is and what its file holds, for the menu (best_laps.h).
-        char cwd[4096];
-        const std::string here = getcwd(cwd, sizeof cwd) ? cwd : "";
-        std::vector<std::string> comments = {
-            "hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" + race_time(frames) + ")",
-            "track " + track_digest(game_)};
-        if (!here.empty() && here.find('\n') == std::string::npos) {
-            comments.push_back("dir " + here);
-            comments.push_back("track file " + track_file_digest("track"));
-        }
-        std::string text = ghost_text(comments, lap);
+        // What the track file holds, for the menu (best_laps.h).
+        std::string text = ghost_text(
+            {"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" + race_time(frames) + ")",
+             "track " + track_digest(game_), "track file " + track_file_digest("track")},
+            lap);
         std::vector<TracePoint> kept;
         if (!keep_best_lap(best_path_, frames, text, kept, error)) {
             std::fprintf(stderr, "hoverpad: %s; the best lap is not kept\n", error.c_str());

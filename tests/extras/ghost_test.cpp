@@ -442,3 +442,31 @@ TEST_F(RaceHookTest, NoLapToRaceIsSaid) {
     for (unsigned long long i = 2; i <= hud_note_frames + 1; ++i) drive(hook, circle(i, 400));
     EXPECT_FALSE(hook.hud_state().no_ghost);
 }
+
+// The menu's best of a track: the fastest kept lap that names its track
+// file as it is now; a lap of another track, or of the file before an
+// edit, is not its best.
+TEST_F(RaceHookTest, TheMenuFindsATracksBestByItsTrackFile) {
+    std::filesystem::create_directory(dir_.path() / "ring");
+    dir_.write("ring/track", "0\n0\n");
+    const std::string ring = (dir_.path() / "ring").string(), file = track_file_digest(ring + "/track");
+    ASSERT_EQ(file.size(), 16u);
+    EXPECT_EQ(kept_best_of(ring), "");   // nothing kept yet
+    std::vector<TracePoint> lap{{0.0, 1.0, 1.0, 0.0, 0.0, 1, 0}};
+    std::string error;
+    auto keep = [&](const char* digest, unsigned long long frames, const std::string& track_file) {
+        ASSERT_TRUE(write_ghost(best_lap_path(digest),
+                                ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames",
+                                            "track " + std::string(digest), "track file " + track_file},
+                                           lap),
+                                error))
+            << error;
+    };
+    keep("0000000000000001", 70, file);
+    keep("0000000000000002", 60, file);   // the same file, other pictures: the faster counts
+    keep("0000000000000003", 10, "ffffffffffffffff");
+    EXPECT_EQ(kept_best_of(ring), race_time(60));
+    dir_.write("ring/track", "0\n1\n");   // edited: no best of it kept
+    EXPECT_EQ(kept_best_of(ring), "");
+    EXPECT_EQ(kept_best_of((dir_.path() / "missing").string()), "");
+}
