@@ -1,6 +1,7 @@
 // The game's own work, per call: the view step and the motion step on the
-// default track, the 200-wall track and ring tracks of 200, 2,000 and
-// 32,767 walls, the plain wall-by-wall steps and the batch alone beside the
+// default track, the 200-wall track, ring tracks of 200, 2,000 and 32,767
+// walls, the dense ring and long walls over -500 to 500 (32,767 of 20, 100
+// and 1,000 units, 10,000 of 300; tools/ring_track.h), the plain wall-by-wall steps and the batch alone beside the
 // game's own (the grid); the ray search alone on each kernel; the PCX
 // loader in mode 2; the whole start-up loading, of the default content and
 // of the 32,767-wall ring.
@@ -139,7 +140,8 @@ void start_up(benchmark::State& state, const std::string& track) {
 }
 
 const int registered = [] {
-    for (const char* track : {"default", "big", "ring_200", "ring_2000", "ring_32767"}) {
+    for (const char* track : {"default", "big", "ring_200", "ring_2000", "ring_32767", "dense_ring_32767",
+                              "long_20_32767", "long_100_32767", "long_1000_32767", "long_300_10000"}) {
         std::string t = track;
         benchmark::RegisterBenchmark(("view_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { view(s, t, view_step_reference); });

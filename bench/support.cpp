@@ -50,16 +50,25 @@ const std::string& track_dir(const std::string& track) {
     if (found != made.end()) return found->second;
 
     const fs::path src = HOVERPAD_SOURCE_DIR;
-    const bool ring = track.rfind("ring_", 0) == 0;
+    const bool ring = track.rfind("ring_", 0) == 0, dense = track.rfind("dense_ring_", 0) == 0,
+               long_walls_track = track.rfind("long_", 0) == 0;
+    const bool made_here = ring || dense || long_walls_track;
     fs::path track_file = track == "default" ? src / "data" / "track" : src / "bench" / "tracks" / track / "track";
-    if (!ring && !fs::exists(track_file)) throw std::runtime_error("no track " + track_file.string());
+    if (!made_here && !fs::exists(track_file)) throw std::runtime_error("no track " + track_file.string());
     fs::path dir = fs::temp_directory_path() / ("hoverpad-bench-" + std::to_string(getpid()) + "-" + track);
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(src / "data"))
         if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), dir / entry.path().filename());
-    if (ring) {
-        std::string text = ring_track_text(ring_track_walls(std::stoi(track.substr(5)), 1, false));
+    if (made_here) {
+        std::vector<RingWall> walls;
+        if (ring) walls = ring_track_walls(std::stoi(track.substr(5)), 1, false);
+        if (dense) walls = dense_ring_walls(std::stoi(track.substr(11)), 1);
+        if (long_walls_track) {
+            std::size_t at = track.find('_', 5);
+            walls = long_walls(std::stoi(track.substr(at + 1)), std::stod(track.substr(5, at - 5)), 1);
+        }
+        std::string text = ring_track_text(walls);
         std::FILE* f = std::fopen((dir / "track").c_str(), "wb");
         if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
             throw std::runtime_error("cannot write the track " + track);

@@ -9,8 +9,9 @@
 #include "game/game.h"
 
 // A directory with the default pictures and the named track in it:
-// "default" (data/), "big" (bench/tracks/big) or "ring_N", the ring track
-// of N walls (tools/ring_track.h, seed 1). Made once a run.
+// "default" (data/), "big" (bench/tracks/big), "ring_N", the ring track of
+// N walls, "dense_ring_N", the dense ring of N walls, or "long_L_N", N walls
+// L long over -500 to 500 (tools/ring_track.h, seed 1). Made once a run.
 const std::string& track_dir(const std::string& track);
 
 // The game loaded from track_dir(track), loaded once a run; its walls,

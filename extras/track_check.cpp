@@ -14,6 +14,7 @@
 #include "extras/track_layout.h"
 #include "extras/track_text.h"
 #include "platform/host/files/printable.h"
+#include "platform/pc/host.h"
 
 namespace {
 
@@ -283,6 +284,13 @@ int check_track(const std::string& shown_dir) {
                     printable(f.text, f.text.size()).c_str());
         (f.error ? errors : warnings)++;
     }
+    // Not a finding: the game plays such a track with the default sheet.
+    std::string sheet = machine_supplied_file("hoverpad.pcx");
+    struct stat st;
+    if (!sheet.empty() && stat("hoverpad.pcx", &st) != 0)
+        std::printf("%shoverpad.pcx: note: there is none beside the track; the game uses the default sprite "
+                    "sheet, %s\n",
+                    prefix.c_str(), sheet.c_str());
     std::printf("%strack: %s, %s\n", prefix.c_str(), counted(errors, "error").c_str(),
                 counted(warnings, "warning").c_str());
     return errors ? 1 : 0;

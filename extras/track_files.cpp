@@ -19,14 +19,9 @@ std::vector<std::string> track_files(const std::string& dir) {
     long count = std::strtol(in.line, nullptr, 10);
     TrackRefusal why;
     for (long i = 0; !texture_count_refused(count, why) && i < count; ++i) {
-        in.read_line();
-        char name[track_line_size];
-        nextword(in.line, name);
-        long given[4];
-        for (long& g : given) g = track_next_long(in.line);
-        std::int16_t xa, ya, xb, yb;
-        if (rectangle_refused(given, xa, ya, xb, yb, why)) break;   // the loader stops there
-        if (name[0]) files.push_back(in_dir(name));
+        TextureLine line;
+        if (read_texture_line(in, line, why)) break;   // the loader stops there
+        if (line.name[0]) files.push_back(in_dir(line.name));
     }
     std::fclose(fp);
     return files;

@@ -2,179 +2,237 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "assets/track.h"
-#include "display/palette.h"
 #include "display/video.h"
-#include "extras/trace_file.h"
+#include "extras/track_check.h"
+#include "extras/track_map_draw.h"
+#include "extras/track_map_walls.h"
+#include "extras/texture_colour.h"
 #include "game/game.h"
-#include "platform/host/present/dac_pixels.h"
 #include "platform/host/files/png_file.h"
-#include "platform/pc/font8x8.h"
+#include "platform/host/files/printable.h"
+#include "platform/host/present/dac_pixels.h"
 
 namespace {
 
-constexpr int side = 1024;                // the longer side of the picture
-constexpr int margin = 24, bar_room = 40;  // around the plan; under it, for the scale bar
-constexpr double start_x = 0.0, start_y = 1.0;
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-constexpr Rgb background{32, 40, 32}, ink{255, 255, 255}, outline{0, 0, 0};
-
-struct Canvas {
-    int width, height;
-    std::vector<std::uint8_t> rgb;
-
-    Canvas(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {
-        for (int i = 0; i < w * h; ++i) set_index(i, background);
-    }
-    void set_index(int i, Rgb c) {
-        rgb[3 * i] = c.r;
-        rgb[3 * i + 1] = c.g;
-        rgb[3 * i + 2] = c.b;
-    }
-    void dot(int x, int y, Rgb c) {
-        if (x >= 0 && x < width && y >= 0 && y < height) set_index(y * width + x, c);
-    }
-    // A line two pixels thick, from end to end.
-    void line(int x0, int y0, int x1, int y1, Rgb c) {
-        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        for (int err = dx + dy;;) {
-            dot(x0, y0, c), dot(x0 + 1, y0, c), dot(x0, y0 + 1, c), dot(x0 + 1, y0 + 1, c);
-            if (x0 == x1 && y0 == y1) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) err += dy, x0 += sx;
-            if (e2 <= dx) err += dx, y0 += sy;
-        }
-    }
-    void disc(int cx, int cy, int r, Rgb c) {
-        for (int y = -r; y <= r; ++y)
-            for (int x = -r; x <= r; ++x)
-                if (x * x + y * y <= r * r) dot(cx + x, cy + y, c);
-    }
-    void text(int x, int y, const std::string& s, Rgb c) {
-        for (char ch : s) {
-            const std::uint8_t* glyph = font8x8[(ch >= 32 && ch <= 126 ? ch : '?') - 32];
-            for (int row = 0; row < 8; ++row)
-                for (int col = 0; col < 8; ++col)
-                    if (glyph[row] & (0x80 >> col)) dot(x + col, y + row, c);
-            x += 8;
-        }
-    }
-};
-
-// Plan to picture: the bounds scaled to fit, +y up. Halves keep the span
-// finite for walls at the ends of the doubles' range.
-struct Plan {
-    double min_x, min_y, scale;   // pixels per half unit
-    int left, bottom;
-
-    int px(double x) const { return left + static_cast<int>(std::lround((x * 0.5 - min_x * 0.5) * scale)); }
-    int py(double y) const { return bottom - static_cast<int>(std::lround((y * 0.5 - min_y * 0.5) * scale)); }
-};
+constexpr int side = 1024;   // the longer side of the picture
+constexpr int margin = 24, bar_room = 40;   // around the plan; under it, for the scale bar
+constexpr int note_step = 12, most_notes = 8;   // the lines under the scale bar
+constexpr MapRgb background{32, 40, 32}, ink{255, 255, 255}, unknown_texture{150, 150, 150};
 
 // The mean of the colours a texture shows, through the palette as loaded.
-Rgb mean_colour(const Texture& t) {
-    double sum[3] = {0, 0, 0};
-    long n = static_cast<long>(t.width) * t.height;
-    for (long i = 0; i < n; ++i) {
-        Colour c;
-        Get_Palette_Register(t.pixels[i], &c);
-        sum[0] += widen_dac_component(c.red);
-        sum[1] += widen_dac_component(c.green);
-        sum[2] += widen_dac_component(c.blue);
-    }
-    auto mean = [n](double s) { return static_cast<std::uint8_t>(n > 0 ? std::lround(s / n) : 0); };
-    return {mean(sum[0]), mean(sum[1]), mean(sum[2])};
+MapRgb mean_colour(const Texture& t) {
+    TextureRgb c = mean_texture_colour(t);
+    return {c.r, c.g, c.b};
 }
 
-// Blue at rest, green at half speed, red at full speed (either way).
-Rgb speed_colour(double speed) {
-    double s = std::min(1.0, std::fabs(speed));
-    if (s < 0.5) return {0, static_cast<std::uint8_t>(510 * s), static_cast<std::uint8_t>(255 - 510 * s)};
-    return {static_cast<std::uint8_t>(510 * (s - 0.5)), static_cast<std::uint8_t>(255 - 510 * (s - 0.5)), 0};
-}
-
-// 1, 2 or 5 times a power of ten: the longest such length under a fifth of the width.
-double bar_length(double units_wide) {
-    double step = std::pow(10.0, std::floor(std::log10(units_wide / 5)));
-    for (double m : {5.0, 2.0, 1.0})
-        if (m * step <= units_wide / 5) return m * step;
-    return step;
-}
-
-}  // namespace
-
-int draw_track_map(const std::string& out, const std::string& trace) {
-    std::vector<TracePoint> path;
-    std::string error;
-    if (!trace.empty() && !read_trace(trace, path, error)) {
-        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
-        return 1;
-    }
-
-    // The start-up's own loading: the colour cube, then the loader.
+// The game's own loading, for the textures' colours (and its verdict);
+// a texture it did not get to is grey.
+bool texture_colours(std::vector<MapRgb>& colours) {
     write_colour_cube();
     Texture* textures = nullptr;
     Wall* walls = nullptr;
-    if (!load_level(&textures, &walls, "track")) {
-        free_level(&textures, &walls);
+    bool loaded = load_level(&textures, &walls, "track") != 0;
+    for (int i = 0; textures && i < num_textures; ++i)
+        colours.push_back(textures[i].pixels ? mean_colour(textures[i]) : unknown_texture);
+    free_level(&textures, &walls);
+    return loaded;
+}
+
+// The walls as the game holds them, for the start gate.
+std::vector<Wall> game_walls(const std::vector<LayoutWall>& read) {
+    std::vector<Wall> walls;
+    for (const LayoutWall& w : read) {
+        Wall g{w.x1, w.y1, w.x2, w.y2, 0, 0, nullptr};
+        if (g.x2 - g.x1 != 0.0) {
+            g.slope = (g.y2 - g.y1) / (g.x2 - g.x1);
+            g.intercept = g.y1 - g.slope * g.x1;
+        }
+        walls.push_back(g);
+    }
+    return walls;
+}
+
+std::string counted(std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "12, 40 and 3 more": the lines of walls, a few of them.
+std::string some_lines(const std::vector<long>& lines, std::size_t most) {
+    std::string s;
+    for (std::size_t i = 0; i < lines.size() && i < most; ++i)
+        s += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    if (lines.size() > most) s += " and " + std::to_string(lines.size() - most) + " more";
+    return s;
+}
+
+std::string corner(double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", x, y);
+    return text;
+}
+
+}   // namespace
+
+int draw_track_map(const MapRequest& request) {
+    std::string error;
+    MapArea given{};
+    bool area_given = !request.area.empty() && request.area != "all";
+    if (area_given && !parse_map_area(request.area, given, error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return 2;
+    }
+    Plan plan;
+    if (!request.trace.empty() && !read_trace(request.trace, plan.path, error)) {
+        std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         return 1;
     }
-    std::vector<Rgb> colour;
-    for (int i = 0; i < num_textures; ++i) colour.push_back(mean_colour(textures[i]));
+    std::string dir =
+        request.shown_dir.empty() || request.shown_dir == "." ? "" : request.shown_dir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    std::string track_name = dir + "track";
 
-    double min_x = start_x, max_x = start_x, min_y = start_y, max_y = start_y;
-    auto take = [&](double x, double y) {
-        min_x = std::min(min_x, x), max_x = std::max(max_x, x);
-        min_y = std::min(min_y, y), max_y = std::max(max_y, y);
-    };
-    for (int i = 0; i < num_walls; ++i) take(walls[i].x1, walls[i].y1), take(walls[i].x2, walls[i].y2);
-    for (const TracePoint& p : path) take(p.x, p.y);
-    double half_w = std::max(max_x * 0.5 - min_x * 0.5, 0.5), half_h = std::max(max_y * 0.5 - min_y * 0.5, 0.5);
-    double scale = (side - 2 * margin) / std::max(half_w, half_h);
-    // Wide enough for the scale bar and its label under a tall, thin plan.
-    int width = std::max(320, 2 * margin + static_cast<int>(std::lround(half_w * scale)));
-    int height = 2 * margin + bar_room + static_cast<int>(std::lround(half_h * scale));
-    Plan plan{min_x, min_y, scale, margin, height - margin - bar_room};
-    Canvas canvas(width, height);
+    MapWalls read = read_map_walls("track");
+    std::vector<MapRgb> colours;
+    bool loaded = texture_colours(colours);
+    if (!read.opened) return 1;   // the loader has said it could not be opened: nothing to draw
 
-    for (int i = 0; i < num_walls; ++i) {
-        const Wall& w = walls[i];
-        canvas.line(plan.px(w.x1), plan.py(w.y1), plan.px(w.x2), plan.py(w.y2),
-                    colour[w.tex - textures]);
+    // The check's findings on the lines of walls are marked on them; the
+    // others are listed under the plan.
+    std::map<long, WallMark> marks;
+    std::vector<TrackFinding> findings = track_findings();
+    std::size_t errors = 0, warnings = 0;
+    for (const TrackFinding& f : findings) {
+        (f.error ? errors : warnings)++;
+        if (f.file == "track" && f.line > 0) {
+            WallMark& m = marks[f.line];
+            if (f.error || m == WallMark::none) m = f.error ? WallMark::error : WallMark::warning;
+        }
     }
-    for (std::size_t i = 1; i < path.size(); ++i)
-        canvas.line(plan.px(path[i - 1].x), plan.py(path[i - 1].y), plan.px(path[i].x), plan.py(path[i].y),
-                    speed_colour(path[i].speed));
-    free_level(&textures, &walls);
+    for (const LayoutWall& w : read.walls) {
+        bool textured = w.tex >= 1 && static_cast<std::size_t>(w.tex) <= colours.size();
+        auto mark = marks.find(w.line);
+        plan.walls.push_back({w, textured ? colours[w.tex - 1] : unknown_texture,
+                              mark == marks.end() ? WallMark::none : mark->second});
+    }
+    std::vector<Wall> walls = game_walls(read.walls);
+    plan.gate = start_gate(walls.data(), static_cast<int>(walls.size()));
 
-    // The start, and an arrow along its heading, +y: up.
-    int sx = plan.px(start_x), sy = plan.py(start_y);
-    canvas.disc(sx, sy, 6, outline);
-    canvas.disc(sx, sy, 4, ink);
-    canvas.line(sx, sy, sx, sy - 22, ink);
-    for (int k = 0; k < 7; ++k) canvas.line(sx - k, sy - 24 + k, sx + k, sy - 24 + k, ink);
+    MapView view{given, {}};
+    if (!area_given) {
+        view = request.area == "all" ? MapView{whole_plan(read.walls, plan.path), {}}
+                                     : choose_map_view(read.walls, plan.path);
+    }
+    const MapArea& area = view.area;
+    std::vector<long> beyond;
+    for (std::size_t i : view.left_out) beyond.push_back(read.walls[i].line);
+    std::sort(beyond.begin(), beyond.end());
+
+    // What is said under the scale bar.
+    std::vector<std::pair<std::string, MapRgb>> notes;
+    if (!findings.empty())
+        notes.push_back({std::string(loaded ? "" : "the game refuses this track: ") +
+                             counted(errors, "error") + " (red), " + counted(warnings, "warning") +
+                             " (amber); hoverpad --check lists them",
+                         ink});
+    if (!beyond.empty())
+        notes.push_back({std::string("the start's area: ") +
+                             (beyond.size() == 1 ? "the wall on line " : "the walls on lines ") +
+                             some_lines(beyond, 6) + (beyond.size() == 1 ? " reaches" : " reach") +
+                             " far beyond it",
+                         ink});
+    std::map<long, bool> wall_shown;   // by line: a wall of it is in the picture
+    for (const LayoutWall& w : read.walls)
+        wall_shown[w.line] |= in_area(area, w.x1, w.y1, w.x2, w.y2);
+    std::vector<const TrackFinding*> unmarked;
+    for (const TrackFinding& f : findings) {
+        auto shown = wall_shown.find(f.line);
+        if (f.file != "track" || shown == wall_shown.end() || !shown->second)
+            unmarked.push_back(&f);
+    }
+    for (std::size_t i = 0; i < unmarked.size(); ++i) {
+        const TrackFinding& f = *unmarked[i];
+        if (notes.size() == most_notes - 1 && i + 1 < unmarked.size()) {
+            notes.push_back({"and " + counted(unmarked.size() - i, "finding") + " more", ink});
+            break;
+        }
+        std::string where =
+            printable(f.file, f.file.size()) + (f.line > 0 ? ":" + std::to_string(f.line) : "");
+        notes.push_back(
+            {where + ": " + (f.error ? "error: " : "warning: ") + printable(f.text, f.text.size()),
+             f.error ? error_colour : warning_colour});
+    }
+
+    // The picture, at most 1,024 pixels each way: the plan as large as fits
+    // beside the margins, the scale bar and the notes.
+    int notes_h = note_step * static_cast<int>(notes.size());
+    double w8 = area.x1 * 0.125 - area.x0 * 0.125, h8 = area.y1 * 0.125 - area.y0 * 0.125;
+    double scale = std::min((side - 2 * margin) / std::max(w8, 1e-290),
+                            (side - 2 * margin - bar_room - notes_h) / std::max(h8, 1e-290));
+    int plan_w = static_cast<int>(std::lround(w8 * scale)),
+        plan_h = static_cast<int>(std::lround(h8 * scale));
+    // Wide enough for the scale bar and the notes under a tall, thin plan.
+    std::size_t widest = 0;
+    for (const auto& note : notes) widest = std::max(widest, note.first.size());
+    int width = std::min(
+        side, std::max({512, 2 * margin + plan_w, 2 * margin + 8 * static_cast<int>(widest)}));
+    int height = 2 * margin + bar_room + plan_h + notes_h;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    RgbPicture picture(rgb.data(), width, height);
+    picture.fill(background);
+    double fitted = draw_plan(picture, {margin, margin, plan_w, plan_h}, area, plan);
 
     // The scale bar, under the plan at the left.
-    double units_wide = (width - 2 * margin) * 2 / scale;
-    double length = bar_length(units_wide);
-    int bar = static_cast<int>(std::lround(length * 0.5 * scale));
-    int by = height - margin - 8;
-    canvas.line(margin, by, margin + bar, by, ink);
-    canvas.line(margin, by - 6, margin, by + 4, ink);
-    canvas.line(margin + bar, by - 6, margin + bar, by + 4, ink);
-    char label[64];
-    std::snprintf(label, sizeof label, "%g units", length);
-    canvas.text(margin + bar + 10, by - 3, label, ink);
+    ScaleBar bar = scale_bar((width - 2 * margin) / fitted / 5);
+    int bar_px = static_cast<int>(std::lround(bar.eighths * fitted));
+    int by = margin + plan_h + bar_room - 16;
+    picture.line(margin, by, margin + bar_px, by, 2, ink);
+    picture.line(margin, by - 6, margin, by + 4, 2, ink);
+    picture.line(margin + bar_px, by - 6, margin + bar_px, by + 4, 2, ink);
+    picture.text8(margin + bar_px + 10, by - 3, bar.label, ink);
+    std::size_t room = static_cast<std::size_t>(width - 2 * margin) / 8;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        std::string text = notes[i].first;
+        if (text.size() > room) text = text.substr(0, room - 3) + "...";
+        picture.text8(margin, margin + plan_h + bar_room + note_step * static_cast<int>(i), text,
+                      notes[i].second);
+    }
 
-    if (!write_rgb_png(out, width, height, canvas.rgb, error)) {
+    if (!write_rgb_png(request.out, width, height, rgb, error)) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
+        return 1;
+    }
+    if (!beyond.empty()) {
+        std::vector<std::string> named;
+        for (std::size_t i = 0; i < beyond.size() && i < 6; ++i)
+            named.push_back(track_name + ":" + std::to_string(beyond[i]));
+        std::string list;
+        for (const std::string& n : named) list += (list.empty() ? "" : ", ") + n;
+        if (beyond.size() > named.size())
+            list += " and " + counted(beyond.size() - named.size(), "wall") + " more";
+        std::fprintf(stderr,
+                     "hoverpad: the plan shows the start's area, %s to %s: far walls would shrink "
+                     "it to a dot "
+                     "(%s); --map-area all draws the whole\n",
+                     corner(area.x0, area.y0).c_str(), corner(area.x1, area.y1).c_str(),
+                     list.c_str());
+    }
+    if (!loaded) {
+        std::string first = track_name;
+        for (const TrackFinding& f : findings)
+            if (f.error) {
+                first = dir + f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "");
+                break;
+            }
+        std::fprintf(
+            stderr,
+            "hoverpad: the game refuses the track (%s); %s shows what could be read, the errors "
+            "marked in red (hoverpad --check lists them)\n",
+            first.c_str(), request.out.c_str());
         return 1;
     }
     return 0;

@@ -16,23 +16,31 @@
 #include "render/wall_batch.h"
 #include "render/wall_strip.h"
 
-void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
-                      double y, double drop, double scale) {
+bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
+                       double y, double drop, double scale, SpritePlace* place) {
     const int n = view.detail;
     const SpriteSight sight = sprite_sight(camera, x, y);
     const double d = sight.d, c = sight.c, s = sight.s;
-    if (c < 0.1) return;
-    if (d < 0.5) return;
+    if (c < 0.1) return false;
+    if (d < 0.5) return false;
 
     int w = to_int16(sprite->width * scale / d);
     int hh = to_int16(sprite->height * scale / d);
     int o = to_int16(cr_acos(c) / 0.558505 * (160.0 * n));
     if (s < 0) o = -o;
     int x0 = o + (160 * n + view.side) - w / 2;
-    if (x0 > view.width - 1 || x0 + w - 1 < 0) return;
+    if (x0 > view.width - 1 || x0 + w - 1 < 0) return false;
     int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
+    *place = SpritePlace{x0, y0, w, hh, c * d};
+    return true;
+}
+
+void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
+                      double y, double drop, double scale) {
+    SpritePlace place;
+    if (!wide_sprite_place(view, sprite, camera, x, y, drop, scale, &place)) return;
     draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
-                   SpritePlace{x0, y0, w, hh, c * d});
+                   place);
 }
 
 namespace {
@@ -75,11 +83,11 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         view->rays_made = true;
     }
 
-    // Every ray starts at the camera: for a track small enough for the
-    // batch to be the quicker, its walls split by side once (for the many
-    // rays of a sharp view the quickest); else the game's own search, the
-    // grid. Both give the wall-by-wall loop's result.
-    const bool by_side = num_walls <= grid_from_walls;
+    // Every ray starts at the camera: where the game searches by the batch
+    // (the track's estimated cost chose it), its walls split by side once
+    // (for the many rays of a sharp view the quickest); else the game's own
+    // search, the grid. Both give the wall-by-wall loop's result.
+    const bool by_side = !game_search_through_grid();
     if (by_side) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());

@@ -6,6 +6,7 @@
 #include "game/view.h"
 #include "render/intersect.h"
 #include "render/ray_search.h"
+#include "render/search_cost.h"
 #include "render/sprite.h"
 #include "render/to_int16.h"
 #include "render/wall_by_wall.h"
@@ -31,6 +32,7 @@ struct FastView {
     const Wall* walls = nullptr;
     int count = -1;
     WallSides sides;
+    bool grid_cheaper = false;   // for auto: the grid's view rays estimated cheaper than the batch's
     bool cosines_made = false;
     double cosine[320];
     bool rays_made = false;
@@ -39,10 +41,11 @@ struct FastView {
 };
 FastView fast;
 
-// The grid searches this track's rays: when chosen, or on a big track.
+// The grid searches this track's rays: when chosen, or, for auto, where
+// it was estimated the cheaper when the walls were laid out.
 bool through_grid() {
     RayKernel k = chosen_ray_kernel();
-    return k == RayKernel::grid || (k == RayKernel::automatic && num_walls > grid_from_walls);
+    return k == RayKernel::grid || (k == RayKernel::automatic && fast.grid_cheaper);
 }
 
 // Laid out again when the walls are not those indexed last.
@@ -61,7 +64,11 @@ void index_game_walls(const Game* game) {
     fast.count = num_walls;
     build_wall_grid(&fast.grid, game->walls, num_walls);
     refresh_wall_batch(&fast.batch, game->walls, num_walls);
+    SearchCost cost = view_search_cost(&fast.grid, &fast.batch);
+    fast.grid_cheaper = grid_pays(cost);
 }
+
+bool game_search_through_grid() { return through_grid(); }
 
 const WallBatch* game_wall_batch(const Game* game) {
     keep_indexed(game);

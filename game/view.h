@@ -26,6 +26,11 @@ RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, 
 // themselves only when the walls' array or their count differs).
 void index_game_walls(const Game* game);
 
+// Whether the game's searches go through the grid (HOVERPAD_RAY_KERNEL=grid,
+// or auto where the grid's view rays were estimated the cheaper when the
+// walls were laid out: render/search_cost.h) rather than the batch.
+bool game_search_through_grid();
+
 // The batch of game's walls, shared by the view step and the probes.
 const WallBatch* game_wall_batch(const Game* game);
 

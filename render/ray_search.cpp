@@ -41,9 +41,7 @@ BatchHit one_wall(const WallBatch* b, const KernelRay& r, int j, BatchHit best) 
 // equal, slope - mr is 0, so xh is infinite (then t is out of [0, 1], or d
 // infinite or NaN) or, on the line, NaN.
 BatchHit parallel_walls(const WallBatch* b, const KernelRay& r, BatchHit best) {
-    int i = first_of_slope(b, r.mr);
-    if (i < 0) return best;
-    for (; i < b->slopes && b->by_slope[i] == r.mr; ++i) best = one_wall(b, r, b->by_slope_wall[i], best);
+    for_each_of_slope(b->slopes, r.mr, [&](int j) { best = one_wall(b, r, j, best); });
     return best;
 }
 

@@ -41,10 +41,12 @@ RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double d
 
 // grid: the game's searches go through the grid of the walls
 // (render/wall_grid.h) and, where the grid cannot be exact, through the
-// batch by the fastest kernel. automatic, the game's own choice, is the
-// grid on a track of more walls than grid_from_walls and the batch by the
-// fastest kernel on a smaller one, where that measures as fast or faster.
-// For a batch search alone, both are the fastest kernel.
+// batch by the fastest kernel. automatic, the game's own choice, is
+// whichever of the grid and the batch by the fastest kernel the view's rays
+// are estimated to cost less through when the track is loaded
+// (render/search_cost.h). For a batch search alone, both are the fastest
+// kernel. grid_from_walls: the wall count above which the wide view of the
+// extras takes the game's search rather than the batch split by side.
 enum class RayKernel { automatic, grid, reference, portable, sse2, avx2 };
 constexpr RayKernel ray_kernels[] = {RayKernel::automatic, RayKernel::grid,   RayKernel::reference,
                                      RayKernel::portable,  RayKernel::sse2,   RayKernel::avx2};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -27,16 +26,6 @@ void span_bounds(double a, double b, double& low, double& high) {
         high = -inf;
     }
 }
-
-// -0.0 and 0.0 are the same slope: hash the value, not the sign of a zero.
-unsigned slope_hash(const WallBatch* b, double slope) {
-    if (slope == 0.0) slope = 0.0;
-    std::uint64_t bits;
-    std::memcpy(&bits, &slope, sizeof bits);
-    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ull) >> (64 - b->slope_bits));
-}
-
-unsigned next_slot(const WallBatch* b, unsigned h) { return (h + 1) & ((1u << b->slope_bits) - 1); }
 
 // Room for count walls of each kind and their padding lanes.
 void make_room(WallLanes* l, int count) {
@@ -102,43 +91,25 @@ void build_batch(WallBatch* b, const Wall* walls, int count) {
         b->s_x_low[k] = inf;
         b->s_x_high[k] = -inf;
     }
-
-    // Slopes in order, ties in wall order; NaN equals no ray's dy / dx.
-    std::vector<int> order;
-    for (int k = 0; k < l.sloped; ++k)
-        if (!std::isnan(l.s_slope[k])) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&l](int p, int q) { return l.s_slope[p] < l.s_slope[q]; });
-    const int n = static_cast<int>(order.size());
-    b->slopes = n;
-    b->by_slope.resize(order.size());
-    b->by_slope_wall.resize(order.size());
-    for (int i = 0; i < n; ++i) {
-        b->by_slope[i] = l.s_slope[order[i]];
-        b->by_slope_wall[i] = l.s_wall[order[i]];
-    }
-    b->slope_bits = 4;
-    while ((1 << b->slope_bits) < 2 * n) ++b->slope_bits;
-    b->slope_slot.assign(std::size_t{1} << b->slope_bits, -1);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && b->by_slope[i] == b->by_slope[i - 1]) continue;   // the run's first stands for it
-        unsigned h = slope_hash(b, b->by_slope[i]);
-        while (b->slope_slot[h] >= 0) h = next_slot(b, h);
-        b->slope_slot[h] = i;
-    }
+    build_slope_index(&b->slopes, b->walls.data(), count);
 }
 
 // The walls of all that a ray on this side may meet: every wall except
 // those wholly beyond the origin's x on the other side by more than
 // 2 (2^-20 + 2^-51 |extent|) as computed here; the exact gap is then more
 // than the margin plus the slack of the t test.
+bool wholly_behind(const WallBatch* b, double x, bool right, double low, double high, double extent) {
+    if (b->reach < 0.0) return false;
+    double gap = right ? x - high : low - x;
+    return gap > 2.0 * (0x1p-20 + 0x1p-51 * std::fabs(extent) + 0x1p-1000);
+}
+
 void keep_side(const WallBatch* b, double x, bool right, WallLanes* side) {
     const WallLanes& all = b->lanes;
     make_room(side, b->count);
     side->sloped = side->upright = 0;
     auto wholly_behind = [&](double low, double high, double extent) {
-        if (b->reach < 0.0) return false;
-        double gap = right ? x - high : low - x;
-        return gap > 2.0 * (0x1p-20 + 0x1p-51 * std::fabs(extent) + 0x1p-1000);
+        return ::wholly_behind(b, x, right, low, high, extent);
     };
     for (int k = 0; k < all.sloped; ++k) {
         const Wall& w = b->walls[all.s_wall[k]];
@@ -172,18 +143,25 @@ void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count) {
     build_batch(batch, walls, count);
 }
 
-int first_of_slope(const WallBatch* batch, double slope) {
-    for (unsigned h = slope_hash(batch, slope);; h = next_slot(batch, h)) {
-        int i = batch->slope_slot[h];
-        if (i < 0 || batch->by_slope[i] == slope) return i;
-    }
-}
-
 void split_wall_batch(const WallBatch* batch, double x, WallSides* sides) {
     sides->batch = batch;
     sides->x = x;
     keep_side(batch, x, true, &sides->right);
     keep_side(batch, x, false, &sides->left);
+}
+
+SideLanes count_side_lanes(const WallBatch* batch, double x) {
+    const WallLanes& all = batch->lanes;
+    int sloped[2] = {0, 0}, upright[2] = {0, 0};   // right, left
+    for (int k = 0; k < all.sloped; ++k) {
+        const Wall& w = batch->walls[all.s_wall[k]];
+        double low = std::min(w.x1, w.x2), high = std::max(w.x1, w.x2);
+        for (int s = 0; s < 2; ++s) sloped[s] += !wholly_behind(batch, x, s == 0, low, high, all.s_extent[k]);
+    }
+    for (int k = 0; k < all.upright; ++k)
+        for (int s = 0; s < 2; ++s) upright[s] += !wholly_behind(batch, x, s == 0, all.u_x1[k], all.u_x1[k], 0.0);
+    auto lanes = [](int n) { return (n + 7) / 8 * 8; };
+    return SideLanes{lanes(sloped[0]) + lanes(upright[0]), lanes(sloped[1]) + lanes(upright[1])};
 }
 
 Point batch_hit_point(const WallBatch* batch, double x, double y, double dx, double dy, int wall) {

@@ -12,6 +12,7 @@
 
 #include "assets/track.h"
 #include "common/records.h"
+#include "render/slope_index.h"
 
 // The most walls a batch holds: every wall a track can have.
 constexpr int wall_batch_capacity = track_wall_limit;
@@ -56,14 +57,7 @@ struct WallBatch {
     // For splitting by side: how far from 0 the finite walls reach in x
     // (-1 when some wall is not finite or reaches beyond wall_batch_far).
     double reach = 0.0;
-    // The sloped walls by slope (NaN left out), ties in wall order, and a
-    // hash of each slope's first entry (-1 for an empty slot), of
-    // 2^slope_bits slots, at least twice the slopes.
-    int slopes = 0;
-    std::vector<double> by_slope;
-    std::vector<int> by_slope_wall;
-    std::vector<int> slope_slot;
-    int slope_bits = 0;
+    SlopeIndex slopes;   // the sloped walls by slope
 };
 
 // Beyond this in x the side split keeps every wall.
@@ -73,10 +67,6 @@ constexpr double wall_batch_far = 0x1p500;
 // wall_batch_capacity), rebuilding only when they differ in any bit from
 // what it holds.
 void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count);
-
-// The first entry of by_slope equal to slope (-0.0 and 0.0 alike), or -1
-// when no sloped wall has it; its equals follow it, in wall order.
-int first_of_slope(const WallBatch* batch, double slope);
 
 // The walls of a batch split by side for the rays of one origin x (the
 // view's camera): a ray with dx > 0 never passes check_intersect's in-front
@@ -90,6 +80,13 @@ struct WallSides {
     WallLanes right, left;   // for rays with dx > 0, with dx < 0
 };
 void split_wall_batch(const WallBatch* batch, double x, WallSides* sides);
+
+// The lanes (sloped and upright) split_wall_batch gives each side, counted
+// without laying them out.
+struct SideLanes {
+    int right, left;
+};
+SideLanes count_side_lanes(const WallBatch* batch, double x);
 
 // Where the ray met wall (a wall the search chose for it): the point
 // check_intersect leaves in hit for it, bit for bit.

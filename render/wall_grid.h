@@ -10,9 +10,14 @@
 //     leave) over its x span, widened by a margin far above the rounding of
 //     a crossing and of the span test; walls whose rounding could reach the
 //     margin, or reaching past the grid, are tested on every ray instead;
-//   - a ray walks every cell within that margin of its line, from the margin
-//     behind its origin, and stops only once the squared distance to the next
-//     cell, less twice the margin and a relative 1e-9, exceeds its nearest;
+//   - a ray walks every cell its line passes through as computed (which
+//     rounding holds well within the margin of the true line), from its
+//     origin's cell, and stops once the squared distance to the next cell
+//     exceeds its nearest. The walls' margin is the only one: it covers the
+//     rounding of both lines and of the crossing, a crossing just behind the
+//     origin, and one just past the last cell walked (a second margin round
+//     the ray or at its stop would hide the first from every test;
+//     tests/render/margin_cases.inc holds walls and rays that need it);
 //   - walls whose slope is the ray's own dy / dx, which check_intersect
 //     meets at their nearer end point even behind the origin, are found by
 //     an exact lookup of the slope over all walls.
@@ -26,6 +31,15 @@
 #include <vector>
 
 #include "common/records.h"
+#include "render/slope_index.h"
+
+// A dense cell split again: side x side fine cells.
+struct FineCells {
+    double left = 0, bottom = 0, cell = 1, margin = 0;
+    int side = 0;
+    std::vector<int> cell_start, cell_walls;   // as the grid's, k = r * side + c
+    std::vector<int> always;                   // tested whenever a ray walks the cell
+};
 
 struct WallGrid {
     const Wall* walls = nullptr;   // the walls indexed, not copied
@@ -33,15 +47,17 @@ struct WallGrid {
     double left = 0, bottom = 0;   // the corner of cell (0, 0)
     double cell = 1;               // the cells' side, a power of two
     double margin = 0;             // how far round its line a wall is registered
+    double finest_margin = 0;      // the margin of the finest cells a dense cell is split into
     double reach = 0;              // how far from 0 the grid reaches, in x or y
     int columns = 0, rows = 0;
     std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
     std::vector<int> cell_walls;
     std::vector<int> everywhere;   // the walls tested on every ray
-    std::vector<double> by_slope;  // the sloped walls' slopes in order (NaN left out), ties in wall order
-    std::vector<int> by_slope_wall;
-    std::vector<int> slope_slot;   // a hash of each slope's first entry in by_slope (-1: empty)
-    int slope_bits = 0;
+    std::vector<int> fine_at;      // per cell: -1 few walls, -2 dense and not yet split, else its entry in fine
+    std::vector<FineCells> fine;   // the dense cells split so far
+    std::vector<int> fine_built;   // which cells those are
+    long fine_held = 0;            // the entries they hold
+    SlopeIndex slopes;             // the sloped walls by slope
     std::vector<std::uint32_t> seen;   // per wall, the last ray that tested it
     std::uint32_t ray = 0;
 };

@@ -12,7 +12,7 @@
 set -u
 cd "${1:?usage: check_layers.sh SOURCE_DIR}" || exit 2
 bad=0
-sources() { find maths platform game render assets display input common extras tools bench fuzz tests \
+sources() { find maths platform game render assets display input common extras editor tools bench fuzz tests \
               \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) "$@"; }
 
 for f in $(sources); do

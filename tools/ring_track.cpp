@@ -113,6 +113,32 @@ void clutter(std::vector<RingWall>& walls, int count, std::uint64_t seed) {
     }
 }
 
+// The sides of a ring, each cut into pieces: the corners in hundredths as
+// ring() has them, the cuts rounded to hundredths between them.
+void cut_ring(std::vector<RingWall>& walls, int sides, double radius, int pieces) {
+    std::vector<RingWall> whole;
+    ring(whole, sides, radius, 0);
+    for (int k = 0; k < sides; ++k) {
+        const RingWall& w = whole[k];
+        int n = pieces / sides + (k < pieces % sides);
+        long x0 = std::lround(w.x1 * 100), y0 = std::lround(w.y1 * 100), x1 = std::lround(w.x2 * 100),
+             y1 = std::lround(w.y2 * 100);
+        for (int p = 0; p < n; ++p) {
+            long ax = x0 + (x1 - x0) * p / n, ay = y0 + (y1 - y0) * p / n;
+            long bx = x0 + (x1 - x0) * (p + 1) / n, by = y0 + (y1 - y0) * (p + 1) / n;
+            walls.push_back({hundredths(ax), hundredths(ay), hundredths(bx), hundredths(by), 1 + (k + p) % tiles});
+        }
+    }
+}
+
+// A wall of about length 2 * half from (cx, cy) (hundredths) at a drawn angle.
+RingWall wall_round(Draw& draw, long cx, long cy, double half) {
+    double a = 2.0 * 3.14159265358979323846 * static_cast<double>(draw.in(0, 35999)) / 36000.0;
+    long hx = std::lround(half * 100.0 * cr_sin(a)), hy = std::lround(half * 100.0 * cr_cos(a));
+    return {hundredths(cx - hx), hundredths(cy - hy), hundredths(cx + hx), hundredths(cy + hy),
+            static_cast<int>(draw.in(1, tiles))};
+}
+
 // The shortest text that reads back as v: hundredths as plain decimals.
 std::string number(double v) {
     char buf[40];
@@ -139,6 +165,34 @@ std::vector<RingWall> ring_track_walls(int count, std::uint64_t seed, bool hard)
     if (hard) hard_cases(walls);
     if (count < static_cast<int>(walls.size())) throw std::invalid_argument("too few walls for the circuit");
     clutter(walls, count, seed);
+    return walls;
+}
+
+std::vector<RingWall> dense_ring_walls(int count, std::uint64_t seed, bool hard) {
+    std::vector<RingWall> walls;
+    ring(walls, 96, 80.0, 0);
+    cut_ring(walls, 32, 16.0, 2767 - 96);
+    if (hard) hard_cases(walls);
+    if (count < static_cast<int>(walls.size())) throw std::invalid_argument("too few walls for the dense ring");
+    Draw draw{seed};
+    while (static_cast<int>(walls.size()) < count) {
+        long cx = draw.in(-40000, 40000), cy = draw.in(-37000, 43000);
+        double ox = hundredths(cx), oy = hundredths(cy) - 30.0;
+        double r2 = ox * ox + oy * oy;
+        if (r2 < 85.0 * 85.0 || r2 > 400.0 * 400.0) continue;   // behind the outer ring
+        walls.push_back(wall_round(draw, cx, cy, 1.0));
+    }
+    return walls;
+}
+
+std::vector<RingWall> long_walls(int count, double length, std::uint64_t seed, bool hard) {
+    std::vector<RingWall> walls;
+    if (hard) hard_cases(walls);
+    Draw draw{seed};
+    while (static_cast<int>(walls.size()) < count) {
+        long cx = draw.in(-50000, 50000), cy = draw.in(-50000, 50000);   // in this order
+        walls.push_back(wall_round(draw, cx, cy, length / 2));
+    }
     return walls;
 }
 

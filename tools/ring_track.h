@@ -28,5 +28,17 @@ constexpr int ring_track_circuit_walls = 128;   // the two rings
 // count is at least ring_track_circuit_walls (and the hard cases with them).
 std::vector<RingWall> ring_track_walls(int count, std::uint64_t seed, bool hard_cases);
 
+// Tracks where walls are dense or long, for the index's tests and
+// benchmarks, in hundredths as the ring tracks are:
+//   - a dense ring: the circuit's outer ring, its inner ring cut into
+//     pieces about 0.04 long (2,767 ring walls in all), and clutter walls
+//     2 long behind the outer ring up to count;
+//   - long walls: count walls of about the length given, their middles
+//     anywhere over -500 to 500 in x and y, at any angle.
+// With the hard cases, those come first after the rings (before the walls
+// for long walls), and count the same.
+std::vector<RingWall> dense_ring_walls(int count, std::uint64_t seed, bool hard_cases = false);
+std::vector<RingWall> long_walls(int count, double length, std::uint64_t seed, bool hard_cases = false);
+
 // The track file of those walls; every number reads back exactly.
 std::string ring_track_text(const std::vector<RingWall>& walls);

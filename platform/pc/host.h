@@ -75,6 +75,12 @@ private:
 
 // Switching the PC on: power-on state, with this host (a BareHost if null).
 void machine_reset(std::unique_ptr<Host> host = nullptr);
+// The disk: pc_open_file of name, missing in the current directory, opens
+// path instead (until the next reset). An empty path takes the supply back.
+void machine_supply_file(const std::string& name, const std::string& path);
+// The path supplied for name, or "".
+std::string machine_supplied_file(const std::string& name);
+
 // And off: the console's open line is ended, the host finishes with the
 // screen as it is, and is let go. Returns the status the host chose.
 int machine_power_off(int status);

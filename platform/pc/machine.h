@@ -8,7 +8,9 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/pc/host.h"
@@ -49,6 +51,10 @@ struct Machine {
     bool console_line_open = false;   // the last text written did not end its line
 
     unsigned long long frames_shown = 0;
+
+    // The disk: files the host supplies for names missing in the current
+    // directory (machine_supply_file).
+    std::map<std::string, std::string> supplied_files;
 
     std::unique_ptr<Host> host;
 };

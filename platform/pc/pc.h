@@ -3,8 +3,9 @@
 // Game code reaches the hardware only through these, video memory and the
 // BIOS tick word (through a far word pointer, see clock_ptr in game/).
 #pragma once
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 
 // Video memory at A000:0000; mode 13h shows its first 64,000 bytes as
 // 320 x 200 palette indices, row by row.
@@ -65,6 +66,12 @@ struct pc_far_word_ptr {
 };
 constexpr std::uint32_t pc_tick_count_address = 0x046C;
 std::uint16_t pc_read_word(std::uint32_t linear_address);
+
+// DOS file open (int 21h function 3Dh, through the C library's fopen): the
+// file of that name in the current directory; where there is none, the file
+// the host supplied for the name, if any (the default sprite sheet for a
+// track without one). A file that is there is always the one opened.
+std::FILE* pc_open_file(const char* name, const char* mode);
 
 // DOS text console: formatted text to standard output; while mode 13h is
 // on the firmware draws it on the screen at the cursor as well.

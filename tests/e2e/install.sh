@@ -6,6 +6,7 @@
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch/elsewhere" || exit 1
+export XDG_DATA_HOME=$scratch/data   # none of the user's own tracks
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -17,6 +18,30 @@ for f in "$src"/data/*; do
 done
 
 cmp -s "$src/docs/hoverpad.6" "$scratch/prefix/share/man/man6/hoverpad.6" || fail "no share/man/man6/hoverpad.6 as docs/'s"
+
+# The desktop's entry (valid, starting the installed game by its icon's
+# name), the icons of every size, and the documents with what README links to.
+entry=$scratch/prefix/share/applications/hoverpad.desktop
+if [[ -f $entry ]]; then
+  if command -v desktop-file-validate > /dev/null; then
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+  else
+    echo "install: desktop-file-validate is not there (Debian desktop-file-utils); the entry is not validated"
+  fi
+  grep -qx 'Exec=hoverpad\( .*\)\?' "$entry" || fail "the desktop entry does not start hoverpad: $(grep Exec "$entry")"
+  grep -qx 'Icon=hoverpad' "$entry" || fail "the desktop entry has another icon"
+else
+  fail "no share/applications/hoverpad.desktop"
+fi
+for n in 16 32 48 64 128 256; do
+  icon=$scratch/prefix/share/icons/hicolor/${n}x$n/apps/hoverpad.png
+  info=$(python3 "$src/tests/support/png_info.py" "$icon" 2>&1) || { fail "no icon of $n x $n: $info"; continue; }
+  [[ $info == "${n}x$n depth 8 colour 6 "* ]] || fail "the icon of $n x $n is $info (not RGBA of that size)"
+done
+doc=$scratch/prefix/share/doc/hoverpad
+for f in README.md HACKING.md $(grep -o '](docs/[^)#]*' "$src/README.md" | cut -c3- | sort -u); do
+  cmp -s "$src/$f" "$doc/$f" || fail "share/doc/hoverpad/$f is not the source tree's"
+done
 for f in $(cd "$src/tracks" && find . -type f); do
   cmp -s "$src/tracks/$f" "$scratch/prefix/share/hoverpad/tracks/$f" || fail "share/hoverpad/tracks/$f is not tracks/'s"
 done
@@ -42,17 +67,23 @@ cd "$scratch/elsewhere" || exit 1
 # The installed game lists and plays the tracks beside it, not the source tree's.
 rm -r "$scratch/prefix/share/hoverpad/tracks/docklands"
 listed=$("$scratch/prefix/bin/hoverpad" --list-tracks | awk '{print $1}' | xargs)
-[[ $listed == "crossover moorland speedway" ]] || fail "--list-tracks of the installed game: $listed"
+[[ $listed == "default crossover moorland speedway" ]] || fail "--list-tracks of the installed game: $listed"
+[[ $("$scratch/prefix/bin/hoverpad" --list-tracks | awk '$1 == "default" {print $2}') == default ]] \
+  || fail "--list-tracks: the default track's source"
+"$scratch/prefix/bin/hoverpad" --headless --frames 2 --track default --trace default.txt > /dev/null \
+  || fail "--track default in the installed game"
+(cd "$scratch/prefix/share/hoverpad" && "$scratch/prefix/bin/hoverpad" --headless --frames 2 --trace "$scratch/elsewhere/here.txt") > /dev/null
+cmp -s default.txt here.txt || fail "--track default is not the track in share/hoverpad"
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track speedway --trace trace.txt > /dev/null \
   || fail "--track speedway in the installed game"
 [[ -f trace.txt && $(wc -l < trace.txt) -eq 2 ]] || fail "--track speedway: no trace"
 "$scratch/prefix/bin/hoverpad" --headless --frames 2 --track docklands > /dev/null 2>&1
 [[ $? -eq 2 ]] || fail "--track docklands found a track that is not installed"
-# With none installed, --list-tracks says where it looked.
+# With none installed, --list-tracks lists the default track alone.
 mv "$scratch/prefix/share/hoverpad/tracks" "$scratch/tracks-aside" && mkdir "$scratch/prefix/share/hoverpad/tracks"
 out=$("$scratch/prefix/bin/hoverpad" --list-tracks 2>&1); status=$?
-[[ $status -eq 1 && $out == "hoverpad: no tracks in $scratch/prefix/share/hoverpad/tracks" ]] \
-  || fail "--list-tracks with none ($status): $out"
+[[ $status -eq 0 && $(echo "$out" | awk '{print $1}' | xargs) == default ]] \
+  || fail "--list-tracks with none installed ($status): $out"
 rmdir "$scratch/prefix/share/hoverpad/tracks" && mv "$scratch/tracks-aside" "$scratch/prefix/share/hoverpad/tracks"
 
 # The installed game changes to its share/: what it writes still lands here.
@@ -64,10 +95,16 @@ status=$?
 [[ -e $scratch/prefix/share/hoverpad/frames ]] && fail "frames dumped into share/hoverpad"
 grep -q "^Loading textures \.\.*$" out.txt || fail "loading line: $(cat out.txt)"
 
+# --check alone checks what the game would play: here none, so the installed game's own.
+out=$("$scratch/prefix/bin/hoverpad" --check); status=$?
+[[ $status -eq 0 && $out == "$scratch/prefix/share/hoverpad/track: 0 errors, 0 warnings" ]] \
+  || fail "--check in the installed game ($status): $out"
+
 # A track here wins over the installed one; --dir wins over both.
 printf '0\n0\n' > track
 "$scratch/prefix/bin/hoverpad" --headless --frames 1 > out.txt
-[[ $(head -c 18 out.txt) == "Loading textures C" ]] || fail "the local track was not used: $(cat out.txt)"
+# (no textures, nothing to load; its missing sprite sheet is the default one)
+[[ $(cat out.txt) == "Loading textures " ]] || fail "the local track was not used: $(cat out.txt)"
 mkdir -p nothing
 "$scratch/prefix/bin/hoverpad" --headless --frames 1 --dir nothing > out.txt
 [[ $? -eq 1 && $(cat out.txt) == "Couldn't open track" ]] || fail "--dir: $(cat out.txt)"

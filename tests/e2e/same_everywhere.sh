@@ -15,6 +15,11 @@
 # kernel that CPU has), each to this build's trace, frames and kept best
 # lap (a lap of crossover, whose file is named by a digest of the track).
 # Skips (77) where that build or qemu-ARCH is missing.
+# GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,... changes glibc's choice of its own
+# maths and string code only, not the game's ray kernel: that is chosen by
+# __builtin_cpu_supports, which asks the CPU itself (the "-sse2" runs below
+# still take the AVX2 kernel where the machine has it). Only qemu-x86_64
+# -cpu Westmere runs the SSE2 kernel as an older CPU would.
 # usage: same_everywhere.sh HOVERPAD SOURCE_DIR SCRATCH_DIR [ARCH CROSS_HOVERPAD]
 set -uo pipefail
 bin=$1 src=$2 scratch=$3 arch=${4:-} cross=${5:-}
@@ -111,6 +116,7 @@ for d in "${drives[@]}"; do
     done
     continue
   fi
+  # glibc's SSE2 code; the game's kernel stays as the CPU has it (see above).
   drive "$name-sse2" "$dir" "$keys" "$options" env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX,-FMA4 "$bin" \
     && same "$name-sse2" "$name"
   # qemu cannot run a binary built with AddressSanitizer (its shadow memory).

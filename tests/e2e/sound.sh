@@ -101,6 +101,10 @@ mkdir -p empty
 [[ $? -eq 0 ]] && grep -q -- "--sound plays in the window" err.txt || fail "--sound headless: $(cat err.txt)"
 
 echo "== in the window"
+# The sanitizer build: the X, GL and sound libraries SDL loads keep memory
+# until exit (as tests/e2e/window.sh says); the headless runs above keep
+# checking the game's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 touch empty.cfg
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$scratch/disk.raw SDL_DISKAUDIODELAY=0 \
   timeout 60 "$bin" --config empty.cfg --sound --volume 50 --dir "$src/data" --keys "$keys" --frames 40 \

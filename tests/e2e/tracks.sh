@@ -12,12 +12,15 @@ rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 names="crossover docklands moorland speedway"
+export XDG_DATA_HOME=$scratch/data   # none of the user's own tracks
 
-# The list: a name and a description a line, by name.
+# The list: the default track, then a name, where it comes from and a description a line, by name.
 listed=$("$bin" --list-tracks) || fail "--list-tracks exited with $?"
-[[ $(echo "$listed" | awk '{print $1}' | xargs) == "$names" ]] || fail "--list-tracks: $listed"
+[[ $(echo "$listed" | awk '{print $1}' | xargs) == "default $names" ]] || fail "--list-tracks: $listed"
+[[ $(echo "$listed" | awk '{print $2}' | xargs) == "default installed installed installed installed" ]] \
+  || fail "--list-tracks: the sources: $listed"
 for name in $names; do
-  grep -qxF "$(cat "$src/tracks/$name/description")" <(echo "$listed" | sed -E 's/^[a-z]+ +//') \
+  grep -qxF "$(cat "$src/tracks/$name/description")" <(echo "$listed" | sed -E 's/^[a-z]+ +[a-z]+ +//') \
     || fail "--list-tracks: no description of $name"
 done
 
@@ -33,7 +36,7 @@ cmp -s by-name.txt by-dir.txt || fail "--track by name and by directory differ"
 out=$("$bin" --headless --frames 2 --track nosuch 2>&1); status=$?
 [[ $status -eq 2 && $out == *"no track 'nosuch'"* ]] || fail "--track nosuch ($status): $out"
 out=$("$bin" --check "$src/tracks/speedway/track" 2>&1); status=$?
-[[ $status -eq 2 && $out == *"is a file: name the directory the track is in ('$src/tracks/speedway')" ]] \
+[[ $status -eq 2 && $out == *"is a file: name the directory the track is in ('$src/tracks/speedway'), or a package (NAME.hoverpad)" ]] \
   || fail "--check of the track file ($status): $out"
 out=$("$bin" --headless --frames 2 --track speedway --dir . 2>&1); status=$?
 [[ $status -eq 2 ]] || fail "--track with --dir ($status): $out"

@@ -38,15 +38,24 @@ drive() {   # out, page address (in the site), actions...
 }
 
 # A pinned drive, natively and on the page: name, keys, files of the case.
+# HOVERPAD_OPTIONS (words such as --hud --detail 2) are given to both, on
+# the page as address parameters (&hud&detail=2): its digests are those of
+# the picture shown, which the native --dump writes.
 same_drive() {
   local name=$1 keys=$2; shift 2
   local case=$root/cases/$name
+  local -a native=(${HOVERPAD_OPTIONS:-})
+  local query='' i
+  for ((i = 0; i < ${#native[@]}; ++i)); do
+    if [[ ${native[i+1]:-} =~ ^[0-9]+$ ]]; then query+="&${native[i]#--}=${native[i+1]}"; i=$((i + 1))
+    else query+="&${native[i]#--}"; fi
+  done
   mkdir -p "$case" && cp "$@" "$case" || return
   (cd "$case" && "$bin" --headless --keys "$keys" --dump "$scratch/$name-dump" \
-     --trace "$scratch/$name-native-trace" > /dev/null) || fail "$name: the native run failed"
+     --trace "$scratch/$name-native-trace" "${native[@]}" > /dev/null) || fail "$name: the native run failed"
   python3 "$src/tests/support/png_info.py" --digests "$scratch/$name-dump" > "$scratch/$name-native-frames"
   mkdir -p "$root/keys" && cp "$keys" "$root/keys/$name"
-  drive "$name" "index.html?case=../cases/$name/&keys=../keys/$name"
+  drive "$name" "index.html?case=../cases/$name/&keys=../keys/$name$query"
   [[ $(cat "$scratch/$name/title" 2>/dev/null) == "hoverpad: exit 0" ]] \
     || fail "$name: title $(cat "$scratch/$name/title" 2>/dev/null)"
   cmp -s "$scratch/$name-native-trace" "$scratch/$name/trace" \
@@ -66,6 +75,34 @@ for d in "$src"/tests/e2e/track_drives/*.keys; do
   same_drive "$name" "$d" "$site/tracks/$name"/*
   break
 done
+
+# The extras on the page, each picture as the native --dump writes it: the
+# HUD, the laps and the ghost over a sharper view, and a wider one.
+HOVERPAD_OPTIONS="--hud --ghost --laps 2 --detail 2" \
+  same_drive extras "$src/tests/e2e/default_track.keys" "$src"/data/*
+HOVERPAD_OPTIONS="--widescreen --detail 3 --show-fps --frames 60" \
+  same_drive wide "$src/tests/e2e/big_track.keys" "$src"/data/*.pcx "$src/bench/tracks/big/track"
+
+# A track of 100 pictures, which the game takes (up to 255): every one is
+# fetched, and the page plays it as natively.
+hundred=$scratch/hundred-files
+mkdir -p "$hundred" && python3 - "$hundred" "$src/data/walls1.pcx" <<'PY'
+import shutil, sys
+out, picture = sys.argv[1], sys.argv[2]
+lines = ['100']
+for i in range(100):
+    shutil.copy(picture, f'{out}/p{i:03d}.pcx')
+    lines.append(f'p{i:03d}.pcx {i % 4 * 64} 0 {i % 4 * 64 + 63} 63')
+walls = [(-6, -10, -6, 40), (6, -10, 6, 40), (-6, 40, 6, 40), (6, -10, -6, -10)]
+lines.append(str(len(walls) * 25))
+for i in range(100):
+    x1, y1, x2, y2 = walls[i % 4]
+    lines.append(f'{x1} {y1 + i // 4 * 0.01} {x2} {y2} {i + 1}')
+open(f'{out}/track', 'w').write('\n'.join(lines) + '\n')
+PY
+cp "$src/data/hoverpad.pcx" "$hundred/"
+(cd "$hundred" && "$bin" --check . > /dev/null) || fail "hundred: the track check finds fault with the track"
+same_drive hundred "$src/tests/e2e/default_track.keys" "$hundred"/*
 
 # &frames=N alone: N frames on the virtual clock, Esc before the last.
 drive frames "index.html?case=../cases/default_track/&frames=7"
@@ -113,6 +150,100 @@ listed=$(python3 -c 'import json, sys; print(" ".join(sorted(t["name"] for t in 
 drive chosen "index.html?track=default" started down:Escape up:Escape
 [[ $(cat "$scratch/chosen/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "track=default: title"
 [[ $(head -c 17 "$scratch/chosen/output") == "Loading textures " ]] || fail "track=default: output"
+
+# An installed track takes the address's options too.
+drive track_frames "index.html?track=default&frames=20"
+[[ $(cat "$scratch/track_frames/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "track=default&frames=20: title"
+[[ $(wc -l < "$scratch/track_frames/frames") -eq 20 ]] \
+  || fail "track=default&frames=20: $(wc -l < "$scratch/track_frames/frames") frames"
+
+# Addresses the page cannot play: each says why, in the status line, and
+# the title gives the exit status; nothing is played (a missing picture
+# is played as natively: the game goes on without it).
+mkdir -p "$root/cases/no_walls2" && cp "$src"/data/* "$root/cases/no_walls2" && rm "$root/cases/no_walls2/walls2.pcx"
+while IFS='|' read -r name query status words; do
+  [[ -n $name ]] || continue
+  drive "bad_$name" "index.html?$query"
+  [[ $(cat "$scratch/bad_$name/title" 2>/dev/null) == "hoverpad: exit $status" ]] \
+    || fail "$query: title '$(cat "$scratch/bad_$name/title" 2>/dev/null)', not exit $status"
+  grep -qF -- "$words" "$scratch/bad_$name/status" 2>/dev/null \
+    || fail "$query: the status says '$(cat "$scratch/bad_$name/status" 2>/dev/null)', not '$words'"
+done <<'CASES'
+frames_abc|case=../cases/default_track/&frames=abc|2|frames needs a whole number from 1 to
+frames_zero|track=default&frames=0|2|frames needs a whole number from 1 to
+laps_big|track=default&frames=5&laps=1000001|2|laps needs a whole number from 0 to 1000000
+flag_word|track=default&frames=5&hud=maybe|2|hud is on or off
+unknown|track=default&frames=5&nosuch=1|2|nosuch=, which the page does not take
+data_case|case=data:text/plain,x|2|is not the address of a folder on a web server
+broken_case|case=http://%5B/|2|is not the address of a folder
+no_track|track=nosuch|2|There is no installed track called 'nosuch'
+empty_keys|track=default&keys=|2|keys= names no file
+missing_keys|track=default&keys=../keys/nosuch|2|Couldn't fetch the key script ../keys/nosuch (404
+not_found|case=../cases/nowhere/&frames=5|1|Couldn't fetch http://
+missing_picture|case=../cases/no_walls2/&frames=5|0|no_walls2/walls2.pcx (404
+CASES
+grep -qF "Couldn't open walls2.pcx" "$scratch/bad_missing_picture/status" \
+  || fail "a missing picture: the game's own words are not in '$(cat "$scratch/bad_missing_picture/status")'"
+
+# A track the game plays as an empty world is said in the track check's words, and stays said.
+mkdir -p "$root/cases/garbage" && cp "$src/data/hoverpad.pcx" "$root/cases/garbage" \
+  && printf 'hello world\nthis is no track\n' > "$root/cases/garbage/track"
+drive garbage "index.html?case=../cases/garbage/" started wait:300 down:Escape up:Escape
+grep -qF "The track check: 0 errors, 3 warnings" "$scratch/garbage/status" \
+  || fail "a garbage track: the status says '$(cat "$scratch/garbage/status")'"
+
+# Focus: keys reach the game only while the picture has focus. With the
+# chooser focused, an arrow key moves through the list and plays nothing
+# until Enter; Tab leaves the picture; after a game, Enter on a focused
+# button presses it and does not start another game.
+drive focus "index.html?track=default" started focus:#track down:ArrowDown up:ArrowDown wait:300 \
+  'eval:runs_after_arrow:document.body.dataset.runs' focus:#picture down:ArrowUp wait:200 up:ArrowUp \
+  down:Tab up:Tab 'eval:after_tab:document.activeElement.id' down:ArrowLeft up:ArrowLeft \
+  focus:#picture down:Escape up:Escape title focus:#pause down:Enter up:Enter wait:500 \
+  'eval:runs_after_enter:document.body.dataset.runs'
+[[ $(cat "$scratch/focus/runs_after_arrow" 2>/dev/null) == 1 ]] || fail "focus: an arrow on the chooser started a run"
+[[ $(cat "$scratch/focus/after_tab" 2>/dev/null) != picture ]] || fail "focus: Tab stayed on the picture"
+[[ $(cat "$scratch/focus/runs_after_enter" 2>/dev/null) == 1 ]] || fail "focus: Enter on a button started a run"
+bytes=$(grep -v '^#' "$scratch/focus/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
+[[ $bytes == "e0 48 e0 c8 01 81 " ]] || fail "focus: the game received $bytes"
+
+# Touch controls on a phone: fingers on them reach the game as the
+# keyboard's bytes, two at once; the page fits the phone's width, upright
+# and on its side, with no sideways scroll.
+drive touch "index.html?track=default" viewport:390:844:mobile started touch:ArrowUp wait:300 \
+  touch:ArrowUp+ArrowLeft wait:300 touch:ArrowUp wait:300 touch: wait:200 touch:ArrowDown touch: \
+  'eval:portrait:[document.documentElement.scrollWidth, innerWidth, visualViewport.scale]' \
+  screenshot:portrait viewport:844:390:mobile \
+  'eval:landscape:[document.documentElement.scrollWidth, innerWidth, visualViewport.scale]' \
+  screenshot:landscape touch:Escape touch:
+[[ $(cat "$scratch/touch/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "touch: title"
+bytes=$(grep -v '^#' "$scratch/touch/demo" 2>/dev/null | cut -d' ' -f2- | tr '\n' ' ')
+[[ $bytes == "e0 48 e0 4b e0 cb e0 c8 e0 50 e0 d0 01 81 " ]] || fail "touch: the game received $bytes"
+[[ $(cat "$scratch/touch/portrait" 2>/dev/null) == "[390,390,1]" ]] \
+  || fail "touch: upright, [page width, window width, zoom] is $(cat "$scratch/touch/portrait" 2>/dev/null)"
+[[ $(cat "$scratch/touch/landscape" 2>/dev/null) == "[844,844,1]" ]] \
+  || fail "touch: on its side, [page width, window width, zoom] is $(cat "$scratch/touch/landscape" 2>/dev/null)"
+
+# The chooser on a slow network: the track chosen last plays, whatever
+# finished loading first.
+mapfile -t names < <(python3 -c 'import json, sys; [print(t["name"]) for t in json.load(open(sys.argv[1]))]' "$site/tracks/index.json")
+if [[ ${#names[@]} -ge 3 ]]; then
+  first=${names[1]} last=${names[2]}
+  drive race "index.html?track=default" started throttle:100:2000 choose:$first choose:$last started:2 wait:1500 \
+    'eval:track:document.body.dataset.track' \
+    'eval:digest:crypto.subtle.digest("SHA-256", run.module.FS.readFile("/run/track")).then(hexOf)' \
+    throttle:off down:Escape up:Escape
+  [[ $(cat "$scratch/race/track" 2>/dev/null) == "$last" ]] || fail "race: the page plays $(cat "$scratch/race/track")"
+  [[ $(cat "$scratch/race/digest" 2>/dev/null) == "$(sha256sum < "$site/tracks/$last/track" | cut -d' ' -f1)" ]] \
+    || fail "race: the page plays another track's file than $last's"
+fi
+
+# Offline after the first visit: the service worker keeps the site, and a
+# reload with the server gone plays.
+drive offline "index.html?track=default" started 'eval:worker:navigator.serviceWorker.ready.then(() => true)' \
+  down:Escape up:Escape title offline reload started down:Escape up:Escape
+[[ $(cat "$scratch/offline/title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "offline: title"
+[[ $(head -c 17 "$scratch/offline/output") == "Loading textures " ]] || fail "offline: output $(head -c 40 "$scratch/offline/output")"
 
 # No track there: the game's own message and exit 1, as natively.
 mkdir -p "$scratch/empty"

@@ -299,7 +299,8 @@ TEST(TrackCheckFile, LongWallsMakeAFrameCostMore) {
     dir.write("wall.pcx", good_picture);
     dir.write("hoverpad.pcx", good_picture);
     std::string lines = box_walls;
-    for (int i = 0; i < 300; ++i) lines += std::to_string(10 + i) + " -5000 " + std::to_string(10 + i) + " 5000 1\n";
+    // Beyond 2^26 units from the origin a wall is tested on every ray, wherever it is.
+    for (int i = 0; i < 300; ++i) lines += std::to_string(100000000 + i) + " -5000 " + std::to_string(100000000 + i) + " 5000 1\n";
     dir.write("track", one_texture + walls(304, lines));
     std::vector<TrackFinding> found = track_findings();
     ASSERT_EQ(found.size(), 1u) << show(found);

@@ -18,6 +18,7 @@
 #include "platform/host/files/screenshot.h"
 #include "support/child_process.h"
 #include "support/noisy_pixels.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_F(ScreenshotDir, UnwritableDirectoryIsAnErrorNamingTheFile) {
     std::vector<std::uint8_t> pixels(64000, 0);
     std::uint8_t dac[256][3] = {};
     std::string error;
-    std::string missing = dir_ + "/no-such-dir";
+    touch("a-file");   // a folder under a file can be neither found nor made
+    std::string missing = dir_ + "/a-file/no-such-dir";
     EXPECT_EQ(take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {missing}, error), "");
     EXPECT_NE(error.find(missing + "/hoverpad-0001.png"), std::string::npos) << error;
 }
@@ -173,12 +175,33 @@ TEST_F(ScreenshotDir, GamesInOneFolderNeverShareANumber) {
     EXPECT_EQ(names.back(), "hoverpad-0030.png");
 }
 
-TEST(ScreenshotDirs, StartedInThenPicturesThenHome) {
+// Where F12 writes: the folder started in, never a track's own (./play
+// starts the game in data/), then the pictures folder, then the data folder.
+TEST(ScreenshotDirs, StartedInUnlessATracksFolderThenPicturesThenData) {
+    ScratchDir dir;
+    std::filesystem::create_directory("track-here");
+    dir.write("track-here/track", "0\n0\n");
     setenv("XDG_PICTURES_DIR", "/pictures", 1);
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/pictures", "/home/player"}));
+    setenv("XDG_DATA_HOME", "/data", 1);
+    const std::vector<std::string> after{"/pictures/hoverpad", "/data/hoverpad/screenshots"};
+    std::vector<std::string> started_in{"/start"};
+    started_in.insert(started_in.end(), after.begin(), after.end());
+    EXPECT_EQ(screenshot_dirs("/start"), started_in);
+    EXPECT_EQ(screenshot_dirs((dir.path() / "track-here").string()), after);
+    setenv("XDG_PICTURES_DIR", "relative", 1);   // not a place: left out
+    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/data/hoverpad/screenshots"}));
     unsetenv("XDG_PICTURES_DIR");
-    EXPECT_EQ(screenshot_dirs("/start"), (std::vector<std::string>{"/start", "/home/player"}));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(ScreenshotDirs, AFolderNotThereYetIsMadeWhenItsTurnComes) {
+    ScratchDir dir;
+    std::vector<std::uint8_t> pixels = noisy_pixels();
+    std::uint8_t dac[256][3] = {};
+    std::string error;
+    std::string path = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200},
+                                       {(dir.path() / "pictures/hoverpad").string()}, error);
+    EXPECT_EQ(path, (dir.path() / "pictures/hoverpad/hoverpad-0001.png").string()) << error;
 }
 
 }  // namespace

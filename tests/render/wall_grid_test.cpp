@@ -1,5 +1,6 @@
-// The grid search against the wall-by-wall loop on generated ring tracks
-// with the hard cases (walls on cell borders and through cell corners,
+// The grid search against the wall-by-wall loop on generated tracks (ring
+// tracks, the dense ring, long walls over a small plan, where cells are
+// split again) with the hard cases (walls on cell borders and through cell corners,
 // single points, collinear and repeated walls, steep walls whose line is not
 // their end points, huge and tiny coordinates): every view ray of many
 // frames and many adversarial rays (along cell borders, through corners and
@@ -55,10 +56,30 @@ RayHit wall_by_wall(std::vector<Wall>& walls, const Ray& r) {
     return nearest_wall_by_wall(walls.data(), static_cast<int>(walls.size()), r.x, r.y, r.dx, r.dy, r.above, r.start);
 }
 
-class GridSearch : public testing::TestWithParam<int> {
+// A generated track: its name, its walls and how many.
+struct GridTrack {
+    const char* name;
+    int walls;
+    std::vector<RingWall> (*make)(int walls);
+    // Where a camera goes: within the circuit, or anywhere over the plan.
+    bool long_walls;
+};
+
+const GridTrack grid_tracks[] = {
+    {"ring_200", 200, [](int n) { return ring_track_walls(n, 7, true); }, false},
+    {"ring_2000", 2000, [](int n) { return ring_track_walls(n, 7, true); }, false},
+    {"ring_32767", 32767, [](int n) { return ring_track_walls(n, 7, true); }, false},
+    {"dense_ring", 32767, [](int n) { return dense_ring_walls(n, 7, true); }, false},
+    {"dense_ring_plain", 32767, [](int n) { return dense_ring_walls(n, 7, false); }, false},
+    {"long_100", 32767, [](int n) { return long_walls(n, 100.0, 7, true); }, true},
+    {"long_1000_plain", 32767, [](int n) { return long_walls(n, 1000.0, 7, false); }, true},
+    {"long_300_plain", 10000, [](int n) { return long_walls(n, 300.0, 7, false); }, true},
+};
+
+class GridSearch : public testing::TestWithParam<GridTrack> {
 protected:
     void SetUp() override {
-        walls_ = loaded(ring_track_walls(GetParam(), 7, true));
+        walls_ = loaded(GetParam().make(GetParam().walls));
         grid_ = std::make_unique<WallGrid>();
         build_wall_grid(grid_.get(), walls_.data(), static_cast<int>(walls_.size()));
     }
@@ -94,7 +115,9 @@ protected:
     long rays_ = 0, elsewhere_ = 0, met_ = 0;
     // The loop over every wall is what a test costs: about 10^8 ray-wall
     // tests each, whatever the track's size.
-    int share(long at_200, long least) const { return static_cast<int>(std::max(least, at_200 * 200 / GetParam())); }
+    int share(long at_200, long least) const {
+        return static_cast<int>(std::max(least, at_200 * 200 / GetParam().walls));
+    }
 };
 
 // The view's 320 rays from cameras inside the circuit and anywhere over the
@@ -103,6 +126,7 @@ TEST_P(GridSearch, EveryViewRayOfManyFrames) {
     for (int n = 0, frames = share(600, 3); n < frames; ++n) {
         double r = n % 3 == 0 ? uniform(16.5, 79.5) : uniform(0.0, 420.0), a = uniform(0.0, 6.283);
         double cx = r * cr_sin(a), cy = 30.0 + r * cr_cos(a), heading = uniform(0.0, 360.0);
+        if (GetParam().long_walls) cx = uniform(-520, 520), cy = uniform(-520, 520);
         if (n % 10 == 0) heading = 90.0 * below(4);
         for (int i = -160; i <= 159; ++i) {
             double angle = (i * 0.2 + heading) * 0.017453;
@@ -111,6 +135,9 @@ TEST_P(GridSearch, EveryViewRayOfManyFrames) {
     }
     EXPECT_GT(met_, rays_ / 2);
     EXPECT_LE(elsewhere_ * 1000, rays_) << "rays left to the batch";
+    if (GetParam().long_walls || std::string(GetParam().name).rfind("dense", 0) == 0) {
+        EXPECT_FALSE(grid_->fine.empty()) << "no dense cell split";
+    }
 }
 
 // Rays where a grid slips: on and along cell borders, through corners, at
@@ -158,8 +185,8 @@ TEST_P(GridSearch, ExtremeRays) {
                     ASSERT_TRUE(both(x, y, dx, dy)) << x << " " << y << " " << dx << " " << dy;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rings, GridSearch, testing::Values(200, 2000, 32767),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_walls"; });
+INSTANTIATE_TEST_SUITE_P(Tracks, GridSearch, testing::ValuesIn(grid_tracks),
+                         [](const testing::TestParamInfo<GridTrack>& info) { return std::string(info.param.name); });
 
 // A grid of nothing, and of walls that are all beyond it or single points.
 TEST(GridSearchEdges, NoWallsAndNoCells) {

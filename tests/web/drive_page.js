@@ -10,10 +10,17 @@
 //   fullscreen (a line in OUT/fullscreen: whether the page is), pad:MASK:X:Y (a standard gamepad
 //   with those buttons held and its left stick there, -1 to 1; pad:none
 //   unplugs it), files:PATH,... ("play your own track" given those files),
-//   wait:MS, or started[:N] (until the page's Nth run, the first by default,
-//   plays on the browser's clock). It
-//   ends when the title says the run ended, or fails after
-//   HOVERPAD_PAGE_TIMEOUT seconds (default 300).
+//   wait:MS, started[:N] (until the page's Nth run, the first by default,
+//   plays on the browser's clock), touch:CODE+CODE... (fingers on the touch
+//   controls for those keys, and on no others; touch: lifts them all),
+//   viewport:W:H[:mobile] (the window's size; mobile: a phone's, with touch),
+//   screenshot:NAME (OUT/NAME.png), eval:NAME:EXPRESSION (its value in
+//   OUT/NAME), choose:TRACK (the chooser set with the pointer),
+//   throttle:MS:KBITS (the network that slow; throttle:off), offline (the
+//   server goes away), reload, title (until the title says the run ended),
+//   focus:SELECTOR, click:SELECTOR, or busy:NAME:MS (the share of a core
+//   the page's main thread used over MS, in OUT/NAME). It ends when the title says the run
+//   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -27,7 +34,7 @@ if (!out) {
 }
 const timeoutMs = 1000 * Number(process.env.HOVERPAD_PAGE_TIMEOUT || 300);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.json': 'application/json' };
+                '.json': 'application/json', '.png': 'image/png' };
 
 function serve() {
   const top = path.resolve(root);
@@ -46,6 +53,16 @@ function serve() {
       res.end(data);
     });
   });
+  const sockets = new Set();
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  // Gone at once, keep-alive connections and all: the page is offline.
+  server.stop = () => {
+    server.close();
+    for (const socket of sockets) socket.destroy();
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -127,7 +144,7 @@ async function main() {
       source: 'navigator.getGamepads = () => (window.testPad ? [window.testPad] : []);',
     });
     const value = async (expression) =>
-      (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+      (await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true })).result.value;
     const until = async (expression, what) => {
       while (!(await value(expression))) {
         if (errors.length) throw new Error('the page threw: ' + errors.join('\n'));
@@ -135,11 +152,89 @@ async function main() {
         await sleep(50);
       }
     };
-    await send('Page.navigate', { url: `http://127.0.0.1:${server.address().port}/${page}` });
+    await send('Network.enable');
+    const address = `http://127.0.0.1:${server.address().port}/${page}`;
+    await send('Page.navigate', { url: address });
+    const ended = () => until("document.title.startsWith('hoverpad: exit')", 'the run to end');
+    const held = new Map();   // touch control's code: its finger
+    let nextFinger = 1;
+    const centre = async (selector) => value(`(() => { const r = document.querySelector(${JSON.stringify(selector)})
+      .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
     for (const action of actions) {
       const [kind, arg] = action.split(':');
       const args = action.split(':').slice(1);
       if (kind === 'wait') await sleep(Number(arg));
+      else if (kind === 'touch') {
+        const want = arg ? arg.split('+') : [];
+        const where = async (code) => {
+          await until(`!!document.querySelector('#touch [data-code=${code}]').offsetParent`, 'the touch controls');
+          return centre(`#touch [data-code=${code}]`);
+        };
+        // Fingers lifted: a touchEnd naming them (none: all of them).
+        const lifted = [];
+        for (const [code, id] of [...held]) {
+          if (want.includes(code)) continue;
+          const [x, y] = await where(code);
+          lifted.push({ x, y, id });
+          held.delete(code);
+        }
+        if (lifted.length) {
+          await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: held.size ? lifted : [] });
+        }
+        // Fingers put down: a touchStart with every finger now down.
+        if (want.some((code) => !held.has(code))) {
+          for (const code of want) if (!held.has(code)) held.set(code, nextFinger++);
+          const points = [];
+          for (const [code, id] of held) {
+            const [x, y] = await where(code);
+            points.push({ x, y, id });
+          }
+          await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+        }
+      } else if (kind === 'viewport') {
+        const mobile = args[2] === 'mobile';
+        await send('Emulation.setDeviceMetricsOverride', {
+          width: Number(args[0]), height: Number(args[1]), deviceScaleFactor: mobile ? 3 : 1, mobile,
+          screenOrientation: Number(args[0]) > Number(args[1]) ? { type: 'landscapePrimary', angle: 90 }
+                                                                : { type: 'portraitPrimary', angle: 0 },
+        });
+        await send('Emulation.setTouchEmulationEnabled', { enabled: mobile, maxTouchPoints: 5 });
+        await sleep(300);
+      } else if (kind === 'screenshot') {
+        fs.mkdirSync(out, { recursive: true });
+        const { data } = await send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(out, `${arg}.png`), Buffer.from(data, 'base64'));
+      } else if (kind === 'eval') {
+        fs.mkdirSync(out, { recursive: true });
+        const result = await value(args.slice(1).join(':'));
+        fs.writeFileSync(path.join(out, arg), `${typeof result === 'string' ? result : JSON.stringify(result)}\n`);
+      } else if (kind === 'choose') {
+        await until(`document.querySelector('#track option[value="${arg}"]')`, 'the chooser');
+        await value(`(() => { const s = document.getElementById('track');
+          s.dispatchEvent(new PointerEvent('pointerdown')); s.value = ${JSON.stringify(arg)};
+          s.dispatchEvent(new Event('change')); return true; })()`);
+      } else if (kind === 'throttle') {
+        await send('Network.emulateNetworkConditions', arg === 'off'
+          ? { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 }
+          : { offline: false, latency: Number(args[0]), downloadThroughput: Number(args[1]) * 125,
+              uploadThroughput: Number(args[1]) * 125 });
+      } else if (kind === 'busy') {   // busy:NAME:MS: the page's main thread's share of MS
+        await send('Performance.enable');
+        const task = async () => (await send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        const before = await task();
+        await sleep(Number(args[1]));
+        fs.mkdirSync(out, { recursive: true });
+        fs.writeFileSync(path.join(out, arg), `${((await task()) - before) / (Number(args[1]) / 1000)}\n`);
+      } else if (kind === 'offline') server.stop();
+      else if (kind === 'reload') await send('Page.reload', { ignoreCache: false });
+      else if (kind === 'title') await ended();
+      else if (kind === 'focus') await value(`document.querySelector(${JSON.stringify(arg)}).focus(); true`);
+      else if (kind === 'click') {
+        const [x, y] = await centre(arg);
+        for (const type of ['mousePressed', 'mouseReleased']) {
+          await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+        }
+      }
       else if (kind === 'pad') {
         const [mask, x, y] = args.map(Number);
         const pad = arg === 'none' ? 'null' : JSON.stringify({
@@ -159,15 +254,17 @@ async function main() {
       else if (kind === 'down' || kind === 'up') {
         await send('Input.dispatchKeyEvent', {
           type: kind === 'down' ? 'keyDown' : 'keyUp', code: arg, key: arg, modifiers: args[1] === 'alt' ? 1 : 0,
+          ...(arg === 'Enter' && kind === 'down' && args[1] !== 'alt' ? { text: '\r' } : {}),
+          ...(arg === 'Tab' ? { key: 'Tab', windowsVirtualKeyCode: 9 } : {}),
         });
       } else if (kind === 'fullscreen') {
         fs.mkdirSync(out, { recursive: true });
         fs.appendFileSync(path.join(out, 'fullscreen'), `${await value('!!document.fullscreenElement')}\n`);
       } else throw new Error(`unknown action ${action}`);
     }
-    await until("document.title.startsWith('hoverpad: exit')", 'the run to end');
+    await ended();
     fs.mkdirSync(out, { recursive: true });
-    for (const id of ['trace', 'frames', 'demo', 'output']) {
+    for (const id of ['trace', 'frames', 'demo', 'output', 'status']) {
       fs.writeFileSync(path.join(out, id), await value(`document.getElementById('${id}').textContent`));
     }
     fs.writeFileSync(path.join(out, 'title'), (await value('document.title')) + '\n');

@@ -171,7 +171,21 @@ void Outputs::flush_record_line() {
     record_bytes_.clear();
 }
 
+std::string Outputs::demo_text() const {
+    std::string text = "# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n" + kept_demo_;
+    if (!kept_bytes_.empty()) text += key_script_line(kept_frame_, kept_bytes_) + "\n";
+    return text;
+}
+
 void Outputs::key_received(unsigned long long frame, std::uint8_t byte) {
+    if (keep_demo_) {
+        if (frame != kept_frame_ && !kept_bytes_.empty()) {
+            kept_demo_ += key_script_line(kept_frame_, kept_bytes_) + "\n";
+            kept_bytes_.clear();
+        }
+        kept_frame_ = frame;
+        kept_bytes_.push_back(byte);
+    }
     if (!record_.stream()) return;
     if (frame != record_frame_) flush_record_line();
     record_frame_ = frame;

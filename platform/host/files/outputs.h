@@ -51,6 +51,11 @@ public:
     bool trace_to(const std::string& path, std::string& error);
     bool record_to(const std::string& path, std::string& error);
 
+    // Keeps the demo in memory too (for --submit), as --record would write it.
+    void keep_demo() { keep_demo_ = true; }
+    // The demo kept so far, the bytes of the frame being made included.
+    std::string demo_text() const;
+
     void frame_shown(unsigned long long frame, const Screen& screen);
     void key_received(unsigned long long frame, std::uint8_t byte);
     void trace(unsigned long long frame, double x, double y, double speed, double heading,
@@ -85,5 +90,9 @@ private:
         0;   // the last frame whose trace came, a frame made and shown
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
+    bool keep_demo_ = false;
+    std::string kept_demo_;   // the lines of the frames before record_frame_
+    unsigned long long kept_frame_ = 0;
+    std::vector<std::uint8_t> kept_bytes_;
     bool failed_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/files/png_file.h"
+#include "platform/host/run/track_dirs.h"
 
 namespace {
 
@@ -32,11 +33,13 @@ std::string next_screenshot_name(const std::string& dir) {
 }
 
 std::vector<std::string> screenshot_dirs(const std::string& start_dir) {
-    std::vector<std::string> dirs{start_dir};
-    for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
-        const char* dir = std::getenv(variable);
-        if (dir && *dir) dirs.push_back(dir);
-    }
+    std::vector<std::string> dirs;
+    struct stat st;
+    if (stat((start_dir.empty() ? std::string("track") : start_dir + "/track").c_str(), &st) != 0)
+        dirs.push_back(start_dir);
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/')
+        dirs.push_back(std::string(pictures) + "/hoverpad");
+    if (std::string data = user_data_dir(); !data.empty()) dirs.push_back(data + "/screenshots");
     return dirs;
 }
 
@@ -46,9 +49,16 @@ std::string take_screenshot(const Screen& screen, const Picture& picture, const 
         error = "screenshot: the screen is in text mode, there is no picture";
         return "";
     }
+    // A folder of the list that is not there yet is made when its turn comes.
+    auto writable = [](const std::string& dir) {
+        struct stat st;
+        std::string ignored;
+        if (!dir.empty() && stat(dir.c_str(), &st) != 0) make_parent_dirs(dir + "/hoverpad-0001.png", ignored);
+        return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+    };
     std::size_t chosen = 0;
-    while (chosen + 1 < dirs.size() && access(dirs[chosen].empty() ? "." : dirs[chosen].c_str(), W_OK) != 0)
-        ++chosen;
+    while (chosen + 1 < dirs.size() && !writable(dirs[chosen])) ++chosen;
+    if (chosen + 1 == dirs.size()) writable(dirs[chosen]);
     const std::string dir = dirs.empty() ? std::string() : dirs[chosen];
     const std::string all_taken = "screenshot: hoverpad-0001.png to hoverpad-9999.png are all taken";
     int n = first_free(dir, 1);

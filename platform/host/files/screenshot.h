@@ -1,8 +1,10 @@
 // Screenshots: the screen as an 8-bit indexed PNG (as --dump writes frames)
 // named hoverpad-NNNN.png, the first number from 0001 not yet taken, in the
-// directory the game was started in; where that cannot be written (an
-// installed game started in a read-only place), in $XDG_PICTURES_DIR, else
-// in the home directory. A number is taken only while nothing has it, so
+// directory the game was started in, unless that is a track's own folder
+// (one with a 'track' file: the game's content, as data/ is for ./play);
+// else, or where it cannot be written (an installed game started in a
+// read-only place), in $XDG_PICTURES_DIR/hoverpad, else in the user's data
+// folder, $XDG_DATA_HOME/hoverpad/screenshots (made when needed). A number is taken only while nothing has it, so
 // two games in one folder never write one picture over the other.
 #pragma once
 #include <string>

@@ -4,6 +4,12 @@
 // stop_signals_install); what was lost is said once, with the reason the
 // first failure gave, and makes the exit status 1.
 #pragma once
+#include <string>
+
+// Writes text to standard output, keeping the reason a write failed (the
+// stream's buffer may hide it from the last flush): what a listing, --help
+// and the like print goes through here.
+void write_standard_output(const std::string& text);
 
 // Flushes standard output: status, or 1 in place of 0 when anything written
 // to it was lost ("standard output: WHY" on standard error, unless an output

@@ -5,34 +5,65 @@
 #include <vector>
 
 #include "platform/host/files/key_script.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/menu/menu_model.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 
 constexpr unsigned everywhere = where_window | where_headless | where_page;
-constexpr unsigned command_line = where_window | where_headless;   // the page has its own controls
+// The page has its own controls, and keeps the trace, the demo and its folder itself.
+constexpr unsigned command_line = where_window | where_headless;
+constexpr unsigned window_and_page = where_window | where_page;   // what is shown, not what is run
 
 // An entry of each kind, so the table below reads as a list.
 constexpr OptionEntry flag(const char* name, bool Options::*member, unsigned where, const char* help,
                            bool config = false) {
     return {name, OptionKind::flag, "", 0, 0, nullptr, help, config, config, where, member, nullptr, nullptr,
-            nullptr};
+            nullptr, nullptr};
 }
 constexpr OptionEntry number(const char* name, int Options::*member, unsigned long long low,
                              unsigned long long high, const char* low_means, unsigned where, const char* help) {
     return {name, OptionKind::number, "N", low, high, low_means, help, true, true, where, nullptr, member,
-            nullptr, nullptr};
+            nullptr, nullptr, nullptr};
 }
 constexpr OptionEntry text(const char* name, const char* value, std::string Options::*member, unsigned where,
                            const char* help) {
     return {name, OptionKind::text, value, 0, 0, nullptr, help, false, false, where, nullptr, nullptr, nullptr,
-            member};
+            member, nullptr};
+}
+// A text kept in the config file, its value checked as it is read.
+constexpr OptionEntry text_config(const char* name, const char* value, std::string Options::*member,
+                                  unsigned where, const char* help,
+                                  bool (*check)(const std::string&, std::string&)) {
+    return {name, OptionKind::text, value, 0, 0, nullptr, help, true, true, where, nullptr, nullptr, nullptr,
+            member, check};
 }
 constexpr OptionEntry flag_text(const char* name, const char* value, bool Options::*on,
                                 std::string Options::*member, unsigned where, const char* help, bool config) {
     return {name, OptionKind::flag_text, value, 0, 0, nullptr, help, config, config, where, on, nullptr, nullptr,
-            member};
+            member, nullptr};
 }
+
+bool check_window_size(const std::string& v, std::string& why) {
+    int w = 0, h = 0;
+    if (v.empty() || parse_window_size(v, w, h)) return true;
+    why = "'" + v + "' is not WIDTHxHEIGHT from 320x200 to 16384x16384";
+    return false;
+}
+bool check_keys(const std::string& v, std::string& why) {
+    std::vector<KeyCode> keys;
+    if (parse_key_list(v, keys, why)) return true;
+    why += " (key names, separated by commas: Up, W, Space, Right Ctrl, Keypad 8 ...)";
+    return false;
+}
+bool check_pad(const std::string& v, std::string& why) {
+    std::vector<int> buttons;
+    if (parse_pad_list(v, buttons, why)) return true;
+    why += " (controller buttons, separated by commas: A, B, X, Y, Start, Back, D-Pad Up, Left Shoulder ...)";
+    return false;
+}
+bool any_text(const std::string&, std::string&) { return true; }
 
 // Every config entry can be undone with --no-NAME (the command line comes
 // after the file), and has the same range in both.
@@ -41,9 +72,9 @@ constexpr OptionEntry table[] = {
          "no window, a virtual clock: needs --frames or Esc in --keys"),
     {"frames", OptionKind::number, "N", 1, max_frame_number, nullptr,
      "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr,
-     nullptr, &Options::frames, nullptr},
+     nullptr, &Options::frames, nullptr, nullptr},
     text("keys", "FILE", &Options::keys, everywhere, "play the keyboard bytes of a key script or demo"),
-    text("record", "FILE", &Options::record, everywhere,
+    text("record", "FILE", &Options::record, command_line,
          "write every keyboard byte the game receives, as a demo"),
     text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
     flag("dump-replace", &Options::dump_replace, command_line,
@@ -51,31 +82,35 @@ constexpr OptionEntry table[] = {
     // A run's own, as --dump is: no config entry.
     {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
      "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default",
-     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr},
-    text("trace", "FILE", &Options::trace, everywhere,
+     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
+    text("trace", "FILE", &Options::trace, command_line,
          "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
          "with --keys, run headless and uncapped; print the frame rate"),
-    text("dir", "DIR", &Options::dir, everywhere, "change to DIR before the game starts"),
+    text("dir", "DIR", &Options::dir, command_line, "change to DIR before the game starts"),
     number("scale", &Options::scale, 0, 16, "the largest that fits the desktop", where_window,
-           "window of N times 320x240"),
-    flag("fullscreen", &Options::fullscreen, where_window, "start in fullscreen (Alt+Enter toggles it)", true),
-    flag("integer-scale", &Options::integer_scale, where_window,
+           "window of N times 320x240, cut to fit the desktop"),
+    text_config("window-size", "WxH", &Options::window_size, where_window,
+                "the window's size when --scale is 0 (the window keeps the size it was left at)",
+                check_window_size),
+    flag("fullscreen", &Options::fullscreen, where_window,
+         "start in fullscreen (Alt+Enter toggles it; the window keeps the state it was left in)", true),
+    flag("integer-scale", &Options::integer_scale, window_and_page,
          "scale by whole factors only, black borders around", true),
-    flag("square-pixels", &Options::square_pixels, where_window,
+    flag("square-pixels", &Options::square_pixels, window_and_page,
          "show 320x200 with square pixels instead of 4:3", true),
-    flag("smooth", &Options::smooth, where_window,
+    flag("smooth", &Options::smooth, window_and_page,
          "show frames at the display's rate, moving smoothly between game frames", true),
-    number("detail", &Options::detail, 1, 8, nullptr, command_line,
+    number("detail", &Options::detail, 1, 8, nullptr, everywhere,
            "draw the view N times as sharp: N x 320 by N x 200"),
-    flag("widescreen", &Options::widescreen, command_line,
+    flag("widescreen", &Options::widescreen, everywhere,
          "fill a wide window with more view instead of black bars", true),
-    flag("show-fps", &Options::show_fps, where_window, "show the frames a second (shown and game) in a corner",
+    flag("show-fps", &Options::show_fps, window_and_page, "show the frames a second (shown and game) in a corner",
          true),
     number("laps", &Options::laps, 0, 1000000, "no end", everywhere, "count laps; end the run after lap N"),
-    flag("hud", &Options::hud, command_line, "speed, lap, its time, last and best lap over the picture",
+    flag("hud", &Options::hud, everywhere, "speed, lap, its time, last and best lap over the picture",
          true),
-    flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, command_line,
+    flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, everywhere,
               "race the track's best lap as a ghost, or the lap in FILE", true),
     flag("sound", &Options::sound, where_window, "play the game's sound: its engine, the walls it hits, its laps",
          true),
@@ -84,23 +119,62 @@ constexpr OptionEntry table[] = {
     number("volume", &Options::volume, 0, 100, "silent", where_window, "the sound's volume, of the mix's own level"),
     flag("keep-best", &Options::keep_best, where_headless,
          "headless too, race the kept best lap and keep a better one, as a window does"),
+    text("submit", "URL", &Options::submit, command_line,
+         "after the run, send its best lap (and its demo) to the hoverpad-server at URL"),
     text("config", "FILE", &Options::config, command_line,
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("menu", &Options::menu, where_window | where_headless,
          "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
          "the pause menu, the results after the last lap", true),
+    text_config("menu-track", "NAME|DIR", &Options::menu_track, where_window | where_headless,
+                "the track the menu chose last (the menu starts on it)", any_text),
+    text_config("key-accelerate", "KEYS", &Options::key_accelerate, where_window | where_headless,
+                "with --menu, the keys that accelerate (names, separated by commas)", check_keys),
+    text_config("key-brake", "KEYS", &Options::key_brake, where_window | where_headless,
+                "with --menu, the keys that brake and reverse", check_keys),
+    text_config("key-left", "KEYS", &Options::key_left, where_window | where_headless,
+                "with --menu, the keys that turn left", check_keys),
+    text_config("key-right", "KEYS", &Options::key_right, where_window | where_headless,
+                "with --menu, the keys that turn right", check_keys),
+    text_config("key-pause", "KEYS", &Options::key_pause, where_window | where_headless,
+                "with --menu, the keys that pause (the Pause key always does)", check_keys),
+    text_config("key-menu", "KEYS", &Options::key_menu, where_window | where_headless,
+                "with --menu, the keys that open the pause menu", check_keys),
+    text_config("pad-accelerate", "BUTTONS", &Options::pad_accelerate, where_window,
+                "with --menu, the controller buttons that accelerate (the left stick always steers)",
+                check_pad),
+    text_config("pad-brake", "BUTTONS", &Options::pad_brake, where_window,
+                "with --menu, the controller buttons that brake and reverse", check_pad),
+    text_config("pad-left", "BUTTONS", &Options::pad_left, where_window,
+                "with --menu, the controller buttons that turn left", check_pad),
+    text_config("pad-right", "BUTTONS", &Options::pad_right, where_window,
+                "with --menu, the controller buttons that turn right", check_pad),
+    text_config("pad-pause", "BUTTONS", &Options::pad_pause, where_window,
+                "with --menu, the controller buttons that pause", check_pad),
+    text_config("pad-menu", "BUTTONS", &Options::pad_menu, where_window,
+                "with --menu, the controller buttons that open the pause menu", check_pad),
     flag("devices", &Options::devices, where_window,
          "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,
          "refuse tracks over 10 textures or 200 walls, as the original"),
-    text("track", "NAME|DIR", &Options::track, command_line,
-         "an installed track (see --list-tracks), or the one in DIR"),
+    text("track", "NAME|DIR|FILE", &Options::track, command_line,
+         "play a track by name (see --list-tracks; a word without / is a name first), the one in DIR "
+         "(./NAME for a directory here), or the "
+         "package FILE.hoverpad"),
     flag("list-tracks", &Options::list_tracks, command_line,
-         "list the installed tracks: a name and a description a line"),
-    flag_text("check", "NAME|DIR", &Options::check, &Options::check_track, command_line,
-              "check a track (default: the one here): every finding, then a summary", false),
+         "list every track: its name, where it comes from (default, yours, installed), its description"),
+    flag_text("check", "NAME|DIR|FILE", &Options::check, &Options::check_track, command_line,
+              "check a track (default: the one the game would play): every finding, then a summary", false),
     text("map", "OUT.png", &Options::map, command_line,
          "draw the track's plan; with --trace FILE, the path driven over it"),
+    text("map-area", "X0,Y0,X1,Y1|all", &Options::map_area, command_line,
+         "with --map, draw this part of the plan; all: the whole plan, never zoomed to the start's area"),
+    text("pack", "OUT.hoverpad", &Options::pack, command_line,
+         "write the track (the one the game would play, or --track's, --dir's) and its pictures into one file"),
+    text("install", "FILE", &Options::install, command_line,
+         "unpack the package FILE (NAME.hoverpad) into your tracks, as NAME"),
+    flag("install-replace", &Options::install_replace, command_line,
+         "with --install, put the package in place of your track of that name"),
     flag("help", &Options::help, command_line, "show the options"),
     flag("version", &Options::version, command_line, "show the version"),
 };
@@ -129,7 +203,7 @@ void add_usage_line(std::string& out, const std::string& left, const std::string
     if (!range.empty()) words.push_back("(" + range + ")");
     std::string line = "  " + left;
     // A long left side has its help on the lines below.
-    if (line.size() + 1 < column) line += std::string(column - line.size(), ' ');
+    if (line.size() < column) line += std::string(column - line.size(), ' ');
     else out += line + "\n", line = std::string(column, ' ');
     bool first = true;
     for (const std::string& w : words) {
@@ -179,6 +253,13 @@ void reset_option(const OptionEntry& e, Options& o) {
     if (e.text) o.*e.text = defaults.*e.text;
 }
 
+bool set_option_text(const OptionEntry& e, const std::string& text, Options& o, std::string& why) {
+    if (e.kind != OptionKind::text || !e.text) return false;
+    if (e.check && !e.check(text, why)) return false;
+    o.*e.text = text;
+    return true;
+}
+
 bool set_option_number(const OptionEntry& e, const std::string& text, Options& o) {
     unsigned long long n = 0;
     if (e.kind != OptionKind::number || !whole_number(text, e.low, e.high, n)) return false;
@@ -201,16 +282,21 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
-        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
-        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
-        for (const std::string& line : controls_lines()) {
-            std::string lower = line;
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            out += "  " + lower + "\n";
-        }
         return out;
     }();
     return text.c_str();
+}
+
+std::string controls_text(const Options& bound) {
+    // The keys as bound, as the menu lists them (the bindings with --menu only).
+    std::string out = "\nControls (as bound here; the plain game has the cursor keys and Esc, the\n"
+                      "rest is --menu's, rebound on its Controls page):\n";
+    for (const std::string& line : controls_lines(bound)) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        out += "  " + lower + "\n";
+    }
+    return out;
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
@@ -256,8 +342,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 value = argv[++i];
             }
             if (value.empty()) { error = arg + " needs a value"; return false; }
-            if (e->kind == OptionKind::text) o.*e->text = value;
-            else pending[e - table] = value;
+            if (e->kind == OptionKind::text) {
+                std::string why;
+                if (!set_option_text(*e, value, o, why)) {
+                    error = arg + ": " + why;
+                    return false;
+                }
+            } else {
+                pending[e - table] = value;
+            }
             break;
         }
     }
@@ -272,9 +365,17 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         error = "--timedemo needs --keys FILE (a demo to play)";
         return false;
     }
-    int ends_at_once = o.list_tracks + o.check + !o.map.empty() + o.devices;
+    int ends_at_once = o.list_tracks + o.check + !o.map.empty() + o.devices + !o.pack.empty() + !o.install.empty();
     if (ends_at_once > 1) {
-        error = "--list-tracks, --check, --map and --devices each run alone: choose one";
+        error = "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one";
+        return false;
+    }
+    if (o.install_replace && o.install.empty()) {
+        error = "--install-replace goes with --install FILE";
+        return false;
+    }
+    if (!o.install.empty() && (!o.track.empty() || !o.dir.empty())) {
+        error = "--install takes the track from its package: it goes without --track and --dir";
         return false;
     }
     if (!o.track.empty() + !o.dir.empty() + !o.check_track.empty() > 1) {
@@ -283,6 +384,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.map.empty() && (!o.dump.empty() || !o.record.empty() || !o.keys.empty())) {
         error = "--map draws the plan and ends: it takes --trace FILE to read, not --keys, --dump or --record";
+        return false;
+    }
+    if (!o.map_area.empty() && o.map.empty()) {
+        error = "--map-area chooses the part of the plan --map OUT.png draws: give --map too";
         return false;
     }
     if (o.headless && o.devices) {

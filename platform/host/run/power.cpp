@@ -19,6 +19,7 @@
 #include "platform/host/web/host_web.h"
 #endif
 #include "platform/host/menu/front_door.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/window_settings.h"
 #include "platform/host/run/config_file.h"
 #include "platform/host/files/key_script.h"
@@ -32,6 +33,7 @@
 #include "platform/host/run/scripted_keys.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/run/track_dirs.h"
+#include "platform/host/files/track_package.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -55,15 +57,40 @@ int run_error(const std::string& message, int status) {
 }
 
 int list_tracks() {
-    std::vector<InstalledTrack> tracks = installed_tracks();
-    if (tracks.empty()) {
-        std::fprintf(stderr, "hoverpad: no tracks in %s\n", installed_tracks_dir().c_str());
-        return 1;
-    }
+    std::vector<TrackInfo> tracks = all_tracks();
     std::size_t width = 0;
-    for (const InstalledTrack& t : tracks) width = std::max(width, t.name.size());
-    for (const InstalledTrack& t : tracks)
-        std::printf("%-*s  %s\n", static_cast<int>(width), t.name.c_str(), t.description.c_str());
+    for (const TrackInfo& t : tracks) width = std::max(width, t.name.size());
+    for (const TrackInfo& t : tracks) {
+        std::string line = t.name + std::string(width - t.name.size(), ' ') + "  " + track_source_word(t.source);
+        line += std::string(line.size() < width + 11 ? width + 11 - line.size() : 0, ' ') + "  " + t.description;
+        if (t.hidden) line += " (not played by name: another of this name comes first)";
+        write_standard_output(line + "\n");
+    }
+    return 0;
+}
+
+// The default sprite sheet, for a track without hoverpad.pcx: the game's
+// open of that name, missing in the track's directory, opens it instead. A
+// track's own sheet is always the one read. The page supplies its own.
+void supply_default_sprite_sheet() {
+#if !HOVERPAD_WEB
+    std::string sheet = default_track_dir() + "/hoverpad.pcx";
+    struct stat st;
+    if (stat(sheet.c_str(), &st) == 0 && S_ISREG(st.st_mode)) machine_supply_file("hoverpad.pcx", sheet);
+#endif
+}
+
+// A package that is refused is a wrong input (2); one that cannot be put in
+// place an output that cannot be written (1).
+int install(const Options& options) {
+    std::string installed, error;
+    std::vector<PackageFile> files;
+    std::string name = package_track_name(options.install, error);
+    if (name.empty() || !load_track_package(options.install, files, error))
+        return run_error(error, status_command_line);
+    if (!install_track(name, files, user_tracks_dir(), options.install_replace, installed, error))
+        return run_error(error, status_output);
+    write_standard_output("installed " + name + " in " + installed + ": hoverpad --track " + name + " plays it\n");
     return 0;
 }
 
@@ -71,6 +98,7 @@ int list_tracks() {
 
 struct PowerOn {
     static int set_up(int argc, char** argv, TrackFiles track_files, Run& run);
+    static int choose_track(const std::string& argument, std::string& dir, Run& run);
     static int extras(const Options& options, const std::string& dir, Run& run);
 };
 
@@ -107,10 +135,27 @@ Run power_on(int argc, char** argv, TrackFiles track_files) {
 int PowerOn::extras(const Options& options, const std::string& dir, Run& run) {
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return run_error(dir + ": " + std::strerror(errno), status_command_line);
-    run.shown_dir_ = dir;
+    if (run.shown_dir_.empty()) run.shown_dir_ = dir;
     machine_reset();
+    supply_default_sprite_sheet();
     run.on_ = true;
     run.kind_ = options.check ? RunKind::check : RunKind::map;
+    return 0;
+}
+
+// The directory of the track the argument names (track_dirs.h), a package
+// unpacked for the run; returns a status when there is none, else 0.
+int PowerOn::choose_track(const std::string& argument, std::string& dir, Run& run) {
+    TrackChoice choice;
+    std::string error;
+    if (!find_track(argument, choice, error)) return run_error(error, status_command_line);
+    if (!choice.note.empty()) std::fprintf(stderr, "hoverpad: %s\n", choice.note.c_str());
+    dir = choice.dir;
+    if (choice.package.empty()) return 0;
+    run.unpacked_ = std::make_unique<UnpackedTrack>();
+    if (!run.unpacked_->unpack(choice.package, error)) return run_error(error, status_command_line);
+    dir = run.unpacked_->dir();
+    run.shown_dir_ = choice.package;   // messages name the package, not where it was unpacked
     return 0;
 }
 
@@ -120,19 +165,28 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
-        std::fputs(usage_text(), stdout);
+        // The controls as the config file binds them, the command line over it; nothing said of the file.
+        Options bound;
+        std::vector<std::string> unheard;
+        std::string path = options.config.empty() ? user_config_path() : options.config, ignored;
+        if (path.empty() || !load_config(path, false, bound, unheard, ignored) ||
+            !parse_options(argc, argv, bound, ignored))
+            bound = options;
+        write_standard_output(usage_text());
+        write_standard_output(controls_text(bound));
         return finish_standard_output(0);
     }
     if (options.version) {
-        std::printf("hoverpad %s\n", HOVERPAD_VERSION);
+        write_standard_output(std::string("hoverpad ") + HOVERPAD_VERSION + "\n");
         return finish_standard_output(0);
     }
     stop_signals_install();
 
     // The config file, under the command line: a window's run reads the
     // user's (writing it on the first), any run the one --config names.
-    // --check, --map and --list-tracks open no window and take nothing from it.
-    bool window_run = !options.headless && !options.check && options.map.empty() && !options.list_tracks;
+    // --check, --map, --list-tracks, --pack and --install open no window and take nothing from it.
+    bool window_run = !options.headless && !options.check && options.map.empty() && !options.list_tracks &&
+                      options.pack.empty() && options.install.empty();
     if (!options.config.empty() || window_run) {
         std::string path = options.config.empty() ? user_config_path() : options.config;
         Options configured;
@@ -147,12 +201,24 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 
     if (!settle_run_paths(options, error)) return command_line_error(error);
     if (options.list_tracks) return finish_standard_output(list_tracks());
+    if (!options.install.empty()) return finish_standard_output(install(options));
     std::string dir = options.dir;
     const std::string& track = options.check_track.empty() ? options.track : options.check_track;
-    if (!track.empty() && !find_track(track, dir, error)) return run_error(error, status_command_line);
-    if (options.check) return extras(options, dir, run);
-    // What the game plays here (the plan --map draws of it): none of its files is written over.
+    if (!track.empty())
+        if (int status = choose_track(track, dir, run)) return status;
+    // What the game plays here (the plan --map draws of it, the track --check
+    // and --pack take): none of its files is written over.
     if (dir.empty()) dir = installed_content_dir();
+    if (!options.pack.empty()) {
+        // Never over a track's own files: a package has its own kind of name.
+        if (options.pack.size() < 10 || options.pack.compare(options.pack.size() - 9, 9, ".hoverpad") != 0)
+            return command_line_error("--pack writes NAME.hoverpad, not '" + options.pack + "'");
+        if (!write_track_package(dir.empty() ? "." : dir, "", options.pack, error)) return run_error(error, 1);
+        const std::string& packed = !run.shown_dir_.empty() ? run.shown_dir_ : dir.empty() ? options.start_dir : dir;
+        write_standard_output("packed " + packed + " into " + options.pack + "\n");
+        return finish_standard_output(0);
+    }
+    if (options.check) return extras(options, dir, run);
     if (!outputs_clear_of_track(options, track_files(dir), error)) return command_line_error(error);
     if (!options.map.empty()) return extras(options, dir, run);
 
@@ -176,7 +242,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 
     std::unique_ptr<Host> host;
 #if HOVERPAD_WEB
-    host = make_web_host(options);
+    host = make_web_host(options, *run.hooks_);
 #else
     if (options.headless) {
         host = std::make_unique<HeadlessHost>(options.timedemo);
@@ -200,8 +266,10 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 
     run.outputs_ = std::move(out);
     Outputs* outputs = run.outputs_.get();
+    if (!options.submit.empty()) outputs->keep_demo();
     on_host_lost([outputs] { outputs->cut_short(); });
     WindowSettings* window = dynamic_cast<WindowSettings*>(host.get());
+    run.window_ = window;
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
@@ -213,6 +281,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         return 0;
     }
     machine_reset(std::make_unique<RecordingHost>(std::move(host), *run.outputs_, *run.hooks_));
+    supply_default_sprite_sheet();
     run.on_ = true;
     run.kind_ = options.devices ? RunKind::devices_demo : RunKind::game;
     return 0;
@@ -237,7 +306,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
     }
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
-    door_->race_starting(options.laps > 0);
+    door_->race_starting(KeyBindings(options), options.laps > 0);
     hooks_->set_top(door_->overlay());
     machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
     on_ = true;
@@ -262,7 +331,7 @@ int Run::track_not_loaded() const {
 #if !HOVERPAD_WEB
     console_end_line();   // the game's message has no line end of its own
     char cwd[4096];
-    std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    std::string here = !shown_dir_.empty() ? shown_dir_ : getcwd(cwd, sizeof cwd) ? cwd : ".";
     struct stat st;
     if (stat("track", &st) != 0)
         std::fprintf(stderr,
@@ -276,7 +345,29 @@ int Run::track_not_loaded() const {
     return 1;
 }
 
+void Run::set_front_door_sounds(FrontDoorSounds* sounds) {
+    if (door_) door_->set_sounds(sounds);
+}
+
+void Run::keep_window_state() {
+    if (!window_ || config_path_.empty()) return;
+    bool full = false;
+    std::string size;
+    window_->window_state(full, size);
+    Options kept = options_;
+    std::set<std::string> names;
+    if (full != options_.fullscreen) kept.fullscreen = full, names.insert("fullscreen");
+    if (!size.empty() && size != options_.window_size) kept.window_size = size, names.insert("window-size");
+    std::string error;
+    if (!names.empty() && !save_config_entries(config_path_, kept, names, error))
+        std::fprintf(stderr, "hoverpad: %s; the window's size is not kept\n", error.c_str());
+}
+
+std::string Run::demo_text() const { return outputs_ ? outputs_->demo_text() : std::string(); }
+
 int Run::power_off(int status) {
+    keep_window_state();
+    window_ = nullptr;
     // The game ended its own way: a display lost while the host finishes leaves the files as they are.
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { if (outputs) outputs->close(); });
@@ -288,6 +379,7 @@ int Run::power_off(int status) {
     if (outputs_ && !outputs_->close() && status == 0) status = status_output;
     if (int signal_number = stop_signal_caught()) status = 128 + signal_number;
     outputs_.reset();
+    unpacked_.reset();   // a package's track, unpacked for this run
     hooks_ = std::make_unique<FrameHooks>();
     // What the game and --timedemo printed is an output too: a full disk
     // under a redirected standard output is said, not lost quietly.

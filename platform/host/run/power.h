@@ -18,12 +18,15 @@
 using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
 class FrontDoorHost;
+class WindowSettings;
+class FrontDoorSounds;
 class Outputs;
 class ScriptedKeys;
+class UnpackedTrack;
 
 // What power_on set up the machine for.
 enum class RunKind {
-    ended,          // nothing to run: --help, --version, --list-tracks, or an error (status())
+    ended,          // nothing to run: --help, --version, --list-tracks, --pack, --install, or an error (status())
     game,           // the game, on the host chain the machine holds
     devices_demo,   // --devices
     check,          // --check: the track in the current directory
@@ -58,8 +61,9 @@ public:
     int status() const { return status_; }
     const Options& options() const { return options_; }
 
-    // --check and --map: how to name the track's directory in messages ("" for
-    // the directory started in), the PNG to write and the trace to draw over it.
+    // How to name the track's directory in messages ("" for the directory
+    // started in; a package's file for a package): --check's and --map's,
+    // and the game's when its track did not load.
     const std::string& shown_dir() const { return shown_dir_; }
 
     // What the hosts ask for the picture; the extras add to it before the game starts.
@@ -72,10 +76,16 @@ public:
     // --record) made again, its hooks empty for the extras to add to;
     // end_race switches it off and returns the race's exit status.
     FrontDoorHost& front_door() { return *door_; }
+    // --menu: where the front door's cues and pauses are heard (null: nowhere).
+    void set_front_door_sounds(FrontDoorSounds* sounds);
     bool start_race(const Options& options, const std::string& dir, std::string& error);
     int end_race(int status);
     // The config file a window's run read ("" for none): the menu's choices go there.
     const std::string& config_path() const { return config_path_; }
+
+    // With --submit, the keyboard bytes the game received so far, as the demo
+    // --record writes (before power_off; "" otherwise).
+    std::string demo_text() const;
 
     // The game could not load its track (its own message is on standard
     // output and on the screen): says on standard error which directory it
@@ -97,10 +107,14 @@ private:
     std::string shown_dir_;
     std::unique_ptr<FrameHooks> hooks_;
     std::unique_ptr<Outputs> outputs_;
+    std::unique_ptr<UnpackedTrack> unpacked_;   // --track FILE.hoverpad: its track, for the run
     ScriptedKeys* keys_ = nullptr;   // in the host chain, which the machine (or the front door) holds
     bool on_ = false;                // the machine was switched on for this run
     std::unique_ptr<FrontDoorHost> door_;
     std::string config_path_;
+    WindowSettings* window_ = nullptr;   // the window's, in the host chain
+    // The window's fullscreen state and size, when the player changed them, into the config file.
+    void keep_window_state();
 };
 
 Run power_on(int argc, char** argv, TrackFiles track_files);

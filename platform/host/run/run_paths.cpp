@@ -53,7 +53,8 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out})
+    for (std::string* path :
+         {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     // Every file the run reads, then every file it writes: each pair is one

@@ -1,9 +1,14 @@
-// Where the game finds its tracks. The default track is the content beside
-// the binary (<prefix>/share/hoverpad, for an installed game started where
-// there is no track); the other installed tracks are the directories of
-// <prefix>/share/hoverpad/tracks that hold a 'track' file, each with a
-// one-line 'description', or, for a binary that is not installed (run from
-// its build tree), those of the source tree's tracks/ it was built from.
+// Where the game finds its tracks, each by a name:
+//   default    the track the game has always had: <prefix>/share/hoverpad
+//              beside the binary, or the source tree's data/ for a binary
+//              run from its build tree
+//   installed  the directories of <prefix>/share/hoverpad/tracks (or the
+//              source tree's tracks/) that hold a 'track' file
+//   yours      those of $XDG_DATA_HOME/hoverpad/tracks (~/.local/share when
+//              XDG_DATA_HOME is unset or not absolute), where --install puts
+//              a package
+// each with a one-line 'description'. Where two have one name, the first of
+// default, yours, installed is the one a name plays.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,19 +16,45 @@
 // <prefix>/share/hoverpad when there is no track here and one there; else "".
 std::string installed_content_dir();
 
+// The default track's directory: share/hoverpad beside the binary if it
+// holds a track, else the source tree's data/.
+std::string default_track_dir();
+
 // The directory the installed tracks are in: share/hoverpad/tracks beside the
 // binary if there is one, else the source tree's tracks/.
 std::string installed_tracks_dir();
 
-struct InstalledTrack {
-    std::string name;          // the directory's name
+// $XDG_DATA_HOME/hoverpad (~/.local/share/hoverpad), or "" when neither
+// XDG_DATA_HOME nor HOME says where: the player's own files (best laps, tracks).
+std::string user_data_dir();
+// user_data_dir()/tracks, or "".
+std::string user_tracks_dir();
+
+enum class TrackSource { default_track, yours, installed };
+// "default", "yours", "installed".
+const char* track_source_word(TrackSource source);
+
+struct TrackInfo {
+    std::string name;   // the directory's name ("default" for the default track)
+    TrackSource source;
+    std::string dir;   // the track's directory
     std::string description;   // the first line of its 'description', or ""
+    bool hidden = false;   // another of the same name comes first: the name plays that one
 };
 
-// The installed tracks, by name.
-std::vector<InstalledTrack> installed_tracks();
+// Every track: the default one, then by name (of one name, in the order
+// default, yours, installed).
+std::vector<TrackInfo> all_tracks();
 
-// The directory of the track NAME|DIR: an argument without a '/' that names
-// an installed track is that track; anything else is a directory holding a
-// track. False with a one-line message when it is neither.
-bool find_track(const std::string& name_or_dir, std::string& dir, std::string& error);
+// A track as the command line names it (--track, --check, --pack):
+// - a word without '/' is a track's name (all_tracks); only when no track
+//   has that name is it the directory of that name here;
+// - './NAME', or any path with '/', is a directory; a file ending in
+//   .hoverpad is a package.
+struct TrackChoice {
+    std::string dir;   // the track's directory, or
+    std::string package;   // the package file to unpack and play
+    std::string note;   // a name and a directory here both fit: which was taken
+};
+// False with a one-line message when the argument is none of these.
+bool find_track(const std::string& argument, TrackChoice& choice, std::string& error);

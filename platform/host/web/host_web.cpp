@@ -3,25 +3,57 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/headless/host_headless.h"
+#include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
 #include "platform/host/present/shown_picture.h"
+#include "platform/host/present/smooth_pacing.h"
+#include "platform/host/present/window_layout.h"
 #include "platform/host/web/web_gamepad.h"
 #include "platform/host/web/web_keys.h"
-#include "platform/host/present/window_layout.h"
 #include "platform/pc/pit_clock.h"
 
-// The page's side: it draws, and it says when a run is to stop.
-EM_JS(void, web_show, (const std::uint8_t* pixels, const std::uint8_t* dac, int mode, int frame), {
-    Module.hoverpadShow(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
-                        mode, frame);
+// The page's side: it draws, it says the canvas's size and when a run is to
+// stop, and it wakes the run at its next animation frame.
+EM_JS(void, web_show,
+      (const std::uint8_t* pixels, int width, int height, const std::uint8_t* dac, int mode,
+       int frame),
+      {
+          Module.hoverpadShow(HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                              HEAPU8.subarray(dac, dac + 768), mode, frame);
+      });
+EM_JS(void, web_canvas_size, (int* out), {
+    var size = Module.hoverpadCanvasSize ? Module.hoverpadCanvasSize() : [ 1280, 800 ];
+    HEAP32[out >> 2] = size[0];
+    HEAP32[(out >> 2) + 1] = size[1];
 });
+EM_JS(int, web_resized, (), {
+    var resized = Module.hoverpadResized ? 1 : 0;
+    Module.hoverpadResized = false;
+    return resized;
+});
+EM_JS(int, web_paused, (), { return Module.hoverpadPaused ? 1 : 0; });
 EM_JS(int, web_stop_asked, (), { return Module.hoverpadStopAsked ? 1 : 0; });
+// Asleep for ms, or until the browser's next animation frame when asked
+// for one (then 1): the page draws at the display's rate.
+EM_ASYNC_JS(int, web_wait, (double ms, int animation), {
+    return await new Promise(function(resolve) {
+        var timer = setTimeout(
+            function() { resolve(0); }, ms);
+        if (animation)
+            requestAnimationFrame(function() {
+                clearTimeout(timer);
+                resolve(1);
+            });
+    });
+});
 // The first gamepad the page sees: connected, its pressed buttons as a mask,
 // and its first four axes.
 EM_JS(void, web_gamepad, (double* out), {
@@ -57,11 +89,18 @@ void stop_if_asked() {
 
 class WebHost;
 WebHost* the_host = nullptr;   // where the page's key events go, while there is one
+bool square_pixels = false, integer_scale = false;   // the run's layout, for hoverpad_layout
 
 class WebHost : public Host {
 public:
-    explicit WebHost(bool virtual_clock) : virtual_(virtual_clock), clock_(1000000, now_us()) {
+    WebHost(const Options& options, const FrameHooks& hooks)
+        : virtual_(options.headless),
+          smooth_(options.smooth && !options.headless),
+          show_fps_(options.show_fps && !options.headless),
+          hooks_(hooks),
+          clock_(1000000, now_us()) {
         the_host = this;
+        count_shown(now_us());
     }
     ~WebHost() override { the_host = nullptr; }
 
@@ -83,35 +122,63 @@ public:
     }
 
     // Asleep until the next tick is due; the page's events run meanwhile.
+    // With --smooth the wait ends at each animation frame to show the
+    // picture between game frames; else a canvas of a new size (a wider
+    // view) has its picture composed again after the wait.
     void wait_tick() override {
         if (virtual_) {
             bare_.wait_tick();
             return;
         }
-        stop_if_asked();
-        double ms = static_cast<double>(clock_.until_next_tick(now_us())) / 1000.0;
-        emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+        // Paused on the page: no tick goes by for the game, no frame is made.
+        while (web_paused()) {
+            stop_if_asked();
+            web_wait(50.0, 0);
+        }
+        if (!smooth_) {
+            stop_if_asked();
+            double ms = static_cast<double>(clock_.until_next_tick(now_us())) / 1000.0;
+            emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+            if (web_resized()) present(now_us(), false);
+            return;
+        }
+        for (;;) {
+            stop_if_asked();
+            double ms = static_cast<double>(clock_.until_next_tick(now_us())) / 1000.0;
+            if (!web_wait(ms, 1)) return;
+            present(now_us(), true);
+            if (clock_.until_next_tick(now_us()) == 0) return;
+        }
     }
 
     void timer_divisor_changed(std::uint32_t divisor) override {
-        if (!virtual_) clock_.set_divisor(divisor, now_us());
+        if (virtual_) return;
+        clock_.set_divisor(divisor, now_us());
+        divisor_ = divisor == 0 ? 65536 : divisor;
     }
 
     void show(const Screen& screen, bool frame) override {
-        // A picture like the last is not drawn again (the page redraws on a
-        // resize itself); a scripted run gives the page every frame for its digest.
-        if (!virtual_) {
-            const Picture picture{screen.pixels, pc_screen_width, pc_screen_height};
-            if (shown_.same(screen, picture, nullptr, 0, 0)) return;
-            shown_.remember(screen, picture, nullptr, 0, 0);
+        mode_ = screen.mode;
+        std::memcpy(pixels_, screen.pixels, sizeof pixels_);
+        std::memcpy(dac_, screen.dac, sizeof dac_);
+        if (virtual_) {
+            // As --dump composes it: the shape of a 16:9 display, the game frame itself.
+            Picture picture = hooks_.compose(this->screen(), 1.0, dump_shape);
+            web_show(picture.pixels, picture.width, picture.height, &dac_[0][0], mode_, frame);
+            // A run on the virtual clock lets the page draw and take events now and then.
+            if (emscripten_get_now() - last_yield_ms_ > 30.0) {
+                stop_if_asked();
+                emscripten_sleep(0);
+                last_yield_ms_ = emscripten_get_now();
+            }
+            return;
         }
-        web_show(screen.pixels, &screen.dac[0][0], screen.mode, frame);
-        // A run on the virtual clock lets the page draw and take events now and then.
-        if (virtual_ && emscripten_get_now() - last_yield_ms_ > 30.0) {
-            stop_if_asked();
-            emscripten_sleep(0);
-            last_yield_ms_ = emscripten_get_now();
+        std::uint64_t now = now_us();
+        if (frame) {
+            game_rate_.count(now);
+            pacing_between_.game_frame(now, 1000000.0 * divisor_ / PitClock::input_hz);
         }
+        present(now, true);
     }
 
     int finish(int status, const Screen&) override { return status; }
@@ -120,6 +187,38 @@ public:
     void joystick_axes(std::uint16_t out[4]) override { gamepad_port_axes(pad_, out); }
 
 private:
+    Screen screen() const { return Screen{pixels_, dac_, mode_}; }
+
+    // The picture at the canvas's shape, composed by the hooks; a picture
+    // like the last one on a canvas of the same size is not drawn again
+    // unless it is new (a game frame, a frame between).
+    void present(std::uint64_t now, bool fresh) {
+        int size[2];
+        web_canvas_size(size);
+        const Screen shown = screen();
+        double between = smooth_ ? pacing_between_.between(now) : 1.0;
+        Picture picture =
+            hooks_.compose(shown, between, display_shape(size[0], size[1], square_pixels));
+        if (show_fps_ && fresh) count_shown(now);
+        if (show_fps_ && shown.mode == 0x13) {
+            with_text_.assign(
+                picture.pixels,
+                picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
+            draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
+            picture.pixels = with_text_.data();
+        }
+        if (shown_.same(shown, picture, nullptr, size[0], size[1])) return;
+        shown_.remember(shown, picture, nullptr, size[0], size[1]);
+        web_show(picture.pixels, picture.width, picture.height, &dac_[0][0], mode_, 0);
+        if (smooth_) pacing_between_.presented(now);
+    }
+
+    void count_shown(std::uint64_t now) {
+        if (!show_fps_) return;
+        shown_rate_.count(now);
+        corner_text_ = fps_text(shown_rate_.rate(now), game_rate_.rate(now));
+    }
+
     void poll_gamepad() {
         double raw[6];
         web_gamepad(raw);
@@ -135,15 +234,25 @@ private:
         pad_ = now;
     }
 
-    bool virtual_;
+    bool virtual_, smooth_, show_fps_;
+    const FrameHooks& hooks_;
     BareHost bare_;
     PitClock clock_;
+    std::uint32_t divisor_ = 65536;
     KeyPacing pacing_;
     ShownPicture shown_;
     ControllerKeys controller_;
     GamepadState pad_;
     std::vector<std::uint8_t> pad_bytes_;
     double last_yield_ms_ = 0.0;
+    // The screen last shown, kept to show again between game frames.
+    std::uint8_t pixels_[pc_screen_width * pc_screen_height] = {};
+    std::uint8_t dac_[256][3] = {};
+    std::uint8_t mode_ = 3;
+    SmoothPacing pacing_between_{1000000, 60.0};
+    RateCounter shown_rate_{1000000}, game_rate_{1000000};
+    std::string corner_text_;
+    std::vector<std::uint8_t> with_text_;
 };
 
 }   // namespace
@@ -153,11 +262,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_key(const char* code, int down) {
     if (the_host) the_host->key(code, down != 0);
 }
 
-// Where the picture goes on a canvas of this size: x, y, width, height and
-// the two whole factors of the sharp intermediate picture, as the window
-// lays it out (4:3, letterboxed).
-extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int* out) {
-    PictureLayout l = picture_layout(width, height, false, false);
+// Where a picture of picture_width x picture_height goes on a canvas of
+// this size: x, y, width, height and the two whole factors of the sharp
+// intermediate picture, as the window lays it out (letterboxed).
+extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int picture_width,
+                                                     int picture_height, int* out) {
+    PictureLayout l = picture_layout(width, height, square_pixels, integer_scale, 0, picture_width,
+                                     picture_height);
     out[0] = l.x;
     out[1] = l.y;
     out[2] = l.width;
@@ -166,8 +277,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int*
     out[5] = l.factor_y;
 }
 
-std::unique_ptr<Host> make_web_host(const Options& options) {
+std::unique_ptr<Host> make_web_host(const Options& options, const FrameHooks& hooks) {
+    square_pixels = options.square_pixels;
+    integer_scale = options.integer_scale;
     // --timedemo measures the game's frames alone, as natively: nothing is drawn.
     if (options.timedemo) return std::make_unique<HeadlessHost>(true);
-    return std::make_unique<WebHost>(options.headless);
+    return std::make_unique<WebHost>(options, hooks);
 }

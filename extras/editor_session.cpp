@@ -1,0 +1,135 @@
+#include "extras/editor_session.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "assets/track.h"
+#include "display/palette.h"
+#include "display/video.h"
+#include "game/camera.h"
+#include "platform/host/files/atomic_file.h"
+#include "platform/host/present/dac_pixels.h"
+
+EditorSession::~EditorSession() { release(); }
+
+void EditorSession::release() {
+    if (blocks_) release_loaded_blocks(&game_);
+    blocks_ = false;
+    loaded_ = false;
+    game_ = Game{};
+}
+
+bool EditorSession::open(std::string& error) {
+    EditorTrack read;
+    if (!read_editor_track("track", "track", read, error)) return false;
+    std::string text;
+    if (!editor_track_text(read, text, error)) return false;
+    track_ = read;
+    history_ = EditorHistory{};
+    return refresh(error);
+}
+
+bool EditorSession::edit(const std::function<bool(EditorTrack&)>& step, const std::string& key,
+                         std::string& error) {
+    EditorTrack next = track_;
+    if (!step(next)) {
+        error = "that cannot be done to this track";
+        return false;
+    }
+    std::string text;
+    if (!editor_track_text(next, text, error)) return false;
+    history_.record(track_, key);
+    track_ = std::move(next);
+    return refresh(error);
+}
+
+bool EditorSession::undo(std::string& error) { return history_.undo(track_) && refresh(error); }
+bool EditorSession::redo(std::string& error) { return history_.redo(track_) && refresh(error); }
+
+bool EditorSession::refresh(std::string& error) {
+    if (!editor_track_text(track_, text_, error)) return false;
+    AtomicFile file;
+    if (!file.open("track", error)) return false;
+    if (std::fwrite(text_.data(), 1, text_.size(), file.stream()) != text_.size()) {
+        file.discard();
+        error = "track: cannot be written";
+        return false;
+    }
+    if (!file.commit(error)) return false;
+
+    // The game's own start-up on the file just written; the check after it.
+    release();
+    blocks_ = true;
+    Set_Video_Mode(0x13);   // as the game starts: the palette its pictures are matched to
+    loaded_ = start_up_loading(&game_) != 0;
+    colours_.clear();
+    gate_ = StartGate{};
+    for (int i = 0; i < 256; ++i) {
+        Colour c;
+        Get_Palette_Register(static_cast<std::int16_t>(i), &c);
+        dac_[i][0] = widen_dac_component(c.red);
+        dac_[i][1] = widen_dac_component(c.green);
+        dac_[i][2] = widen_dac_component(c.blue);
+    }
+    if (loaded_) {
+        for (int i = 0; i < num_textures; ++i)
+            colours_.push_back(mean_texture_colour(game_.textures[i]));
+        gate_ = start_gate(game_.walls, num_walls);
+    }
+
+    findings_.clear();
+    for (const TrackFinding& f : track_findings()) {
+        EditorFinding e{f, -1, {}};
+        if (f.file == "track") {
+            e.wall = wall_on_line(track_, f.line);
+            int t = texture_on_line(track_, f.line);
+            if (t >= 0) e.textures.push_back(t);
+        } else {
+            for (std::size_t t = 0; t < track_.textures.size(); ++t)
+                if (track_.textures[t].picture == f.file) e.textures.push_back(static_cast<int>(t));
+        }
+        findings_.push_back(std::move(e));
+    }
+    return true;
+}
+
+const std::vector<std::uint8_t>& EditorSession::view(double x, double y, double heading) {
+    size_wide_view(&wide_, 1, 0);
+    double h = std::fmod(heading, 360.0);
+    if (h < 0) h += 360.0;
+    if (!(h >= 0.0 && h < 360.0)) h = 0.0;
+    const Player player{x, y, 0.0, h, 0.0};
+    if (loaded_) {
+        draw_wide_view(&wide_, &game_, player);
+    } else {
+        std::memset(wide_.pixels.data(), sky_colour, wide_.pixels.size() / 2);
+        std::memset(wide_.pixels.data() + wide_.pixels.size() / 2, ground_colour,
+                    wide_.pixels.size() / 2);
+    }
+    rgba_.resize(wide_.pixels.size() * 4);
+    for (std::size_t i = 0; i < wide_.pixels.size(); ++i) {
+        const std::uint8_t* c = dac_[wide_.pixels[i]];
+        rgba_[4 * i] = c[0];
+        rgba_[4 * i + 1] = c[1];
+        rgba_[4 * i + 2] = c[2];
+        rgba_[4 * i + 3] = 255;
+    }
+    return rgba_;
+}
+
+std::vector<std::uint8_t> EditorSession::texture_rgba(int i, int& width, int& height) const {
+    width = height = 0;
+    if (!loaded_ || i < 0 || i >= num_textures) return {};
+    const Texture& t = game_.textures[i];
+    width = t.width;
+    height = t.height;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+    for (long p = 0; p < static_cast<long>(width) * height; ++p) {
+        const std::uint8_t* c = dac_[t.pixels[p]];
+        out[4 * p] = c[0];
+        out[4 * p + 1] = c[1];
+        out[4 * p + 2] = c[2];
+        out[4 * p + 3] = 255;
+    }
+    return out;
+}

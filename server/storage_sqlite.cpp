@@ -1,0 +1,331 @@
+// The SQLite store: one file, WAL, the commit that ends a job synced before
+// it returns (synchronous=FULL), a busy timeout so the server's threads take turns;
+// every statement is prepared with bound parameters.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "server/storage.h"
+
+namespace {
+
+const char* const schema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, key_hash TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS jobs (
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), track TEXT NOT NULL,
+  lap INTEGER NOT NULL, demo TEXT NOT NULL, digest TEXT NOT NULL,
+  claimed_frames BIGINT NOT NULL DEFAULT -1, claimed_time TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'queued', status INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '',
+  lap_id INTEGER NOT NULL DEFAULT 0, frames INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (player_id, track, lap, digest));
+CREATE INDEX IF NOT EXISTS jobs_queue ON jobs (state, id);
+CREATE TABLE IF NOT EXISTS laps (
+  id INTEGER PRIMARY KEY, job_id INTEGER NOT NULL UNIQUE REFERENCES jobs(id),
+  player_id INTEGER NOT NULL REFERENCES players(id), track TEXT NOT NULL, frames INTEGER NOT NULL,
+  created INTEGER NOT NULL, ghost TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS bests (
+  track TEXT NOT NULL, player_id INTEGER NOT NULL REFERENCES players(id), lap_id INTEGER NOT NULL,
+  frames INTEGER NOT NULL, PRIMARY KEY (track, player_id));
+CREATE INDEX IF NOT EXISTS bests_board ON bests (track, frames, lap_id);
+)";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
+            throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement& bind(int i, long long v) {
+        check(sqlite3_bind_int64(s_, i, v));
+        return *this;
+    }
+    Statement& bind(int i, const std::string& v) {
+        check(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while there is a row.
+    bool step() {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+    }
+    long long integer(int i) { return sqlite3_column_int64(s_, i); }
+    std::string text(int i) {
+        const unsigned char* t = sqlite3_column_text(s_, i);
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
+                 : std::string();
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string m = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw StorageError("SQLite: " + m);
+    }
+}
+
+sqlite3* open_db(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string m = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StorageError(path + ": " + m);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    try {
+        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+// A write transaction, rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { exec(db, "BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+        exec(db_, "COMMIT");
+        done_ = true;
+    }
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+// Commits synced to the disk while it lives; the others (a job queued or
+// taken, a player added) are synced with the next such commit, which is
+// always before a lap is acknowledged, and a job lost before it is only
+// sent again.
+class Durable {
+public:
+    explicit Durable(sqlite3* db) : db_(db) { exec(db, "PRAGMA synchronous=FULL"); }
+    ~Durable() { sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
+};
+
+class SqliteStorage : public Storage {
+public:
+    explicit SqliteStorage(const std::string& path) : db_(open_db(path)) {}
+    ~SqliteStorage() override { sqlite3_close(db_); }
+
+    bool find_player(const std::string& name, PlayerRecord& player) override {
+        Statement s(db_, "SELECT id, key_hash FROM players WHERE name = ?1");
+        s.bind(1, name);
+        if (!s.step()) return false;
+        player.id = s.integer(0);
+        player.key_hash = s.text(1);
+        return true;
+    }
+    bool add_player(const std::string& name, const std::string& key_hash) override {
+        Statement s(db_,
+                    "INSERT INTO players (name, key_hash, created) VALUES (?1, ?2, ?3) ON CONFLICT "
+                    "DO NOTHING");
+        s.bind(1, name)
+            .bind(2, key_hash)
+            .bind(3, static_cast<long long>(std::time(nullptr)))
+            .step();
+        return sqlite3_changes(db_) == 1;
+    }
+    long long enqueue(const Job& job, const std::string& digest) override {
+        Transaction t(db_);
+        Statement add(db_,
+                      "INSERT INTO jobs (player_id, track, lap, demo, digest, created, "
+                      "claimed_frames, claimed_time) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+                      "ON CONFLICT DO NOTHING");
+        add.bind(1, job.player_id)
+            .bind(2, job.track)
+            .bind(3, job.lap)
+            .bind(4, job.demo)
+            .bind(5, digest);
+        add.bind(6, static_cast<long long>(std::time(nullptr))).bind(7, job.claimed_frames);
+        add.bind(8, job.claimed_time).step();
+        Statement find(
+            db_,
+            "SELECT id FROM jobs WHERE player_id = ?1 AND track = ?2 AND lap = ?3 AND digest = ?4");
+        find.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest);
+        if (!find.step()) throw StorageError("SQLite: the job just queued is not there");
+        long long id = find.integer(0);
+        t.commit();
+        return id;
+    }
+    bool take_job(Job& job) override {
+        Transaction t(db_);
+        Statement s(db_,
+                    "UPDATE jobs SET state = 'running' WHERE id = (SELECT id FROM jobs WHERE state "
+                    "= 'queued' "
+                    "ORDER BY id LIMIT 1) RETURNING id, player_id, track, lap, demo, "
+                    "claimed_frames, claimed_time");
+        if (!s.step()) return false;
+        job.id = s.integer(0);
+        job.player_id = s.integer(1);
+        job.track = s.text(2);
+        job.lap = static_cast<int>(s.integer(3));
+        job.demo = s.text(4);
+        job.claimed_frames = s.integer(5);
+        job.claimed_time = s.text(6);
+        while (s.step()) {}
+        t.commit();
+        return true;
+    }
+    void finish_job(const Job& job, JobOutcome& outcome, const std::string& ghost) override {
+        // This commit is what a lap's acknowledgement waits for: synced, and
+        // with it the WAL before it (the player, the job).
+        Durable durable(db_);
+        Transaction t(db_);
+        long long now = static_cast<long long>(std::time(nullptr));
+        outcome.lap_id = 0;
+        Statement done(db_,
+                       "UPDATE jobs SET state = 'done', status = ?2, reason = ?3, frames = ?4 "
+                       "WHERE id = ?1 AND state = 'running'");
+        done.bind(1, job.id).bind(2, outcome.status).bind(3, outcome.reason);
+        done.bind(4, static_cast<long long>(outcome.frames)).step();
+        if (sqlite3_changes(db_) != 1) {   // not this verifier's to finish: nothing changes
+            outcome = JobOutcome{};
+            return;
+        }
+        if (outcome.status == 201) {
+            Statement lap(db_,
+                          "INSERT INTO laps (job_id, player_id, track, frames, created, ghost) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
+            lap.bind(1, job.id).bind(2, job.player_id).bind(3, job.track);
+            lap.bind(4, static_cast<long long>(outcome.frames)).bind(5, now).bind(6, ghost);
+            if (!lap.step()) throw StorageError("SQLite: the lap was not added");
+            outcome.lap_id = lap.integer(0);
+            while (lap.step()) {}
+            Statement best(
+                db_,
+                "INSERT INTO bests (track, player_id, lap_id, frames) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (track, player_id) DO UPDATE SET lap_id = excluded.lap_id, "
+                "frames = excluded.frames WHERE excluded.frames < bests.frames");
+            best.bind(1, job.track).bind(2, job.player_id).bind(3, outcome.lap_id);
+            best.bind(4, static_cast<long long>(outcome.frames)).step();
+            Statement linked(db_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
+            linked.bind(1, job.id).bind(2, outcome.lap_id).step();
+        }
+        t.commit();
+    }
+    void release_job(const Job& job) override {
+        Statement s(db_, "UPDATE jobs SET state = 'queued' WHERE id = ?1 AND state = 'running'");
+        s.bind(1, job.id).step();
+    }
+    JobOutcome outcome(long long job_id) override {
+        Statement s(
+            db_,
+            "SELECT status, reason, lap_id, frames FROM jobs WHERE id = ?1 AND state = 'done'");
+        s.bind(1, job_id);
+        JobOutcome o;
+        if (!s.step()) return o;
+        o.status = static_cast<int>(s.integer(0));
+        o.reason = s.text(1);
+        o.lap_id = s.integer(2);
+        o.frames = static_cast<unsigned long long>(s.integer(3));
+        return o;
+    }
+    long long rank_of(long long lap_id) override {
+        Statement s(
+            db_,
+            "SELECT 1 + COUNT(*) FROM bests b, laps l WHERE l.id = ?1 AND b.track = l.track "
+            "AND b.player_id <> l.player_id AND (b.frames < l.frames OR (b.frames = l.frames AND "
+            "b.lap_id < l.id))");
+        s.bind(1, lap_id);
+        return s.step() ? s.integer(0) : 0;
+    }
+    std::vector<BoardRow> board(const std::string& track, int limit) override {
+        Statement s(db_,
+                    "SELECT p.name, b.frames, b.lap_id, l.created FROM bests b JOIN players p ON "
+                    "p.id = b.player_id "
+                    "JOIN laps l ON l.id = b.lap_id WHERE b.track = ?1 ORDER BY b.frames, b.lap_id "
+                    "LIMIT ?2");
+        s.bind(1, track).bind(2, limit);
+        std::vector<BoardRow> rows;
+        while (s.step()) {
+            BoardRow r;
+            r.rank = static_cast<long long>(rows.size()) + 1;
+            r.player = s.text(0);
+            r.frames = static_cast<unsigned long long>(s.integer(1));
+            r.lap_id = s.integer(2);
+            r.when = s.integer(3);
+            rows.push_back(r);
+        }
+        return rows;
+    }
+    bool ghost(long long lap_id, std::string& text) override {
+        Statement s(db_, "SELECT ghost FROM laps WHERE id = ?1");
+        s.bind(1, lap_id);
+        if (!s.step()) return false;
+        text = s.text(0);
+        return true;
+    }
+    long long queued() override {
+        Statement s(db_, "SELECT COUNT(*) FROM jobs WHERE state <> 'done'");
+        return s.step() ? s.integer(0) : 0;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+}   // namespace
+
+std::unique_ptr<Storage> connect_sqlite(const std::string& path) {
+    return std::make_unique<SqliteStorage>(path);
+}
+
+bool prepare_sqlite(const std::string& path, int& lock_fd, std::string& error) {
+    // One server a database: a second one would queue again the jobs the first is verifying.
+    lock_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_fd < 0) {
+        error = path + ".lock: cannot be made beside the database";
+        return false;
+    }
+    if (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        error = path +
+                ": another server uses this database (a SQLite database serves one; use PostgreSQL "
+                "for more)";
+        close(lock_fd);
+        lock_fd = -1;
+        return false;
+    }
+    try {
+        sqlite3* db = open_db(path);
+        try {
+            exec(db, schema);
+            exec(db, "UPDATE jobs SET state = 'queued' WHERE state = 'running'");
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+        sqlite3_close(db);
+    } catch (const StorageError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,129 @@
+#include "server/verifiers.h"
+
+#include <cstdio>
+
+#include "extras/laps.h"
+
+namespace {
+// How often an idle thread looks for jobs other servers queued, and a
+// waiting request for an outcome another server wrote.
+constexpr auto idle_look = std::chrono::milliseconds(50);
+constexpr auto outcome_look = std::chrono::milliseconds(100);
+}
+
+void Verifiers::start(int count) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+}
+
+void Verifiers::stop() {
+    stopping_ = true;
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+}
+
+void Verifiers::wake() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++wakes_;
+    }
+    work_.notify_one();
+}
+
+Verdict Verifiers::check(const Job& job) {
+    const ServedTrack* track = tracks_.get(job.track);
+    if (!track) {
+        Verdict v;
+        v.status = 422, v.reason = "the track '" + job.track + "' is not served here";
+        return v;
+    }
+    return verify_lap(options_, *track, job.demo, job.lap);
+}
+
+void Verifiers::run() {
+    std::unique_ptr<Storage> storage;
+    while (!stopping_) {
+        Job job;
+        bool taken = false;
+        unsigned long long wakes_seen;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wakes_seen = wakes_;
+        }
+        try {
+            if (!storage) storage = source_.connect();
+            taken = storage->take_job(job);
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "hoverpad-server: %s\n", e.what());
+            storage.reset();
+        }
+        if (!taken) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait_for(lock, idle_look, [&] { return stopping_ || wakes_ != wakes_seen; });
+            continue;
+        }
+        Verdict v = check(job);
+        JobOutcome outcome;
+        outcome.status = v.status;
+        outcome.reason = v.reason;
+        outcome.frames = v.frames;
+        if (v.status == 201 && job.claimed_frames >= 0 &&
+            static_cast<unsigned long long>(job.claimed_frames) != v.frames) {
+            outcome.status = 422;
+            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " +
+                             std::to_string(v.frames) + " frames, not the " +
+                             std::to_string(job.claimed_frames) + " claimed";
+        }
+        if (v.status == 201 && !job.claimed_time.empty() &&
+            job.claimed_time != race_time(v.frames)) {
+            outcome.status = 422;
+            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " +
+                             race_time(v.frames) + ", not the " + job.claimed_time + " claimed";
+        }
+        if (outcome.status != 201) outcome.frames = 0;
+        try {
+            storage->finish_job(job, outcome, outcome.status == 201 ? v.ghost : std::string());
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "hoverpad-server: job %lld: %s\n", job.id, e.what());
+            storage
+                .reset();   // the job goes back to the queue with the connection (or at the next start)
+            continue;
+        }
+        if (outcome.status == 0) continue;   // not this thread's to finish
+        ++verified_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (waiting_.count(job.id)) finished_[job.id] = outcome;
+        }
+        done_.notify_all();
+    }
+}
+
+JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.insert(job_id);
+    }
+    JobOutcome outcome;
+    while (true) {
+        {
+            auto lease = pool.lease();
+            outcome = lease->outcome(job_id);
+        }
+        if (outcome.status != 0) break;
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto look = std::min(deadline, std::chrono::steady_clock::now() + outcome_look);
+        done_.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
+        auto it = finished_.find(job_id);
+        if (it != finished_.end()) {
+            outcome = it->second;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.erase(waiting_.find(job_id));
+    if (!waiting_.count(job_id)) finished_.erase(job_id);
+    return outcome;
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The track editor's page in headless Chromium: a folder's files opened, an
+# end point dragged on the plan and the check's findings following it (the
+# same as hoverpad --check says of the file), undo and redo, the track saved
+# as a zip and played natively to the same trace and frames as the game's
+# page plays it from the editor's Play; a link that holds the track, a
+# folder on the site by ?edit=, the saved zip opened again, a wall drawn,
+# split and taken away.
+# The site is HOVERPAD_WEB_SITE when set (./test builds it once), else
+# ./web --build makes it here. Skips (77) only where the browser build or
+# Chromium cannot be had: not installed, and not root to install them.
+# usage: editor.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
+set -uo pipefail
+bin=$1 src=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+if [[ $(id -u) -ne 0 ]]; then
+  for p in chromium emscripten binaryen node-acorn nodejs; do
+    have "$p" || { echo "SKIP: $p is not installed and this is not root"; exit 77; }
+  done
+else
+  "$src/scripts/ensure-packages" chromium nodejs || exit 1
+fi
+
+site=${HOVERPAD_WEB_SITE:-}
+if [[ -z $site ]]; then
+  site=$scratch/site
+  "$src/web" --build "$site" >/dev/null || { echo "FAIL: ./web --build"; exit 1; }
+fi
+[[ -f $site/editor/editor.html && -f $site/editor/hoverpad-editor.wasm ]] || { echo "FAIL: no editor in $site"; exit 1; }
+root=$scratch/root
+mkdir -p "$root/cases/default" "$root/keys" && ln -s "$(cd "$site" && pwd)" "$root/site" || exit 1
+cp "$src"/data/* "$root/cases/default/" && cp "$src/tests/e2e/default_track.keys" "$root/keys/default" || exit 1
+
+drive() {   # out, page address (in the site), actions...
+  local out=$1 page=$2; shift 2
+  node "$src/tests/web/drive_editor.js" /usr/bin/chromium "$root" "site/$page" "$scratch/$out" "$@" \
+    || fail "$out: the editor did not do it all"
+}
+json() {   # file, python expression of s (the state)
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$1" "$2" 2>/dev/null
+}
+
+# Open the default track's files, drag the corner of walls 1 and 2 away from
+# the start: the walls no longer close round it. Undo, redo; save; play.
+case=$root/cases/default
+drive edit editor/editor.html ready \
+  "files:$case/track,$case/walls1.pcx,$case/walls2.pcx,$case/hoverpad.pcx" state:opened title:title-opened \
+  drag:0:1:10:15 state:dragged title:title-dragged \
+  key:z:ctrl state:undone key:z:ctrl:shift state:redone \
+  save:saved.zip click:play wait:300 "game:site/index.html?local=editor&keys=../keys/default"
+out=$scratch/edit
+[[ $(cat "$out/title-opened" 2>/dev/null) == "hoverpad editor: track (186 walls)" ]] \
+  || fail "title when opened: $(cat "$out/title-opened" 2>/dev/null)"
+[[ $(json "$out/opened.json" 'len(s["findings"])') == 0 ]] || fail "the default track has findings"
+cmp -s "$out/opened.track" "$src/data/track" || fail "the default track opened is not written as it was"
+[[ $(json "$out/dragged.json" 's["walls"][0][2:4] + s["walls"][1][0:2]') == "[10, 15, 10, 15]" ]] \
+  || fail "the drag moved the corner to $(json "$out/dragged.json" 's["walls"][0][2:4] + s["walls"][1][0:2]')"
+[[ $(json "$out/dragged.json" 's["undo"]') == 1 ]] || fail "a drag is $(json "$out/dragged.json" 's["undo"]') undo steps"
+found=$(json "$out/dragged.json" '"\n".join("%s:%d: %s: %s" % (f["file"], f["line"], "error" if f["error"] else "warning", f["text"]) for f in s["findings"])')
+[[ -n $found ]] || fail "no finding after the drag"
+[[ $(json "$out/dragged.json" 'all(f["wall"] == f["line"] - 10 for f in s["findings"] if f["file"] == "track" and f["line"] > 9)') == True ]] \
+  || fail "a finding's wall is not the one on its line"
+cmp -s "$out/undone.track" "$src/data/track" || fail "undo did not give the track back"
+cmp -s "$out/redone.track" "$out/dragged.track" || fail "redo did not give the drag back"
+[[ $(json "$out/redone.json" 's["findings"] == json.load(open(sys.argv[1].replace("redone", "dragged")))["findings"]') == True ]] \
+  || fail "redo's findings are not the drag's"
+
+# The saved folder: the track as edited, the pictures as they were; the
+# native check says what the editor marked.
+saved=$scratch/saved
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$out/saved.zip" "$saved" \
+  || fail "the saved zip cannot be unpacked"
+[[ $(cd "$saved" 2>/dev/null && ls | tr '\n' ' ') == "hoverpad.pcx track walls1.pcx walls2.pcx " ]] \
+  || fail "the zip holds $(ls "$saved" 2>/dev/null | tr '\n' ' ')"
+cmp -s "$saved/track" "$out/dragged.track" || fail "the saved track is not the one edited"
+for f in hoverpad.pcx walls1.pcx walls2.pcx; do cmp -s "$saved/$f" "$case/$f" || fail "$f saved differs"; done
+"$bin" --check "$saved" > "$scratch/check" 2>&1
+native=$(grep -E '^[^ ]+:[0-9]+: (error|warning): ' "$scratch/check" | sed "s|^$saved/||")
+[[ $native == "$found" ]] || fail "the native check finds
+$native
+where the editor marked
+$found"
+
+# Played natively with the pinned drive's keys: the trace and the frames of
+# the game's page playing what Play kept.
+(cd "$saved" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --dump "$scratch/dump" \
+   --trace "$scratch/native-trace" > /dev/null) || fail "the saved track does not play natively"
+python3 "$src/tests/support/png_info.py" --digests "$scratch/dump" > "$scratch/native-frames"
+[[ $(cat "$out/game-title" 2>/dev/null) == "hoverpad: exit 0" ]] || fail "Play: the game's page ended $(cat "$out/game-title" 2>/dev/null)"
+[[ $(wc -l < "$scratch/native-trace") -gt 300 ]] || fail "only $(wc -l < "$scratch/native-trace") frames natively"
+cmp -s "$scratch/native-trace" "$out/game-trace" \
+  || fail "Play's trace differs from the native one: $(diff "$scratch/native-trace" "$out/game-trace" | head -3)"
+cmp -s "$scratch/native-frames" "$out/game-frames" \
+  || fail "Play's frames differ from the native ones: $(diff "$scratch/native-frames" "$out/game-frames" | head -3)"
+# The drag moved frames: the edited track is not the default one.
+(cd "$case" && "$bin" --headless --keys "$src/tests/e2e/default_track.keys" --trace "$scratch/default-trace" > /dev/null)
+cmp -s "$scratch/default-trace" "$scratch/native-trace" && fail "the edited track drives as the default one"
+
+# A link that holds the track opens it again; so does the zip; ?edit= a
+# folder on the site. A wall drawn (Add wall, texture 5), split, deleted.
+drive more "editor/editor.html?edit=../../cases/default/" ready state:site \
+  "eval:link:shareLink().then(() => location.hash.length)" \
+  "files:$out/saved.zip" state:zip title:title-zip \
+  "eval:shared:openShared(location.hash.slice(7)).then((ok) => ok && trackText().trimEnd())" \
+  click:tool-add "eval:texture:(document.querySelectorAll('#textures button')[4].click(), current)" \
+  mouse:20:-30:30.2:-30.4 state:added key:s state:split key:Delete state:deleted shot:editor
+more=$scratch/more
+cmp -s "$more/site.track" "$src/data/track" || fail "?edit=: the track is not the site's"
+[[ $(cat "$more/link" 2>/dev/null) -gt 1000 ]] || fail "the link is $(cat "$more/link" 2>/dev/null) characters"
+cmp -s "$more/zip.track" "$out/dragged.track" || fail "the saved zip opens as another track"
+[[ $(cat "$more/title-zip" 2>/dev/null) == "hoverpad editor: saved (186 walls)" ]] || fail "title of the zip: $(cat "$more/title-zip")"
+cmp -s "$src/data/track" "$more/shared" || fail "the link holds another track: $(head -3 "$more/shared")"
+[[ $(json "$more/added.json" 's["walls"][-1]') == "[20, -30, 30, -30, 5]" ]] \
+  || fail "the wall drawn is $(json "$more/added.json" 's["walls"][-1]')"
+[[ $(json "$more/split.json" 's["walls"][-2:]') == "[[20, -30, 25, -30, 5], [25, -30, 30, -30, 5]]" ]] \
+  || fail "split into $(json "$more/split.json" 's["walls"][-2:]')"
+[[ $(json "$more/deleted.json" 'len(s["walls"])') == 187 && $(json "$more/deleted.json" 's["undo"]') == 3 ]] \
+  || fail "after the delete: $(json "$more/deleted.json" 'len(s["walls"]), s["undo"]')"
+
+[[ $failures -eq 0 ]] && echo "editor: edits in the page are the track the game plays, natively and in the page"
+exit $((failures > 0))

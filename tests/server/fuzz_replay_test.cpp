@@ -1,0 +1,36 @@
+// The seeds of the server's fuzz target and every input it ever found a
+// fault with (tests/server/regressions/request/), replayed through the
+// target's own code (fuzz/server_harness.h).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server_harness.h"
+#include "support/fuzz_inputs.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+class ServerFuzzInput : public testing::TestWithParam<FuzzInput> {};
+
+TEST_P(ServerFuzzInput, KeepsItsPromises) {
+    ScratchDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories("site/sub");
+    std::ofstream("site/index.html") << "page\n";
+    std::ofstream("site/sub/a.js") << "a\n";
+    std::ofstream("outside") << "no\n";
+    fs::create_symlink(fs::absolute("outside"), "site/out");
+    const std::string data = fuzz_input_bytes(GetParam());
+    EXPECT_EQ(fuzz_harness::run_request_input(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              data.size(), fs::canonical("site").string()),
+              "")
+        << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, ServerFuzzInput,
+                         testing::ValuesIn(fuzz_inputs({"request"}, "tests/server/regressions")),
+                         fuzz_input_name);
+
+}   // namespace
