@@ -76,6 +76,8 @@ const std::vector<Entry>& table() {
                "a replay's memory in MiB (1024; 0: none)"),
         number("wait-seconds", &ServerOptions::wait_seconds, 1, 3600,
                "how long a request waits for its lap to be verified (60)"),
+        flag("full-replays", &ServerOptions::full_replays,
+             "replay every lap with the game in a child process, not the motion replay"),
         flag("help", &ServerOptions::help, "show the options"),
         flag("version", &ServerOptions::version, "show the version"),
     };

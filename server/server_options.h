@@ -22,6 +22,7 @@ struct ServerOptions {
     long long replay_seconds = 30;   // a replay's wall-clock limit
     long long replay_memory = 1024;   // a replay's address space, MiB (0: none)
     long long wait_seconds = 60;   // a request waits this long for its lap's outcome
+    bool full_replays = false;   // every lap replayed by the game in a child process
     bool help = false, version = false;
 };
 
