@@ -8,8 +8,17 @@
 #include "platform/host/run/scripted_keys.h"
 #include "platform/pc/host.h"
 
+void ReplayTrack::release() {
+    if (!game) return;
+    num_textures = textures;
+    num_walls = walls;
+    release_loaded_blocks(game.get());
+    game.reset();
+}
+
 // game_main up to its frame loop: the mode, then the start-up loading.
 bool load_replay_track(ReplayTrack& track) {
+    track.release();
     machine_reset();
     track.game = std::make_unique<Game>();
     Game* game = track.game.get();

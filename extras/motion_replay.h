@@ -20,8 +20,15 @@
 #include "game/game.h"
 #include "platform/host/files/key_script.h"
 
-// A track as the game's start-up loading leaves it, kept for many replays.
+// A track as the game's start-up loading leaves it, kept for many replays;
+// its blocks are given back as the game's shut-down gives them.
 struct ReplayTrack {
+    ReplayTrack() = default;
+    ReplayTrack(const ReplayTrack&) = delete;
+    ReplayTrack& operator=(const ReplayTrack&) = delete;
+    ~ReplayTrack() { release(); }
+    void release();
+
     std::unique_ptr<Game> game;
     std::int16_t textures = 0, walls = 0;   // num_textures and num_walls as the loader left them
 };

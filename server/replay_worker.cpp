@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 
-#include "assets/track.h"
 #include "extras/motion_replay.h"
 #include "server/replay_sandbox.h"
 #include "server/verify.h"
@@ -140,20 +139,11 @@ bool same_file(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-void release(ReplayTrack& track) {
-    if (!track.game) return;
-    num_textures = track.textures;
-    num_walls = track.walls;
-    release_loaded_blocks(track.game.get());
-    track.game.reset();
-}
-
 ReplayTrack* kept_track(std::map<std::string, KeptTrack>& kept, const std::string& dir) {
     struct stat now {};
     if (stat((dir + "/track").c_str(), &now) != 0) return nullptr;
     KeptTrack& k = kept[dir];
     if (k.track.game && same_file(k.file, now)) return &k.track;
-    release(k.track);
     if (chdir(dir.c_str()) != 0 || !load_replay_track(k.track)) return nullptr;
     k.file = now;
     return &k.track;
