@@ -1,6 +1,7 @@
 // hoverpad-server: online leaderboards whose every lap is proven. Each lap
 // sent is a demo the server replays with the game itself before it ranks
 // it; the lap time is the one the replay measures. See docs/server.md.
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -106,9 +107,13 @@ int main(int argc, char** argv) {
     verify.worker.cpu_seconds = verify.limits.cpu_seconds;
     verify.worker.timeout_ms = verify.limits.timeout_ms;
     Verifiers verifiers(source, tracks, verify);
-    unsigned cores = std::thread::hardware_concurrency();
+    // Two a core it may run on (taskset, a container's CPUs): a verifier
+    // waits on its replay worker and the database's disk as often as it works.
+    cpu_set_t cpus;
+    int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
     verifiers.start(options.verifiers > 0 ? static_cast<int>(options.verifiers)
-                                          : static_cast<int>(cores ? cores : 1));
+                                          : 2 * (cores > 0 ? cores : 1));
 
     Players players(static_cast<int>(options.key_iterations));
     RateLimit by_address(static_cast<double>(options.rate_address),

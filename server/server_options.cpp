@@ -57,7 +57,7 @@ const std::vector<Entry>& table() {
         text("work", "DIR", &ServerOptions::work,
              "where replays run, each in a private folder (default $TMPDIR)"),
         number("verifiers", &ServerOptions::verifiers, 0, 1024,
-               "replays at once (default 0: one a core)"),
+               "replays at once (default 0: two a core)"),
         number("threads", &ServerOptions::threads, 1, 4096, "requests served at once (default 64)"),
         number(
             "db-connections", &ServerOptions::db_connections, 1, 1000,

@@ -12,7 +12,7 @@ struct ServerOptions {
     std::string site;   // the page's folder, served as static files
     std::string game;   // the hoverpad binary ("": the one beside the server)
     std::string work;   // where replays run ("": $TMPDIR, else /tmp)
-    long long verifiers = 0;   // verification threads (0: one a core)
+    long long verifiers = 0;   // verification threads (0: two a core)
     long long threads = 64;   // requests served at once
     long long db_connections = 32;   // the requests' connections to the database, at most
     long long rate_address = 30;   // laps a minute an address may send

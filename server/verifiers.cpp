@@ -107,17 +107,19 @@ void Verifiers::run(ReplayWorker* worker) {
         ++verified_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (waiting_.count(job.id)) finished_[job.id] = outcome;
+            auto waiters = waiting_.equal_range(job.id);
+            if (waiters.first != waiters.second) finished_[job.id] = outcome;
+            for (auto it = waiters.first; it != waiters.second; ++it) it->second->notify_one();
         }
-        done_.notify_all();
     }
 }
 
 JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::condition_variable told;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.insert(job_id);
+        waiting_.emplace(job_id, &told);
     }
     JobOutcome outcome;
     while (true) {
@@ -129,7 +131,7 @@ JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::mil
         std::unique_lock<std::mutex> lock(mutex_);
         auto look = std::min(deadline, std::chrono::steady_clock::now() +
                                            (source_.is_postgres() ? outcome_look : own_outcome_look));
-        done_.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
+        told.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
         auto it = finished_.find(job_id);
         if (it != finished_.end()) {
             outcome = it->second;
@@ -138,7 +140,11 @@ JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::mil
         if (std::chrono::steady_clock::now() >= deadline) break;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.erase(waiting_.find(job_id));
+    for (auto it = waiting_.find(job_id); it != waiting_.end() && it->first == job_id; ++it)
+        if (it->second == &told) {
+            waiting_.erase(it);
+            break;
+        }
     if (!waiting_.count(job_id)) finished_.erase(job_id);
     return outcome;
 }

@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -48,8 +47,10 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<long long> verified_{0};
     std::mutex mutex_;
-    std::condition_variable work_, done_;
+    std::condition_variable work_;
     unsigned long long wakes_ = 0;
-    std::multiset<long long> waiting_;   // a job two requests sent counts twice
+    // The requests waiting, each told alone (a job two requests sent has two):
+    // waking every waiting request at each job done cost more than the replays.
+    std::multimap<long long, std::condition_variable*> waiting_;
     std::map<long long, JobOutcome> finished_;
 };
