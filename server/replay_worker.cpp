@@ -22,11 +22,8 @@
 #include "server/replay_sandbox.h"
 #include "server/verify.h"
 
-// A message is a 32-bit length (of what follows, little-endian as the
-// machine is) and its bytes. A job: lap (32 bits), last frame (64), the
-// folder's and the name's lengths (32 each), the folder, the name, the demo.
-// An answer: its kind (8 bits), the number of laps (32), each lap's frames
-// (64), the ghost or the reason.
+// A message is a 32-bit length (of what follows, in the machine's order)
+// and its bytes (replay_worker.h).
 namespace {
 
 constexpr std::size_t job_limit = 4u << 20;   // a demo is at most 384 KiB (lap_request.h)
@@ -151,23 +148,19 @@ ReplayTrack* kept_track(std::map<std::string, KeptTrack>& kept, const std::strin
 
 std::string answer_text(ReplayAnswer::Kind kind, const std::vector<unsigned long long>& laps,
                         const std::string& text) {
-    std::string body;
-    put(body, static_cast<std::uint8_t>(kind));
-    put(body, static_cast<std::uint32_t>(laps.size()));
-    for (unsigned long long lap : laps) put(body, static_cast<std::uint64_t>(lap));
-    return framed(body + text);
+    ReplayAnswer a;
+    a.kind = kind;
+    a.laps = laps;
+    (kind == ReplayAnswer::replayed ? a.ghost : a.why) = text;
+    return framed(replay_answer_message(a));
 }
 
 std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string& message) {
-    std::size_t at = 0;
-    std::uint32_t lap = 0, dir_size = 0, name_size = 0;
-    std::uint64_t last_frame = 0;
-    if (!take(message, at, lap) || !take(message, at, last_frame) || !take(message, at, dir_size) ||
-        !take(message, at, name_size) ||
-        message.size() - at < std::uint64_t{dir_size} + name_size || lap < 1 || lap > 1000000)
+    ReplayJob job;
+    if (!read_replay_job(message, job))
         return answer_text(ReplayAnswer::for_the_game, {}, "the job was not one the worker reads");
-    std::string dir = message.substr(at, dir_size), name = message.substr(at + dir_size, name_size);
-    std::string demo = message.substr(at + dir_size + name_size);
+    const std::string &dir = job.dir, &name = job.name, &demo = job.demo;
+    const std::uint32_t lap = static_cast<std::uint32_t>(job.lap);
 
     std::vector<KeyEvent> keys;
     std::string error;
@@ -179,7 +172,7 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
 
     std::vector<Player> frames;
     ReplayedLaps run =
-        replay_motion(*track, keys, last_frame, static_cast<int>(lap),
+        replay_motion(*track, keys, job.last_frame, job.lap,
                       [&frames](unsigned long long, const Player& p) { frames.push_back(p); });
     // The lap's frames as the game's trace holds them (%.17g gives each
     // double back exactly), numbered from 1.
@@ -199,6 +192,57 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
 }
 
 }   // namespace
+
+std::string replay_job_message(const ReplayJob& job) {
+    std::string body;
+    put(body, static_cast<std::uint32_t>(job.lap));
+    put(body, static_cast<std::uint64_t>(job.last_frame));
+    put(body, static_cast<std::uint32_t>(job.dir.size()));
+    put(body, static_cast<std::uint32_t>(job.name.size()));
+    return body + job.dir + job.name + job.demo;
+}
+
+bool read_replay_job(const std::string& body, ReplayJob& job) {
+    std::size_t at = 0;
+    std::uint32_t lap = 0, dir_size = 0, name_size = 0;
+    std::uint64_t last_frame = 0;
+    if (!take(body, at, lap) || !take(body, at, last_frame) || !take(body, at, dir_size) ||
+        !take(body, at, name_size) || body.size() - at < std::uint64_t{dir_size} + name_size ||
+        lap < 1 || lap > replay_lap_limit)
+        return false;
+    job.lap = static_cast<int>(lap);
+    job.last_frame = last_frame;
+    job.dir = body.substr(at, dir_size);
+    job.name = body.substr(at + dir_size, name_size);
+    job.demo = body.substr(at + dir_size + name_size);
+    return true;
+}
+
+std::string replay_answer_message(const ReplayAnswer& answer) {
+    std::string body;
+    put(body, static_cast<std::uint8_t>(answer.kind));
+    put(body, static_cast<std::uint32_t>(answer.laps.size()));
+    for (unsigned long long lap : answer.laps) put(body, static_cast<std::uint64_t>(lap));
+    return body + (answer.kind == ReplayAnswer::replayed ? answer.ghost : answer.why);
+}
+
+bool read_replay_answer(const std::string& body, ReplayAnswer& answer) {
+    std::size_t at = 0;
+    std::uint8_t kind = 0;
+    std::uint32_t count = 0;
+    if (!take(body, at, kind) || !take(body, at, count) || kind > ReplayAnswer::for_the_game ||
+        count > (body.size() - at) / 8)
+        return false;
+    answer = ReplayAnswer{};
+    answer.kind = static_cast<ReplayAnswer::Kind>(kind);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t frames = 0;
+        take(body, at, frames);
+        answer.laps.push_back(frames);
+    }
+    (answer.kind == ReplayAnswer::replayed ? answer.ghost : answer.why) = body.substr(at);
+    return true;
+}
 
 int replay_worker_main(int argc, char** argv) {
     int cpu_seconds = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -288,34 +332,14 @@ ReplayAnswer ReplayWorker::replay(const ReplayJob& job) {
         answer.why = "no replay worker could be started";
         return answer;
     }
-    std::string body;
-    put(body, static_cast<std::uint32_t>(job.lap));
-    put(body, static_cast<std::uint64_t>(job.last_frame));
-    put(body, static_cast<std::uint32_t>(job.dir.size()));
-    put(body, static_cast<std::uint32_t>(job.name.size()));
-    body += job.dir;
-    body += job.name;
-    body += job.demo;
+    std::string body = replay_job_message(job);
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.timeout_ms);
     std::string message;
     Got got = Got::closed;
     if (body.size() <= job_limit && send_all(socket_, framed(body), &deadline))
         got = read_message(socket_, message, answer_limit, &deadline);
     else if (Clock::now() >= deadline) got = Got::late;
-    std::size_t at = 0;
-    std::uint8_t kind = 0;
-    std::uint32_t count = 0;
-    if (got == Got::whole && take(message, at, kind) && take(message, at, count) &&
-        kind <= ReplayAnswer::for_the_game && count <= (message.size() - at) / 8) {
-        answer.kind = static_cast<ReplayAnswer::Kind>(kind);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint64_t frames = 0;
-            take(message, at, frames);
-            answer.laps.push_back(frames);
-        }
-        (answer.kind == ReplayAnswer::replayed ? answer.ghost : answer.why) = message.substr(at);
-        return answer;
-    }
+    if (got == Got::whole && read_replay_answer(message, answer)) return answer;
     // The worker is gone, late, or said what it cannot: it is not asked again.
     int status = 0;
     if (got != Got::late) {

@@ -67,6 +67,18 @@ private:
     int socket_ = -1;
 };
 
+// The messages between them, without the length before each: a job is
+// lap (32 bits), last frame (64), the folder's and the name's lengths (32
+// each), the folder, the name, the demo; an answer its kind (8 bits, replayed
+// or for_the_game), the number of laps (32), each lap's frames (64), then
+// the ghost or the reason; numbers as the machine has them. A reader takes
+// only a message of that form (lap 1 to replay_lap_limit), false otherwise.
+constexpr unsigned replay_lap_limit = 1000000;
+std::string replay_job_message(const ReplayJob& job);
+bool read_replay_job(const std::string& body, ReplayJob& job);
+std::string replay_answer_message(const ReplayAnswer& answer);
+bool read_replay_answer(const std::string& body, ReplayAnswer& answer);
+
 // The worker's side: `hoverpad-server --replay-worker SECONDS` (argv[2]).
 // Serves laps on descriptor 3 until it closes.
 int replay_worker_main(int argc, char** argv);
