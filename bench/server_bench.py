@@ -61,9 +61,9 @@ print('one replay (a child process, a lap of about 70 frames): %.1f ms, %.0f a s
 
 
 def cpu_seconds(pid):
-    """The CPU time of a process, of its children now (its replay workers) and
-    of those it waited for (the games of --full-replays)."""
-    total = 0.0
+    """The CPU time of a process (with the children it waited for: the games
+    of --full-replays), and of its children now (its replay workers)."""
+    own = workers = 0.0
     try:
         children = open('/proc/%d/task/%d/children' % (pid, pid)).read().split()
     except OSError:
@@ -73,8 +73,12 @@ def cpu_seconds(pid):
             fields = open('/proc/%d/stat' % q).read().rsplit(')', 1)[1].split()
         except OSError:
             continue
-        total += sum(int(f) for f in fields[11:15]) / os.sysconf('SC_CLK_TCK')
-    return total
+        seconds = sum(int(f) for f in fields[11:15]) / os.sysconf('SC_CLK_TCK')
+        if q == pid:
+            own += seconds
+        else:
+            workers += seconds
+    return own, workers
 
 
 def send(port, i):
@@ -120,12 +124,14 @@ for way, extra, count in (('the game in a child process (--full-replays)', ['--f
             with concurrent.futures.ProcessPoolExecutor(max_workers=clients) as pool:
                 statuses = sum(pool.map(send_all, [port] * clients, chunks), [])
             seconds = time.perf_counter() - start
-            used = cpu_seconds(p.pid) - used
+            now = cpu_seconds(p.pid)
+            own, workers = now[0] - used[0], now[1] - used[1]
             ok = statuses.count(201)
-            print('%s, %d core%s: %d laps in %.2f s: %.0f verified laps a second, %.0f a second per core, '
-                  '%.2f ms of CPU a lap%s' %
+            print('%s, %d core%s: %d laps in %.2f s: %.0f verified laps a second, %.0f a second per core; '
+                  'CPU a lap %.2f ms (the workers %.2f ms)%s' %
                   (way, cores, '' if cores == 1 else 's', count, seconds, ok / seconds, ok / seconds / cores,
-                   1000 * used / count, '' if ok == count else ' (%d not acknowledged!)' % (count - ok)))
+                   1000 * (own + workers) / count, 1000 * workers / count,
+                   '' if ok == count else ' (%d not acknowledged!)' % (count - ok)))
         finally:
             p.terminate()
             p.wait(timeout=60)
