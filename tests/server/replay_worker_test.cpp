@@ -19,6 +19,7 @@
 #include <fstream>
 #include <thread>
 
+#include "maths/trig.h"
 #include "server/replay_sandbox.h"
 #include "server/verify.h"
 #include "support/scratch_dir.h"
@@ -39,7 +40,8 @@ VerifyOptions options() {
     return o;
 }
 
-// The bench's ring: two circles of 48 walls, a lap a circle at full lock.
+// The bench's ring: two circles of 48 walls, a lap a circle at full lock (the
+// corners correctly rounded here, not by the C library: they need only be a ring).
 fs::path make_ring(const fs::path& dir) {
     fs::create_directories(dir);
     fs::copy_file(source / "data/walls1.pcx", dir / "walls1.pcx",
@@ -51,9 +53,8 @@ fs::path make_ring(const fs::path& dir) {
     for (double radius : {4.0, 15.0})
         for (int i = 0; i < 48; ++i) {
             double a = 2 * pi * i / 48, b = 2 * pi * (i + 1) / 48;
-            std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f 1\n", cx + radius * std::cos(a),
-                          1 + radius * std::sin(a), cx + radius * std::cos(b),
-                          1 + radius * std::sin(b));
+            std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f 1\n", cx + radius * cr_cos(a),
+                          1 + radius * cr_sin(a), cx + radius * cr_cos(b), 1 + radius * cr_sin(b));
             track << line;
         }
     return dir;
