@@ -18,8 +18,6 @@ namespace {
 
 TrackLimits limits{track_texture_limit, track_wall_limit};
 
-bool is_separator(char c) { return c == ' ' || c == '\n'; }
-
 // count records from the far heap, all bytes 0; null for none. False after
 // the message when the heap has no room for them.
 template <class Record>
@@ -42,16 +40,8 @@ void set_track_limits(TrackLimits given) { limits = given; }
 TrackLimits track_limits() { return limits; }
 
 void nextword(char* line, char* word) {
-    std::size_t skip = 0;
-    while (is_separator(line[skip])) ++skip;
-    std::memmove(line, line + skip, std::strlen(line + skip) + 1);
-    std::size_t n = 0;
-    while (line[n] != '\0' && !is_separator(line[n])) {
-        word[n] = line[n];
-        ++n;
-    }
-    word[n] = '\0';
-    std::memmove(line, line + n, std::strlen(line + n) + 1);
+    LineWords words(line);
+    words.next(word);
 }
 
 std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* filename) {
@@ -115,19 +105,22 @@ std::int16_t load_level(Texture** texture_array, Wall** wall_array, const char* 
     if (wall_count_refused(walls_read, why)) return refuse();
     if (!take_records(num_walls, wall_array)) return fail();
     Wall* walls = *wall_array;
+    const bool dot = strtod_point_is_dot();
     for (int i = 0; i < num_walls; ++i) {
         in.read_line();
+        LineWords words(in.line);
+        char word[track_line_size];
         double end[4];
         for (double& e : end) {
-            char word[track_line_size];
-            nextword(in.line, word);
-            e = std::strtod(word, nullptr);
+            words.next(word);
+            e = track_strtod(word, dot);
             if (wall_end_refused(word, e, why)) {
                 ended_early(in, "wall", i, num_walls, why);
                 return refuse();
             }
         }
-        long t_read = track_next_long(in.line);
+        words.next(word);
+        long t_read = track_strtol(word);
         std::int16_t t = track_int16(t_read);
         if (texture_number_refused(t_read, num_textures, why)) {
             ended_early(in, "wall", i, num_walls, why);

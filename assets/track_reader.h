@@ -31,6 +31,37 @@ std::int16_t track_int16(long v);
 // The next word of line as strtol reads it.
 long track_next_long(char* line);
 
+// The words of a line as nextword takes them, one after another, without
+// moving the rest of the line down after each: once done with, the line is
+// as those calls of nextword would have left it (what a missing line after
+// it reads).
+class LineWords {
+public:
+    explicit LineWords(char* line) : line_(line), at_(line) {}
+    ~LineWords();
+    LineWords(const LineWords&) = delete;
+    LineWords& operator=(const LineWords&) = delete;
+    // The next word into word (of track_line_size), "" past the last.
+    void next(char* word);
+
+private:
+    char* line_;
+    const char* at_;
+};
+
+// strtod(word, nullptr) and strtol(word, nullptr, 10), exactly, at a
+// fraction of their cost for the plain numbers a track holds: a decimal of
+// at most 19 digits and a point where its value is w * 10^e or w / 10^e with
+// w below 2^53 and e at most 22 takes one rounding, so one correctly rounded
+// multiplication or division gives the correctly rounded double strtod
+// gives. Everything else (spaces first, hex, inf, nan, more digits, bigger
+// exponents, a point other than '.') goes to strtod or strtol themselves.
+// dot: whether strtod's point is '.' now, as in the C locale the game runs
+// in (a setlocale could change it); a loader asks once.
+bool strtod_point_is_dot();
+double track_strtod(const char* word, bool dot = strtod_point_is_dot());
+long track_strtol(const char* word);
+
 // A refusal in the loader's words, without the "FILE:LINE: " it puts first.
 struct TrackRefusal {
     char why[track_line_size + 60];

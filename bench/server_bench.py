@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """How many laps hoverpad-server verifies a second: N laps (each a demo of
-its own, from a player of its own) sent at once to a server given C
-verifiers and C cores (taskset), on loopback, with SQLite; laps a second,
-and a second per core. Beside it, the cost of one replay alone (the game
-run headless in a child process, as the server runs it), which bounds it.
-A benchmark, not a test: it prints figures and checks only that every lap
-was acknowledged.
+its own, from a player of its own) sent at once to a server pinned to C
+cores (taskset, its verifiers the default two a core), on loopback, with
+SQLite; laps a second, a second per core, and the CPU time a lap took (the
+server's and its replay workers', from /proc). Each way of replaying in
+the same run: the game in a child process a lap (--full-replays, before
+the motion replay) and the motion replay in the server's workers. Beside
+them, the cost of one replay alone in a child process, which bounds the
+first. A benchmark, not a test: it prints figures and checks only that
+every lap was acknowledged.
 
-usage: server_bench.py SERVER GAME SOURCE_DIR [LAPS]"""
+usage: server_bench.py SERVER GAME SOURCE_DIR [LAPS]   (LAPS for the motion replay; a fifth of them
+for the game's, at least 200)"""
 import concurrent.futures
 import json
 import math
@@ -21,7 +25,7 @@ import time
 import urllib.request
 
 server_bin, game, source = sys.argv[1:4]
-laps = int(sys.argv[4]) if len(sys.argv) > 4 else 400
+laps = int(sys.argv[4]) if len(sys.argv) > 4 else 3000
 work = tempfile.mkdtemp(prefix='hoverpad-server-bench.')
 ring = os.path.join(work, 'tracks', 'ring')
 os.makedirs(ring)
@@ -54,36 +58,81 @@ for _ in range(runs):
 one = (time.perf_counter() - start) / runs
 print('one replay (a child process, a lap of about 70 frames): %.1f ms, %.0f a second on one core' % (one * 1000, 1 / one))
 
-for cores in (1, 2):
-    if cores > (os.cpu_count() or 1):
-        break
-    db = os.path.join(work, 'bench-%d.db' % cores)
-    args = ['taskset', '-c', ','.join(str(c) for c in range(cores)), server_bin, '--db', db, '--port', '0',
-            '--tracks', os.path.join(work, 'tracks'), '--verifiers', str(cores), '--key-iterations', '1000',
-            '--rate-address', '1000000', '--rate-player', '1000', '--threads', '256', '--work', work, '--game', game]
-    p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def cpu_seconds(pid):
+    """The CPU time of a process (with the children it waited for: the games
+    of --full-replays), and of its children now (its replay workers)."""
+    own = workers = 0.0
     try:
-        ready, _, _ = select.select([p.stdout], [], [], 30)
-        line = p.stdout.readline() if ready else ''
-        port = int(line.split('127.0.0.1:')[1].split('/')[0])
+        children = open('/proc/%d/task/%d/children' % (pid, pid)).read().split()
+    except OSError:
+        children = []
+    for q in [pid] + [int(c) for c in children]:
+        try:
+            fields = open('/proc/%d/stat' % q).read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        seconds = sum(int(f) for f in fields[11:15]) / os.sysconf('SC_CLK_TCK')
+        if q == pid:
+            own += seconds
+        else:
+            workers += seconds
+    return own, workers
 
-        def send(i):
-            body = json.dumps({'track': 'ring', 'player': 'bench %d' % i, 'key': 'bench-key-0123456789-%d' % i,
-                               'demo': demo(i), 'lap': 1}).encode()
-            r = urllib.request.Request('http://127.0.0.1:%d/api/laps' % port, data=body, method='POST',
-                                       headers={'Content-Type': 'application/json'})
-            with urllib.request.urlopen(r, timeout=300) as answer:
-                return answer.status
 
-        start = time.perf_counter()
-        with concurrent.futures.ThreadPoolExecutor(max_workers=128) as pool:
-            statuses = list(pool.map(send, range(laps)))
-        seconds = time.perf_counter() - start
-        ok = statuses.count(201)
-        print('%d cores, %d verifiers: %d laps in %.2f s: %.0f verified laps a second, %.0f a second per core%s' %
-              (cores, cores, laps, seconds, ok / seconds, ok / seconds / cores,
-               '' if ok == laps else ' (%d not acknowledged!)' % (laps - ok)))
-    finally:
-        p.terminate()
-        p.wait(timeout=60)
+def send(port, i):
+    body = json.dumps({'track': 'ring', 'player': 'bench %d' % i, 'key': 'bench-key-0123456789-%d' % i,
+                       'demo': demo(i), 'lap': 1}).encode()
+    r = urllib.request.Request('http://127.0.0.1:%d/api/laps' % port, data=body, method='POST',
+                               headers={'Content-Type': 'application/json'})
+    with urllib.request.urlopen(r, timeout=300) as answer:
+        return answer.status
+
+
+def send_all(port, laps_to_send):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=32) as pool:
+        return list(pool.map(lambda i: send(port, i), laps_to_send))
+
+
+clients = 4   # processes of 32 threads: 128 laps under way at once
+# The clients on other cores than the server's, where there are others.
+others = (os.sched_getaffinity(0) - {0, 1})
+if others:
+    os.sched_setaffinity(0, others)
+
+for way, extra, count in (('the game in a child process (--full-replays)', ['--full-replays'], max(200, laps // 5)),
+                          ('the motion replay in the server\'s workers', [], laps)):
+    for cores in (1, 2):
+        if cores > (os.cpu_count() or 1):
+            break
+        db = os.path.join(work, 'bench-%d-%d.db' % (cores, len(extra)))
+        args = ['taskset', '-c', ','.join(str(c) for c in range(cores)), server_bin, '--db', db, '--port', '0',
+                '--tracks', os.path.join(work, 'tracks'), '--key-iterations', '1000',
+                '--rate-address', '1000000', '--rate-player', '1000', '--threads', '256', '--work', work,
+                '--game', game] + extra
+        p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            ready, _, _ = select.select([p.stdout], [], [], 30)
+            line = p.stdout.readline() if ready else ''
+            port = int(line.split('127.0.0.1:')[1].split('/')[0])
+
+            used = cpu_seconds(p.pid)
+            start = time.perf_counter()
+            # Clients in processes of their own: one Python process sends only so many a second.
+            chunks = [list(range(k, count, clients)) for k in range(clients)]
+            with concurrent.futures.ProcessPoolExecutor(max_workers=clients) as pool:
+                statuses = sum(pool.map(send_all, [port] * clients, chunks), [])
+            seconds = time.perf_counter() - start
+            now = cpu_seconds(p.pid)
+            own, workers = now[0] - used[0], now[1] - used[1]
+            ok = statuses.count(201)
+            print('%s, %d core%s: %d laps in %.2f s: %.0f verified laps a second, %.0f a second per core; '
+                  'CPU a lap %.2f ms (the workers %.2f ms)%s' %
+                  (way, cores, '' if cores == 1 else 's', count, seconds, ok / seconds, ok / seconds / cores,
+                   1000 * (own + workers) / count, 1000 * workers / count,
+                   '' if ok == count else ' (%d not acknowledged!)' % (count - ok)))
+        finally:
+            p.terminate()
+            p.wait(timeout=60)
 shutil.rmtree(work, ignore_errors=True)

@@ -1,5 +1,6 @@
 #include "extras/best_laps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "assets/track.h"
 #include "platform/host/run/track_dirs.h"
 #include "extras/ghost_file.h"
+#include "extras/laps.h"
 #include "platform/host/files/atomic_file.h"
 
 namespace {
@@ -37,18 +39,68 @@ struct Fnv {
 
 }  // namespace
 
+namespace {
+
+bool add_file(Fnv& fnv, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) fnv.add(buffer, n);
+    std::fclose(f);
+    return true;
+}
+
+std::string hex(std::uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+}  // namespace
+
+std::string track_file_digest(const std::string& path) {
+    Fnv fnv;
+    return add_file(fnv, path) ? hex(fnv.h) : "";
+}
+
+std::string kept_best_of(const std::string& dir) {
+    const std::string file_digest = track_file_digest(dir + "/track");
+    const std::string folder = best_lap_path("0");
+    if (file_digest.empty() || folder.empty()) return "";
+    const std::string kept_dir = folder.substr(0, folder.rfind('/'));
+    DIR* d = opendir(kept_dir.c_str());
+    if (!d) return "";
+    unsigned long long best = 0;
+    int looked = 0;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind("best-", 0) != 0 || name.size() < 6 || name.compare(name.size() - 6, 6, ".ghost") != 0) continue;
+        if (++looked > 10000) break;
+        // The comments at the top say it all; the frames are not read.
+        std::FILE* f = std::fopen((kept_dir + "/" + name).c_str(), "rb");
+        if (!f) continue;
+        char line[4200];
+        bool same = false;
+        unsigned long long frames = 0;
+        for (int n = 0; n < 8 && std::fgets(line, sizeof line, f) && line[0] == '#'; ++n) {
+            std::string l(line);
+            l = l.substr(0, l.find_last_not_of("\r\n") + 1);
+            if (l == "# track file " + file_digest) same = true;
+            std::sscanf(l.c_str(), "# hoverpad ghost: a lap of %llu frames", &frames);
+        }
+        std::fclose(f);
+        if (same && frames > 0 && (best == 0 || frames < best)) best = frames;
+    }
+    closedir(d);
+    return best ? race_time(best) : "";
+}
+
 std::string track_digest(const Game* game) {
     Fnv fnv;
-    if (std::FILE* f = std::fopen("track", "rb")) {
-        char buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) fnv.add(buffer, n);
-        std::fclose(f);
-    }
+    add_file(fnv, "track");
     for (int i = 0; game->textures && i < num_textures; ++i) fnv.add(game->textures[i]);
     for (const Texture& t : game->sprite_frames) fnv.add(t);
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv.h));
-    return hex;
+    return hex(fnv.h);
 }
 
 std::string best_lap_path(const std::string& digest) {

@@ -4,8 +4,28 @@
 
 #include "platform/host/files/atomic_file.h"
 
+std::string ghost_track_line(const std::string& line) {
+    const std::string head = "# track ";
+    std::string digest = line.substr(0, line.find_last_not_of(" \r") + 1);
+    if (digest.compare(0, head.size(), head) != 0) return "";
+    digest = digest.substr(head.size());
+    if (digest.size() != 16 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return "";
+    return digest;
+}
+
 bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap,
-                 std::string& error) {
+                 std::string& error, std::string* track) {
+    if (track) {
+        // The comments come first; the first track line counts.
+        track->clear();
+        for (std::size_t at = 0; at < text.size() && text[at] == '#' && track->empty();) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            *track = ghost_track_line(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
     if (!parse_trace(text, name, lap, error)) {
         lap.clear();   // nothing of a refused file is raced
         return false;
@@ -25,11 +45,12 @@ bool parse_ghost(const std::string& text, const std::string& name, std::vector<T
     return true;
 }
 
-bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error) {
+bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error,
+                std::string* track) {
     std::string text;
     // Frames of at most a few hundred characters: a bigger file is no lap, nor is a stream without end.
     if (!read_text_file(path, "a ghost file", ghost_frame_limit * 256, text, error)) return false;
-    return parse_ghost(text, path, lap, error);
+    return parse_ghost(text, path, lap, error, track);
 }
 
 std::string ghost_text(const std::vector<std::string>& comments, const std::vector<TracePoint>& lap) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "extras/ghost_blend.h"
 #include "extras/laps.h"
 #include "extras/trace_file.h"
 #include "game/game.h"
@@ -29,22 +30,44 @@ struct RaceOptions {
     int hud_top = 3;     // the display's first row (below the window's --show-fps box when it has one)
     bool ghost = false;  // the lap to race drawn as a second hoverpad
     std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
+    std::string ghost_name;    // --ghost FILE's name, for what is said of it
+    std::string ghost_track;   // the track digest FILE names ("" when it names none)
     bool keep_best = false;  // read the track's best lap, and keep each better one
     RunEnd end;          // how lap `laps` ends the run
 };
 
-// The heads-up display's lines: "LAP K M:SS.ss" (the lap being driven and
-// its time so far), "LAST ..." and "BEST ..." ("-:--.--" before the first),
-// and, right-aligned, "SPEED P%" (of the top speed, negative reversing).
-struct HudText {
-    std::string lap, last, best, speed;
+// What the heads-up display shows, as the race hook knows it.
+struct HudState {
+    double speed = 0.0;              // of the top speed, negative reversing
+    std::size_t lap = 1;             // the lap being driven (after the last of --laps, that one)
+    int laps = 0;                    // --laps N, 0 for none
+    unsigned long long lap_frames = 0;   // the lap's time so far
+    unsigned long long last = 0, best = 0;   // frames; 0 for none (best: the kept one too)
+    bool gap_shown = false;          // just past the gate, with a lap to compare with
+    long long gap = 0;               // frames behind (+) or ahead (-) of the lap raced
+    bool new_best = false;           // the lap just done is a new best: its flash is lit
+    bool no_ghost = false;           // --ghost with no lap to race yet: said at the start
 };
-HudText hud_text(double speed, std::size_t lap, unsigned long long lap_frames,
-                 const std::vector<unsigned long long>& laps);
+
+// The heads-up display's lines: "LAP K M:SS.ss" ("LAP K/N ..." with --laps
+// N: the lap being driven and its time so far), "LAST ..." and "BEST ..."
+// ("-:--.--" for none), right-aligned "SPEED P%"; and in the middle, for a
+// few seconds after the gate, the gap to the lap raced in seconds ("+0.42"
+// behind, "-0.30" ahead) and "NEW BEST", or "NO GHOST YET" at the start.
+struct HudText {
+    std::string lap, last, best, speed, gap, note;
+};
+HudText hud_text(const HudState& state);
+
+// The frames a note of the gate stays, about three seconds; NEW BEST flashes
+// on and off every hud_flash_frames.
+constexpr unsigned long long hud_note_frames = 55, hud_flash_frames = 3;
 
 // Draws the display over width x height palette indices, a font pixel for
-// every 200 rows, its first row `top` font pixels down.
-void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top = 3);
+// every 200 rows, its first row `top` font pixels down. The gap is green
+// ahead, red behind; the note yellow.
+void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top = 3,
+              bool gap_ahead = false);
 
 class RaceHook : public FrameHook {
 public:
@@ -54,6 +77,8 @@ public:
     void frame_shown() override;
     Picture compose(const Screen& screen, const Picture& below, double between, double shape) override;
 
+    // What the display shows for the frame now.
+    HudState hud_state() const;
     // The frames of each lap counted so far.
     const std::vector<unsigned long long>& laps() const { return laps_; }
     // The ghost's frame for the picture of the lap's frame now, `between` of
@@ -84,14 +109,19 @@ private:
     std::vector<std::uint8_t> picture_;   // the picture below, with the display over it
     std::vector<TracePoint> lap_path_;    // the lap being driven, frame by frame
     std::string best_path_;
-    unsigned long long best_frames_ = 0;  // the best lap kept (0: none)
+    unsigned long long best_frames_ = 0;  // the best lap kept or driven (0: none)
+    long long gap_ = 0;                   // the last lap against the lap raced then
+    bool gap_shown_ = false;              // there was a lap to compare it with
+    bool beat_best_ = false;              // the last lap beat a best kept or driven before it
+    std::vector<std::uint8_t> ghost_mask_;   // the ghost's sprite pixels alone, 0 elsewhere
+    GhostBlend blend_;
     std::vector<bool> new_best_;          // each lap: better than every lap before it and the best kept
     bool keep_failed_ = false;
 
     void start();
-    void start_from_kept_best();
     void lap_done(unsigned long long frames);
-    void draw_ghost(const Picture& below, double between);
+    void read_kept_best(const std::string& digest);
+    void draw_ghost(const Screen& screen, const Picture& below, double between);
 };
 
 // Adds the hook to the run when its options ask for the race layer (added

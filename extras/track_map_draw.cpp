@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "extras/hud_font.h"
+#include "platform/host/present/hud_font.h"
 
 namespace {
 

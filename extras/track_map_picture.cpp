@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "extras/hud_font.h"
+#include "platform/host/present/hud_font.h"
 #include "platform/pc/font8x8.h"
 
 RgbPicture::RgbPicture(std::uint8_t* rgb, int width, int height)

@@ -26,7 +26,7 @@ public:
     void box(int x, int y, int w, int h, MapRgb c);
     // The PC's 8 x 8 font, any printable ASCII, its top-left at (x, y).
     void text8(int x, int y, const std::string& s, MapRgb c);
-    // The HUD's small font (extras/hud_font.h) scale times over, white with
+    // The HUD's small font (platform/host/present/hud_font.h) scale times over, white with
     // a black shadow.
     void small_text(int x, int y, int scale, const std::string& s);
     // Whether nothing has been drawn in the rectangle, all of it inside.

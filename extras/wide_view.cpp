@@ -16,23 +16,31 @@
 #include "render/wall_batch.h"
 #include "render/wall_strip.h"
 
-void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
-                      double y, double drop, double scale) {
+bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
+                       double y, double drop, double scale, SpritePlace* place) {
     const int n = view.detail;
     const SpriteSight sight = sprite_sight(camera, x, y);
     const double d = sight.d, c = sight.c, s = sight.s;
-    if (c < 0.1) return;
-    if (d < 0.5) return;
+    if (c < 0.1) return false;
+    if (d < 0.5) return false;
 
     int w = to_int16(sprite->width * scale / d);
     int hh = to_int16(sprite->height * scale / d);
     int o = to_int16(cr_acos(c) / 0.558505 * (160.0 * n));
     if (s < 0) o = -o;
     int x0 = o + (160 * n + view.side) - w / 2;
-    if (x0 > view.width - 1 || x0 + w - 1 < 0) return;
+    if (x0 > view.width - 1 || x0 + w - 1 < 0) return false;
     int y0 = to_int16(drop / d + static_cast<double>(100 * n) - hh / 2);
+    *place = SpritePlace{x0, y0, w, hh, c * d};
+    return true;
+}
+
+void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
+                      double y, double drop, double scale) {
+    SpritePlace place;
+    if (!wide_sprite_place(view, sprite, camera, x, y, drop, scale, &place)) return;
     draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
-                   SpritePlace{x0, y0, w, hh, c * d});
+                   place);
 }
 
 namespace {

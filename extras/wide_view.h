@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "render/sprite.h"
 
 struct WallSides;
 
@@ -42,6 +43,11 @@ struct SpriteTarget {
 // hidden where the depth row is nearer, clipped to the picture.
 void draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x,
                       double y, double drop, double scale);
+
+// Where that billboard falls in the target (draw_sprite_at draws it there);
+// false where it draws nothing.
+bool wide_sprite_place(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x,
+                       double y, double drop, double scale, SpritePlace* place);
 
 // Sizes the picture for detail 1 to 8 and side columns 0 and up.
 void size_wide_view(WideView* view, int detail, int side);

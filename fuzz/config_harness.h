@@ -23,16 +23,24 @@ inline std::string run_config_input(const std::uint8_t* data, std::size_t size) 
         if (!set_option_number(e, option_value_text(e, o), check))
             return std::string(e.name) + " " + option_value_text(e, o) + " out of " + option_range_text(e);
     }
+    // Every text the file can set passes its entry's check (key and button lists, the window's size).
+    for (const OptionEntry& e : option_table()) {
+        if (!e.config || e.kind != OptionKind::text || !e.check) continue;
+        std::string why;
+        if (!e.check(o.*e.text, why)) return std::string(e.name) + " read as '" + o.*e.text + "': " + why;
+    }
     // The menu's choices written into this text read back as chosen.
     Options chosen;
     chosen.laps = 7;
     chosen.fullscreen = true;
+    chosen.key_accelerate = "Q, Keypad 8";
     std::string updated = updated_config_text(std::string(reinterpret_cast<const char*>(data), size), chosen,
-                                              {"laps", "fullscreen"});
+                                              {"laps", "fullscreen", "key-accelerate"});
     Options back;
     std::vector<std::string> ignored;
     read_config_text("fuzz.cfg", updated, back, ignored);
-    if (back.laps != 7 || !back.fullscreen) return "the menu's laps and fullscreen did not read back as written";
+    if (back.laps != 7 || !back.fullscreen || back.key_accelerate != chosen.key_accelerate)
+        return "the menu's laps, fullscreen and keys did not read back as written";
     if (warnings.size() > 11) return std::to_string(warnings.size()) + " warnings, more than 11";
     for (const std::string& w : warnings) {
         if (w.rfind("fuzz.cfg:", 0) != 0) return "a warning without the file's name: " + w;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "assets/far_heap.h"
 #include "assets/pcx.h"
 #include "assets/track.h"
+#include "assets/track_reader.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "platform/pc/machine.h"
@@ -113,8 +115,28 @@ inline std::string write_track_input(const TrackInput& in) {
     return "";
 }
 
+// The loader's numbers are strtod's and strtol's: every word of the text
+// (split at the loader's separators and at NUL) must read the same by both.
+inline std::string numbers_differ(const std::string& text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find_first_of(std::string(" \n\0", 3), from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, std::min<std::size_t>(to - from, track_line_size - 1));
+        double fast = track_strtod(word.c_str()), slow = std::strtod(word.c_str(), nullptr);
+        if (std::memcmp(&fast, &slow, sizeof fast) != 0)
+            return "track_strtod(\"" + word + "\") is not strtod's " + std::to_string(slow);
+        if (track_strtol(word.c_str()) != std::strtol(word.c_str(), nullptr, 10))
+            return "track_strtol(\"" + word + "\") is not strtol's";
+        from = to + 1;
+    }
+    return "";
+}
+
 inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
     TrackInput in = split_track_input(data, size);
+    std::string differ = numbers_differ(in.track);
+    if (!differ.empty()) return differ;
     if (in.track.find('/') != std::string::npos) return "";
     std::string unwritten = write_track_input(in);
     if (!unwritten.empty()) return unwritten;

@@ -7,11 +7,17 @@
 // one line. The JSON strings the server writes read back as what they hold,
 // and a static file's path from the request's text (site_file) is "" or
 // inside the site's folder.
+//
+// Replay input: a message between the server and a replay worker
+// (server/replay_worker.h), its first byte saying which: even a job, odd an
+// answer. Read, it is within its bounds and written again gives the same
+// bytes.
 #pragma once
 #include <string>
 
 #include "server/json.h"
 #include "server/lap_request.h"
+#include "server/replay_worker.h"
 #include "server/routes.h"
 
 namespace fuzz_harness {
@@ -50,6 +56,26 @@ inline std::string run_request_input(const std::uint8_t* data, std::size_t size,
         std::string file = site_file(site, path);
         if (!file.empty() && file.compare(0, site.size() + 1, site + "/") != 0)
             return "site_file gave " + file + ", outside the site";
+    }
+    return "";
+}
+
+inline std::string run_replay_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return "";
+    std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] % 2 == 0) {
+        ReplayJob job;
+        if (!read_replay_job(body, job)) return "";
+        if (job.lap < 1 || static_cast<unsigned>(job.lap) > replay_lap_limit)
+            return "a job read with its lap out of bounds";
+        if (replay_job_message(job) != body) return "a job read does not write again as it was";
+    } else {
+        ReplayAnswer answer;
+        if (!read_replay_answer(body, answer)) return "";
+        if (answer.kind != ReplayAnswer::replayed && answer.kind != ReplayAnswer::for_the_game)
+            return "an answer read of a kind a worker never sends";
+        if (replay_answer_message(answer) != body)
+            return "an answer read does not write again as it was";
     }
     return "";
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: the start-up loading (track, texture pictures, sprite
 // sheet) on any track text and up to two pictures, then the release of every
-// block. Input layout: see fuzz/harness.h.
+// block; and every word of the text read by the loader's number readers as
+// strtod and strtol read it. Input layout: see fuzz/harness.h.
 #include <cstdio>
 #include <cstdlib>
 

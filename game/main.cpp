@@ -4,9 +4,11 @@
 // beside it. HOVERPAD_RAY_KERNEL, which picks the ray search's kernel, is
 // read before anything starts.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "assets/track.h"
+#include "extras/best_laps.h"
 #include "extras/lap_submit.h"
 #include "extras/race.h"
 #include "extras/sound/sound_hook.h"
@@ -16,12 +18,31 @@
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
+#include "platform/host/menu/front_door_sounds.h"
 #include "platform/host/menu/front_door_session.h"
 #include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
 namespace {
 Game game;
+
+// The front door's sounds, heard by the race's sound hook.
+class DoorSounds : public FrontDoorSounds {
+public:
+    explicit DoorSounds(SoundHook* sound) : sound_(sound) {}
+    void cue(Cue cue) override {
+        switch (cue) {
+        case Cue::count: sound_->cue(SoundCue::countdown); break;
+        case Cue::go: sound_->cue(SoundCue::countdown_go); break;
+        case Cue::move: sound_->cue(SoundCue::menu_move); break;
+        case Cue::choose: sound_->cue(SoundCue::menu_choose); break;
+        }
+    }
+    void pause(bool paused) override { sound_->pause(paused); }
+
+private:
+    SoundHook* sound_;
+};
 
 // One race as a run plays it: the extras given the run, the game from its
 // start to its end, the laps reported.
@@ -42,7 +63,13 @@ int race(Run& run, RaceReport* report) {
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
+    std::unique_ptr<DoorSounds> heard;
+    if (sound && run.kind() == RunKind::menu) {
+        heard = std::make_unique<DoorSounds>(sound);
+        run.set_front_door_sounds(heard.get());
+    }
     int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
+    if (heard) run.set_front_door_sounds(nullptr);
     if (sound && !sound->finish(error)) {
         if (!error.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         if (status == 0) status = 1;
@@ -78,10 +105,14 @@ int main(int argc, char** argv) {
     case RunKind::menu:
         // Each race from the menu starts as a new process would: the
         // machine switched on afresh (start_race), the game's state new.
-        return run.power_off(run_front_door(run, [](Run& r, RaceReport& report) {
-            game = Game{};
-            return race(r, &report);
-        }));
+        // The kept bests are the player's: a script's headless menu shows none unless given --keep-best.
+        return run.power_off(run_front_door(
+            run,
+            [](Run& r, RaceReport& report) {
+                game = Game{};
+                return race(r, &report);
+            },
+            options.headless && !options.keep_best ? BestFunction() : BestFunction(kept_best_of)));
     case RunKind::game: break;
     }
     return run.power_off(race(run, nullptr));

@@ -1,5 +1,7 @@
 #include "render/search_cost.h"
 
+#include <vector>
+
 #include "maths/trig.h"
 #include "render/ray_kernel.h"
 #include "render/ray_search.h"
@@ -25,26 +27,32 @@ double lane_cost() {
 
 SearchCost view_search_cost(WallGrid* grid, const WallBatch* batch) {
     const double cameras[][2] = {{0.0, -2.0}, {8.0, -2.0}, {-8.0, -2.0}, {0.0, 6.0}, {0.0, -10.0}};
+    const double headings[] = {0.0, 90.0, 180.0, 270.0};
+    // The same rays' directions from every camera: worked out once.
+    struct Direction {
+        double dx, dy;
+    };
+    std::vector<Direction> directions;
+    for (double heading : headings)
+        for (int i = -160; i <= 159; ++i) {
+            Direction d;
+            cr_sincos((i * 0.2 + heading) * 0.017453, &d.dx, &d.dy);
+            directions.push_back(d);
+        }
     SearchCost cost{0.0, 0.0};
     const double lane = lane_cost();
     long rays = 0;
-    WallSides sides;
     for (const auto& camera : cameras) {
         const double x = camera[0], y = camera[1];
-        split_wall_batch(batch, x, &sides);
-        for (double heading : {0.0, 90.0, 180.0, 270.0})
-            for (int i = -160; i <= 159; ++i) {
-                double dx, dy;
-                cr_sincos((i * 0.2 + heading) * 0.017453, &dx, &dy);
-                const WallLanes& l = dx > 0 ? sides.right : sides.left;
-                double batch_cost = batch_ray + lane * (l.sloped_lanes + l.upright_lanes);
-                cost.batch += batch_cost;
-                GridHit hit = nearest_in_grid(grid, x, y, dx, dy, 1.1, 1000000.0);
-                GridWalk walk = last_grid_walk();
-                cost.grid += grid_ray + grid_cell * walk.cells + grid_wall * walk.walls +
-                             (hit.exact ? 0.0 : batch_cost);
-                ++rays;
-            }
+        const SideLanes lanes = count_side_lanes(batch, x);
+        for (const Direction& d : directions) {
+            double batch_cost = batch_ray + lane * (d.dx > 0 ? lanes.right : lanes.left);
+            cost.batch += batch_cost;
+            GridHit hit = nearest_in_grid(grid, x, y, d.dx, d.dy, 1.1, 1000000.0);
+            GridWalk walk = last_grid_walk();
+            cost.grid += grid_ray + grid_cell * walk.cells + grid_wall * walk.walls + (hit.exact ? 0.0 : batch_cost);
+            ++rays;
+        }
     }
     if (rays > 0) {
         cost.grid /= static_cast<double>(rays);

@@ -18,22 +18,49 @@ unsigned slope_hash(double slope, int bits) {
 }  // namespace
 
 void build_slope_index(SlopeIndex* index, const Wall* walls, int count) {
-    std::vector<int> sloped;
+    // The runs found through the hash itself, in one pass over the walls
+    // (no sort): each slot holds a run while they are counted, then the
+    // run's first entry.
+    std::vector<int> run_of;   // per sloped wall, in wall order
+    std::vector<int> run_size;
+    std::vector<double> run_slope;
+    run_of.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t n = 0;
     for (int j = 0; j < count; ++j)
-        if (walls[j].x2 - walls[j].x1 != 0.0 && !std::isnan(walls[j].slope)) sloped.push_back(j);
-    std::stable_sort(sloped.begin(), sloped.end(), [walls](int a, int b) { return walls[a].slope < walls[b].slope; });
-    index->slopes.resize(sloped.size());
-    index->walls = sloped;
-    for (std::size_t i = 0; i < sloped.size(); ++i) index->slopes[i] = walls[sloped[i]].slope;
+        if (walls[j].x2 - walls[j].x1 != 0.0 && !std::isnan(walls[j].slope)) ++n;
     index->bits = 4;
-    while ((std::size_t{1} << index->bits) < 2 * sloped.size()) ++index->bits;
+    while ((std::size_t{1} << index->bits) < 2 * n) ++index->bits;
     index->slot.assign(std::size_t{1} << index->bits, -1);
     const unsigned mask = (1u << index->bits) - 1;
-    for (std::size_t i = 0; i < sloped.size(); ++i) {
-        if (i > 0 && index->slopes[i] == index->slopes[i - 1]) continue;   // a run's first stands for it
-        unsigned h = slope_hash(index->slopes[i], index->bits);
-        while (index->slot[h] >= 0) h = (h + 1) & mask;
-        index->slot[h] = static_cast<int>(i);
+    for (int j = 0; j < count; ++j) {
+        const Wall& w = walls[j];
+        if (w.x2 - w.x1 == 0.0 || std::isnan(w.slope)) continue;
+        unsigned h = slope_hash(w.slope, index->bits);
+        while (index->slot[h] >= 0 && run_slope[index->slot[h]] != w.slope) h = (h + 1) & mask;
+        if (index->slot[h] < 0) {
+            index->slot[h] = static_cast<int>(run_size.size());
+            run_size.push_back(0);
+            run_slope.push_back(w.slope);
+        }
+        ++run_size[index->slot[h]];
+        run_of.push_back(index->slot[h]);
+    }
+    std::vector<int> run_first(run_size.size());
+    for (std::size_t r = 0, at = 0; r < run_size.size(); ++r) {
+        run_first[r] = static_cast<int>(at);
+        at += static_cast<std::size_t>(run_size[r]);
+    }
+    for (int& s : index->slot)
+        if (s >= 0) s = run_first[s];
+    index->slopes.resize(n);
+    index->walls.resize(n);
+    std::vector<int> next = run_first;
+    for (int j = 0, i = 0; j < count; ++j) {
+        const Wall& w = walls[j];
+        if (w.x2 - w.x1 == 0.0 || std::isnan(w.slope)) continue;
+        int at = next[run_of[i++]]++;
+        index->slopes[at] = w.slope;
+        index->walls[at] = j;
     }
 }
 

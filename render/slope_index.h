@@ -2,9 +2,10 @@
 // parallel to a ray: check_intersect meets those only when the ray is on
 // their line, at their nearer end point, even behind the origin, so a
 // search through space never finds them and the SIMD kernels' lanes never
-// keep them. The slopes in order (NaN left out), ties in wall order, and a
-// hash of each run's first entry (-0.0 and 0.0 alike), of 2^bits slots, at
-// least twice the slopes. The wall batch and the wall grid both look
+// keep them. The slopes in runs of equal slopes (NaN left out; -0.0 and 0.0
+// alike), each in wall order, the runs in the order of their first walls,
+// and a hash of each run's first entry, of 2^bits slots, at least twice the
+// slopes. The wall batch and the wall grid both look
 // slopes up here.
 #pragma once
 #include <vector>
@@ -12,8 +13,8 @@
 #include "common/records.h"
 
 struct SlopeIndex {
-    std::vector<double> slopes;
-    std::vector<int> walls;   // the wall of each entry
+    std::vector<double> slopes;   // each wall's own, the sign of a zero kept
+    std::vector<int> walls;       // the wall of each entry
     std::vector<int> slot;    // a run's first entry, -1 for an empty slot
     int bits = 0;
 };

@@ -98,14 +98,18 @@ void build_batch(WallBatch* b, const Wall* walls, int count) {
 // those wholly beyond the origin's x on the other side by more than
 // 2 (2^-20 + 2^-51 |extent|) as computed here; the exact gap is then more
 // than the margin plus the slack of the t test.
+bool wholly_behind(const WallBatch* b, double x, bool right, double low, double high, double extent) {
+    if (b->reach < 0.0) return false;
+    double gap = right ? x - high : low - x;
+    return gap > 2.0 * (0x1p-20 + 0x1p-51 * std::fabs(extent) + 0x1p-1000);
+}
+
 void keep_side(const WallBatch* b, double x, bool right, WallLanes* side) {
     const WallLanes& all = b->lanes;
     make_room(side, b->count);
     side->sloped = side->upright = 0;
     auto wholly_behind = [&](double low, double high, double extent) {
-        if (b->reach < 0.0) return false;
-        double gap = right ? x - high : low - x;
-        return gap > 2.0 * (0x1p-20 + 0x1p-51 * std::fabs(extent) + 0x1p-1000);
+        return ::wholly_behind(b, x, right, low, high, extent);
     };
     for (int k = 0; k < all.sloped; ++k) {
         const Wall& w = b->walls[all.s_wall[k]];
@@ -144,6 +148,20 @@ void split_wall_batch(const WallBatch* batch, double x, WallSides* sides) {
     sides->x = x;
     keep_side(batch, x, true, &sides->right);
     keep_side(batch, x, false, &sides->left);
+}
+
+SideLanes count_side_lanes(const WallBatch* batch, double x) {
+    const WallLanes& all = batch->lanes;
+    int sloped[2] = {0, 0}, upright[2] = {0, 0};   // right, left
+    for (int k = 0; k < all.sloped; ++k) {
+        const Wall& w = batch->walls[all.s_wall[k]];
+        double low = std::min(w.x1, w.x2), high = std::max(w.x1, w.x2);
+        for (int s = 0; s < 2; ++s) sloped[s] += !wholly_behind(batch, x, s == 0, low, high, all.s_extent[k]);
+    }
+    for (int k = 0; k < all.upright; ++k)
+        for (int s = 0; s < 2; ++s) upright[s] += !wholly_behind(batch, x, s == 0, all.u_x1[k], all.u_x1[k], 0.0);
+    auto lanes = [](int n) { return (n + 7) / 8 * 8; };
+    return SideLanes{lanes(sloped[0]) + lanes(upright[0]), lanes(sloped[1]) + lanes(upright[1])};
 }
 
 Point batch_hit_point(const WallBatch* batch, double x, double y, double dx, double dy, int wall) {

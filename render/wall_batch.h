@@ -81,6 +81,13 @@ struct WallSides {
 };
 void split_wall_batch(const WallBatch* batch, double x, WallSides* sides);
 
+// The lanes (sloped and upright) split_wall_batch gives each side, counted
+// without laying them out.
+struct SideLanes {
+    int right, left;
+};
+SideLanes count_side_lanes(const WallBatch* batch, double x);
+
 // Where the ray met wall (a wall the search chose for it): the point
 // check_intersect leaves in hit for it, bit for bit.
 Point batch_hit_point(const WallBatch* batch, double x, double y, double dx, double dy, int wall);

@@ -1,17 +1,20 @@
 // hoverpad-server: online leaderboards whose every lap is proven. Each lap
 // sent is a demo the server replays with the game itself before it ranks
 // it; the lap time is the one the replay measures. See docs/server.md.
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include <httplib.h>
 
+#include "server/replay_worker.h"
 #include "server/routes.h"
 #include "server/server_context.h"
 
@@ -21,12 +24,18 @@
 
 namespace {
 
-std::string beside_this(const std::string& name) {
+// This binary's path ("" when it cannot be told).
+std::string this_binary() {
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return name;
+    if (n <= 0) return "";
     exe[n] = '\0';
-    std::string dir(exe);
+    return exe;
+}
+
+std::string beside_this(const std::string& name) {
+    std::string dir = this_binary();
+    if (dir.empty()) return name;
     return dir.substr(0, dir.find_last_of('/') + 1) + name;
 }
 
@@ -38,6 +47,8 @@ int die(const std::string& message, int status = 1) {
 }   // namespace
 
 int main(int argc, char** argv) {
+    // The server started again as one of its own replay workers (replay_worker.h).
+    if (argc >= 2 && std::strcmp(argv[1], "--replay-worker") == 0) return replay_worker_main(argc, argv);
     ServerOptions options;
     std::string error;
     if (!parse_server_options(argc, argv, options, error)) return die(error, 2);
@@ -89,10 +100,20 @@ int main(int argc, char** argv) {
     verify.limits.timeout_ms = static_cast<int>(options.replay_seconds * 1000);
     verify.limits.cpu_seconds = static_cast<int>(options.replay_seconds + 1);
     verify.limits.address_space = options.replay_memory << 20;
+    verify.full_replays = options.full_replays;
+    // This binary by its path: under valgrind or a debugger /proc/self/exe is theirs.
+    if (!this_binary().empty()) verify.worker.program = this_binary();
+    verify.worker.address_space = verify.limits.address_space;
+    verify.worker.cpu_seconds = verify.limits.cpu_seconds;
+    verify.worker.timeout_ms = verify.limits.timeout_ms;
     Verifiers verifiers(source, tracks, verify);
-    unsigned cores = std::thread::hardware_concurrency();
+    // Two a core it may run on (taskset, a container's CPUs): a verifier
+    // waits on its replay worker and the database's disk as often as it works.
+    cpu_set_t cpus;
+    int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
     verifiers.start(options.verifiers > 0 ? static_cast<int>(options.verifiers)
-                                          : static_cast<int>(cores ? cores : 1));
+                                          : 2 * (cores > 0 ? cores : 1));
 
     Players players(static_cast<int>(options.key_iterations));
     RateLimit by_address(static_cast<double>(options.rate_address),

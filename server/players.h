@@ -2,7 +2,8 @@
 // under a name takes it, its key kept only as a slow salted hash
 // (key_hash.h); later laps under the name need the same key. A key once
 // checked is remembered in memory (as a SHA-256 with the stored hash), so a
-// player's laps after the first cost no slow hash.
+// player's laps after the first cost no slow hash, and the first lap one:
+// the hash a new name takes is made of the key it was sent with.
 #pragma once
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@ public:
 
 private:
     bool checked(const std::string& name, const std::string& key, const std::string& stored);
+    void remember(const std::string& name, const std::string& key, const std::string& stored);
     int iterations_;
     std::mutex mutex_;
     std::unordered_map<std::string, std::string>

@@ -57,7 +57,7 @@ const std::vector<Entry>& table() {
         text("work", "DIR", &ServerOptions::work,
              "where replays run, each in a private folder (default $TMPDIR)"),
         number("verifiers", &ServerOptions::verifiers, 0, 1024,
-               "replays at once (default 0: one a core)"),
+               "replays at once (default 0: two a core)"),
         number("threads", &ServerOptions::threads, 1, 4096, "requests served at once (default 64)"),
         number(
             "db-connections", &ServerOptions::db_connections, 1, 1000,
@@ -76,6 +76,8 @@ const std::vector<Entry>& table() {
                "a replay's memory in MiB (1024; 0: none)"),
         number("wait-seconds", &ServerOptions::wait_seconds, 1, 3600,
                "how long a request waits for its lap to be verified (60)"),
+        flag("full-replays", &ServerOptions::full_replays,
+             "replay every lap with the game in a child process, not the motion replay"),
         flag("help", &ServerOptions::help, "show the options"),
         flag("version", &ServerOptions::version, "show the version"),
     };

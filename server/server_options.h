@@ -12,7 +12,7 @@ struct ServerOptions {
     std::string site;   // the page's folder, served as static files
     std::string game;   // the hoverpad binary ("": the one beside the server)
     std::string work;   // where replays run ("": $TMPDIR, else /tmp)
-    long long verifiers = 0;   // verification threads (0: one a core)
+    long long verifiers = 0;   // verification threads (0: two a core)
     long long threads = 64;   // requests served at once
     long long db_connections = 32;   // the requests' connections to the database, at most
     long long rate_address = 30;   // laps a minute an address may send
@@ -22,6 +22,7 @@ struct ServerOptions {
     long long replay_seconds = 30;   // a replay's wall-clock limit
     long long replay_memory = 1024;   // a replay's address space, MiB (0: none)
     long long wait_seconds = 60;   // a request waits this long for its lap's outcome
+    bool full_replays = false;   // every lap replayed by the game in a child process
     bool help = false, version = false;
 };
 

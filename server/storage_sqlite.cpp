@@ -1,12 +1,18 @@
 // The SQLite store: one file, WAL, the commit that ends a job synced before
-// it returns (synchronous=FULL), a busy timeout so the server's threads take turns;
-// every statement is prepared with bound parameters.
+// it returns (synchronous=FULL); the server's connections take turns to
+// write through one lock of the process's own (one server a database), so
+// none waits in SQLite's busy handler, which sleeps in steps of up to 100 ms
+// and made the writers take turns far slower than they write (the busy
+// timeout stays for anything else holding the file); every statement is
+// prepared with bound parameters.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <mutex>
+#include <unordered_map>
 
 #include "server/storage.h"
 
@@ -33,13 +39,37 @@ CREATE TABLE IF NOT EXISTS bests (
 CREATE INDEX IF NOT EXISTS bests_board ON bests (track, frames, lap_id);
 )";
 
+// The statements of one connection, each prepared once (SQLite's parser
+// was the better part of a request's time), known by their text's address.
+class Prepared {
+public:
+    explicit Prepared(sqlite3* db) : db_(db) {}
+    ~Prepared() {
+        for (auto& kept : statements_) sqlite3_finalize(kept.second);
+    }
+    sqlite3* db() const { return db_; }
+    sqlite3_stmt* get(const char* sql) {
+        sqlite3_stmt*& s = statements_[sql];
+        if (!s && sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+            statements_.erase(sql);
+            throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+        }
+        return s;
+    }
+
+private:
+    sqlite3* db_;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+// One use of a prepared statement: reset, and its values let go, after it.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
-            throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    Statement(Prepared& prepared, const char* sql) : db_(prepared.db()), s_(prepared.get(sql)) {}
+    ~Statement() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
     }
-    ~Statement() { sqlite3_finalize(s_); }
     Statement& bind(int i, long long v) {
         check(sqlite3_bind_int64(s_, i, v));
         return *this;
@@ -99,10 +129,16 @@ sqlite3* open_db(const std::string& path) {
     return db;
 }
 
-// A write transaction, rolled back unless committed.
+// The turn to write, for the connections of this process.
+std::mutex& writer_turn() {
+    static std::mutex turn;
+    return turn;
+}
+
+// A write transaction, in this connection's turn, rolled back unless committed.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { exec(db, "BEGIN IMMEDIATE"); }
+    explicit Transaction(sqlite3* db) : turn_(writer_turn()), db_(db) { exec(db, "BEGIN IMMEDIATE"); }
     ~Transaction() {
         if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -112,6 +148,7 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> turn_;
     sqlite3* db_;
     bool done_ = false;
 };
@@ -131,11 +168,12 @@ private:
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(const std::string& path) : db_(open_db(path)) {}
-    ~SqliteStorage() override { sqlite3_close(db_); }
+    explicit SqliteStorage(const std::string& path) : db_(open_db(path)), prepared_(db_) {}
+    // Closed once the statements are finalized, after this.
+    ~SqliteStorage() override { sqlite3_close_v2(db_); }
 
     bool find_player(const std::string& name, PlayerRecord& player) override {
-        Statement s(db_, "SELECT id, key_hash FROM players WHERE name = ?1");
+        Statement s(prepared_, "SELECT id, key_hash FROM players WHERE name = ?1");
         s.bind(1, name);
         if (!s.step()) return false;
         player.id = s.integer(0);
@@ -143,7 +181,8 @@ public:
         return true;
     }
     bool add_player(const std::string& name, const std::string& key_hash) override {
-        Statement s(db_,
+        std::lock_guard<std::mutex> turn(writer_turn());
+        Statement s(prepared_,
                     "INSERT INTO players (name, key_hash, created) VALUES (?1, ?2, ?3) ON CONFLICT "
                     "DO NOTHING");
         s.bind(1, name)
@@ -154,7 +193,7 @@ public:
     }
     long long enqueue(const Job& job, const std::string& digest) override {
         Transaction t(db_);
-        Statement add(db_,
+        Statement add(prepared_,
                       "INSERT INTO jobs (player_id, track, lap, demo, digest, created, "
                       "claimed_frames, claimed_time) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
@@ -166,8 +205,7 @@ public:
             .bind(5, digest);
         add.bind(6, static_cast<long long>(std::time(nullptr))).bind(7, job.claimed_frames);
         add.bind(8, job.claimed_time).step();
-        Statement find(
-            db_,
+        Statement find(prepared_,
             "SELECT id FROM jobs WHERE player_id = ?1 AND track = ?2 AND lap = ?3 AND digest = ?4");
         find.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest);
         if (!find.step()) throw StorageError("SQLite: the job just queued is not there");
@@ -177,7 +215,7 @@ public:
     }
     bool take_job(Job& job) override {
         Transaction t(db_);
-        Statement s(db_,
+        Statement s(prepared_,
                     "UPDATE jobs SET state = 'running' WHERE id = (SELECT id FROM jobs WHERE state "
                     "= 'queued' "
                     "ORDER BY id LIMIT 1) RETURNING id, player_id, track, lap, demo, "
@@ -201,7 +239,7 @@ public:
         Transaction t(db_);
         long long now = static_cast<long long>(std::time(nullptr));
         outcome.lap_id = 0;
-        Statement done(db_,
+        Statement done(prepared_,
                        "UPDATE jobs SET state = 'done', status = ?2, reason = ?3, frames = ?4 "
                        "WHERE id = ?1 AND state = 'running'");
         done.bind(1, job.id).bind(2, outcome.status).bind(3, outcome.reason);
@@ -211,7 +249,7 @@ public:
             return;
         }
         if (outcome.status == 201) {
-            Statement lap(db_,
+            Statement lap(prepared_,
                           "INSERT INTO laps (job_id, player_id, track, frames, created, ghost) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
             lap.bind(1, job.id).bind(2, job.player_id).bind(3, job.track);
@@ -219,25 +257,24 @@ public:
             if (!lap.step()) throw StorageError("SQLite: the lap was not added");
             outcome.lap_id = lap.integer(0);
             while (lap.step()) {}
-            Statement best(
-                db_,
+            Statement best(prepared_,
                 "INSERT INTO bests (track, player_id, lap_id, frames) VALUES (?1, ?2, ?3, ?4) "
                 "ON CONFLICT (track, player_id) DO UPDATE SET lap_id = excluded.lap_id, "
                 "frames = excluded.frames WHERE excluded.frames < bests.frames");
             best.bind(1, job.track).bind(2, job.player_id).bind(3, outcome.lap_id);
             best.bind(4, static_cast<long long>(outcome.frames)).step();
-            Statement linked(db_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
+            Statement linked(prepared_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
             linked.bind(1, job.id).bind(2, outcome.lap_id).step();
         }
         t.commit();
     }
     void release_job(const Job& job) override {
-        Statement s(db_, "UPDATE jobs SET state = 'queued' WHERE id = ?1 AND state = 'running'");
+        std::lock_guard<std::mutex> turn(writer_turn());
+        Statement s(prepared_, "UPDATE jobs SET state = 'queued' WHERE id = ?1 AND state = 'running'");
         s.bind(1, job.id).step();
     }
     JobOutcome outcome(long long job_id) override {
-        Statement s(
-            db_,
+        Statement s(prepared_,
             "SELECT status, reason, lap_id, frames FROM jobs WHERE id = ?1 AND state = 'done'");
         s.bind(1, job_id);
         JobOutcome o;
@@ -249,8 +286,7 @@ public:
         return o;
     }
     long long rank_of(long long lap_id) override {
-        Statement s(
-            db_,
+        Statement s(prepared_,
             "SELECT 1 + COUNT(*) FROM bests b, laps l WHERE l.id = ?1 AND b.track = l.track "
             "AND b.player_id <> l.player_id AND (b.frames < l.frames OR (b.frames = l.frames AND "
             "b.lap_id < l.id))");
@@ -258,7 +294,7 @@ public:
         return s.step() ? s.integer(0) : 0;
     }
     std::vector<BoardRow> board(const std::string& track, int limit) override {
-        Statement s(db_,
+        Statement s(prepared_,
                     "SELECT p.name, b.frames, b.lap_id, l.created FROM bests b JOIN players p ON "
                     "p.id = b.player_id "
                     "JOIN laps l ON l.id = b.lap_id WHERE b.track = ?1 ORDER BY b.frames, b.lap_id "
@@ -277,19 +313,20 @@ public:
         return rows;
     }
     bool ghost(long long lap_id, std::string& text) override {
-        Statement s(db_, "SELECT ghost FROM laps WHERE id = ?1");
+        Statement s(prepared_, "SELECT ghost FROM laps WHERE id = ?1");
         s.bind(1, lap_id);
         if (!s.step()) return false;
         text = s.text(0);
         return true;
     }
     long long queued() override {
-        Statement s(db_, "SELECT COUNT(*) FROM jobs WHERE state <> 'done'");
+        Statement s(prepared_, "SELECT COUNT(*) FROM jobs WHERE state <> 'done'");
         return s.step() ? s.integer(0) : 0;
     }
 
 private:
     sqlite3* db_;
+    Prepared prepared_;
 };
 
 }   // namespace

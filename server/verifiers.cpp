@@ -6,13 +6,26 @@
 
 namespace {
 // How often an idle thread looks for jobs other servers queued, and a
-// waiting request for an outcome another server wrote.
+// waiting request for an outcome another server wrote. A SQLite database
+// has no other server: every outcome is this server's, told at once, and a
+// request looks in the database once (the job may have been done before it
+// waited), then seldom, in case.
 constexpr auto idle_look = std::chrono::milliseconds(50);
 constexpr auto outcome_look = std::chrono::milliseconds(100);
+constexpr auto own_outcome_look = std::chrono::milliseconds(5000);
 }
 
 void Verifiers::start(int count) {
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+    for (int i = 0; i < count; ++i) {
+        ReplayWorker* worker = nullptr;
+        if (!options_.full_replays) {
+            workers_.push_back(std::make_unique<ReplayWorker>(options_.worker));
+            worker = workers_.back().get();
+            if (!worker->start())
+                std::fprintf(stderr, "hoverpad-server: a replay worker could not be started\n");
+        }
+        threads_.emplace_back([this, worker] { run(worker); });
+    }
 }
 
 void Verifiers::stop() {
@@ -20,6 +33,7 @@ void Verifiers::stop() {
     work_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
+    workers_.clear();
 }
 
 void Verifiers::wake() {
@@ -30,17 +44,17 @@ void Verifiers::wake() {
     work_.notify_one();
 }
 
-Verdict Verifiers::check(const Job& job) {
+Verdict Verifiers::check(const Job& job, ReplayWorker* worker) {
     const ServedTrack* track = tracks_.get(job.track);
     if (!track) {
         Verdict v;
         v.status = 422, v.reason = "the track '" + job.track + "' is not served here";
         return v;
     }
-    return verify_lap(options_, *track, job.demo, job.lap);
+    return verify_lap(options_, *track, job.demo, job.lap, worker);
 }
 
-void Verifiers::run() {
+void Verifiers::run(ReplayWorker* worker) {
     std::unique_ptr<Storage> storage;
     while (!stopping_) {
         Job job;
@@ -62,7 +76,7 @@ void Verifiers::run() {
             work_.wait_for(lock, idle_look, [&] { return stopping_ || wakes_ != wakes_seen; });
             continue;
         }
-        Verdict v = check(job);
+        Verdict v = check(job, worker);
         JobOutcome outcome;
         outcome.status = v.status;
         outcome.reason = v.reason;
@@ -93,17 +107,19 @@ void Verifiers::run() {
         ++verified_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (waiting_.count(job.id)) finished_[job.id] = outcome;
+            auto waiters = waiting_.equal_range(job.id);
+            if (waiters.first != waiters.second) finished_[job.id] = outcome;
+            for (auto it = waiters.first; it != waiters.second; ++it) it->second->notify_one();
         }
-        done_.notify_all();
     }
 }
 
 JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::condition_variable told;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.insert(job_id);
+        waiting_.emplace(job_id, &told);
     }
     JobOutcome outcome;
     while (true) {
@@ -113,8 +129,9 @@ JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::mil
         }
         if (outcome.status != 0) break;
         std::unique_lock<std::mutex> lock(mutex_);
-        auto look = std::min(deadline, std::chrono::steady_clock::now() + outcome_look);
-        done_.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
+        auto look = std::min(deadline, std::chrono::steady_clock::now() +
+                                           (source_.is_postgres() ? outcome_look : own_outcome_look));
+        told.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
         auto it = finished_.find(job_id);
         if (it != finished_.end()) {
             outcome = it->second;
@@ -123,7 +140,11 @@ JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::mil
         if (std::chrono::steady_clock::now() >= deadline) break;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.erase(waiting_.find(job_id));
+    for (auto it = waiting_.find(job_id); it != waiting_.end() && it->first == job_id; ++it)
+        if (it->second == &told) {
+            waiting_.erase(it);
+            break;
+        }
     if (!waiting_.count(job_id)) finished_.erase(job_id);
     return outcome;
 }

@@ -1,4 +1,5 @@
-// The verification threads of a server: each with a connection of its own,
+// The verification threads of a server: each with a connection of its own
+// and a replay worker of its own (the pool, started with the threads),
 // takes the oldest queued job no one holds (whichever server queued it),
 // replays it (verify.h) and finishes it. A request waits for its job's
 // outcome here: told at once when a thread of this server finished it, by
@@ -8,8 +9,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -35,18 +36,21 @@ public:
     long long verified() const { return verified_; }
 
 private:
-    void run();
-    Verdict check(const Job& job);
+    void run(ReplayWorker* worker);
+    Verdict check(const Job& job, ReplayWorker* worker);
 
     const StorageSource& source_;
     const ServedTracks& tracks_;
     VerifyOptions options_;
     std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<ReplayWorker>> workers_;
     std::atomic<bool> stopping_{false};
     std::atomic<long long> verified_{0};
     std::mutex mutex_;
-    std::condition_variable work_, done_;
+    std::condition_variable work_;
     unsigned long long wakes_ = 0;
-    std::multiset<long long> waiting_;   // a job two requests sent counts twice
+    // The requests waiting, each told alone (a job two requests sent has two):
+    // waking every waiting request at each job done cost more than the replays.
+    std::multimap<long long, std::condition_variable*> waiting_;
     std::map<long long, JobOutcome> finished_;
 };

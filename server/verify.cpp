@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "extras/ghost_file.h"
@@ -71,6 +72,13 @@ std::string demo_message(std::string err, const std::string& path) {
 
 }   // namespace
 
+std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track) {
+    return ghost_text({"hoverpad ghost: a lap of " + std::to_string(lap.size()) + " frames (" +
+                           race_time(lap.size()) + ")",
+                       "track " + track},
+                      lap);
+}
+
 std::string lap_ghost(const std::string& trace, unsigned long long first, unsigned long long frames,
                       const std::string& track) {
     std::vector<TracePoint> points, lap;
@@ -84,15 +92,46 @@ std::string lap_ghost(const std::string& trace, unsigned long long first, unsign
         lap.push_back(q);
     }
     if (lap.size() != frames) return "";
-    return ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" +
-                           race_time(frames) + ")",
-                       "track " + track},
-                      lap);
+    return lap_ghost_text(lap, track);
+}
+
+Verdict lap_verdict(const std::vector<unsigned long long>& laps, int lap, const ServedTrack& track,
+                    const std::function<std::string(unsigned long long, unsigned long long)>& ghost) {
+    Verdict v;
+    if (laps.size() < static_cast<std::size_t>(lap)) {
+        v.status = 422;
+        v.reason = "the demo ends before lap " + std::to_string(lap) + " (it drives " +
+                   std::to_string(laps.size()) + (laps.size() == 1 ? " lap" : " laps") + " of '" +
+                   track.name + "')";
+        return v;
+    }
+    unsigned long long first = 0;
+    for (int i = 0; i + 1 < lap; ++i) first += laps[static_cast<std::size_t>(i)];
+    v.frames = laps[static_cast<std::size_t>(lap - 1)];
+    if ((v.ghost = ghost(first, v.frames)).empty()) {
+        v.status = 500, v.reason = "the replay's trace does not hold the lap";
+        return v;
+    }
+    v.status = 201;
+    return v;
 }
 
 Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const std::string& demo,
-                   int lap) {
+                   int lap, ReplayWorker* worker) {
     Verdict v;
+    if (worker && !options.full_replays) {
+        ReplayAnswer a = worker->replay({track.dir, track.name, demo, lap, options.max_frames});
+        if (a.kind == ReplayAnswer::replayed)
+            return lap_verdict(a.laps, lap, track, [&a](unsigned long long, unsigned long long) { return a.ghost; });
+        if (a.kind == ReplayAnswer::too_long) {
+            v.status = 422, v.reason = "the demo took too long to replay";
+            return v;
+        }
+        // The game decides: a demo the motion replay hands back, or one a
+        // worker failed on (which is said: it should not happen).
+        if (a.kind == ReplayAnswer::failed)
+            std::fprintf(stderr, "hoverpad-server: %s; the game replays the lap\n", a.why.c_str());
+    }
     WorkFolder work(options.work_dir);
     if (work.path.empty()) {
         v.status = 500,
@@ -136,23 +175,10 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
                              " signal " + std::to_string(run.signal);
         return v;
     }
-    std::vector<unsigned long long> laps = lap_frames(run.out);
-    if (laps.size() < static_cast<std::size_t>(lap)) {
-        v.status = 422;
-        v.reason = "the demo ends before lap " + std::to_string(lap) + " (it drives " +
-                   std::to_string(laps.size()) + (laps.size() == 1 ? " lap" : " laps") + " of '" +
-                   track.name + "')";
-        return v;
-    }
-    unsigned long long first = 0;
-    for (int i = 0; i + 1 < lap; ++i) first += laps[static_cast<std::size_t>(i)];
-    v.frames = laps[static_cast<std::size_t>(lap - 1)];
     std::string text, error;
-    if (!read_text_file(trace, "a trace", trace_size_limit, text, error) ||
-        (v.ghost = lap_ghost(text, first, v.frames, track.name)).empty()) {
-        v.status = 500, v.reason = "the replay's trace does not hold the lap";
-        return v;
-    }
-    v.status = 201;
-    return v;
+    if (!read_text_file(trace, "a trace", trace_size_limit, text, error)) text.clear();
+    return lap_verdict(lap_frames(run.out), lap, track,
+                       [&](unsigned long long first, unsigned long long frames) {
+                           return lap_ghost(text, first, frames, track.name);
+                       });
 }

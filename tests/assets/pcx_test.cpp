@@ -150,6 +150,38 @@ TEST_F(PcxLoader, Mode2RemapsEveryValueToTheNearestRegister) {
     EXPECT_EQ(fixture::registers(), before);
 }
 
+// Pictures loaded one after another, as a track's textures are: each
+// matched against the registers as they are then, whether its colours are
+// the last picture's or not, and whatever changed the registers between.
+TEST_F(PcxLoader, Mode2MatchesEachPictureOfASequenceAfresh) {
+    std::vector<Rgb> other = ramp();
+    for (Rgb& c : other) c = Rgb{c[1], c[2], c[0]};
+    std::vector<Rgb> one_changed = ramp();
+    one_changed[17][2] ^= 0x40;
+    const Bytes pixels = pattern();
+    struct Step {
+        const std::vector<Rgb>* colours;
+        int register_changed;   // written before the load, -1 for none
+    };
+    const Step steps[] = {{&one_changed, -1}, {&one_changed, -1}, {&other, -1}, {&one_changed, -1},
+                          {&one_changed, 40}, {&one_changed, -1}, {&other, 200}, {&one_changed, 0}};
+    write_colour_cube();
+    for (const Step& step : steps) {
+        if (step.register_changed >= 0) {
+            Colour c{static_cast<std::uint8_t>(step.register_changed % 64), 63, 5};
+            Set_Palette_Register(static_cast<std::int16_t>(step.register_changed), &c);
+        }
+        std::uint8_t remap[256];   // closest_colour itself, with the registers as they are
+        for (int v = 0; v < 256; ++v) {
+            const Rgb& c = (*step.colours)[v];
+            remap[v] = closest_colour(Colour{static_cast<std::uint8_t>(c[0] >> 2), static_cast<std::uint8_t>(c[1] >> 2),
+                                             static_cast<std::uint8_t>(c[2] >> 2)});
+        }
+        ASSERT_EQ(load(fixture::pcx_file(pixels, *step.colours), 2), 1);
+        for (unsigned p = 0; p < frame_size; ++p) ASSERT_EQ(double_buffer[p], remap[pixels[p]]) << p;
+    }
+}
+
 struct TieCase {
     Rgb colour;                    // as the file holds it, 8 bits a component
     std::uint8_t register_number;  // the register it must become

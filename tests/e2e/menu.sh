@@ -58,6 +58,37 @@ sed -e 's/+up/11/g; s/-up/91/g; s/+down/1f/g; s/-down/9f/g' \
 "$bin" --headless --menu --dir "$data" --keys wasd.keys --record wasd.demo > /dev/null || fail "W/A/S/D exited with $?"
 cmp -s plain.demo wasd.demo || fail "W/A/S/D gave the game other bytes: $(diff plain.demo wasd.demo | head -4)"
 
+# Rebound in the config file: Q, X, the keypad's 4 and L drive, Tab opens
+# the pause menu; the game receives the cursor keys' bytes all the same, and
+# the arrows and Esc, bound to nothing, send it nothing.
+printf 'key-accelerate = Q\nkey-brake = X\nkey-left = Keypad 4\nkey-right = l\nkey-menu = Tab\n' > rebound.cfg
+sed -e 's/+up/10/g; s/-up/90/g; s/+down/2d/g; s/-down/ad/g' \
+    -e 's/+left/4b/g; s/-left/cb/g; s/+right/26/g; s/-right/a6/g' drive.keys > rebound_drive.keys
+tab_quit_at() { printf '%d 0f 8f\n%d +up -up\n%d 1c 9c\n' "$1" $(($1 + 1)) $(($1 + 2)); }
+{ echo "$enter"; race rebound_drive.keys 1; printf '%d +up +esc -esc\n' $((1 + 54 + 200)); tab_quit_at $((1 + 54 + 360)); } |
+  sort -s -n -k1,1 > rebound.keys
+"$bin" --headless --menu --config rebound.cfg --dir "$data" --keys rebound.keys --trace rebound.trace \
+  --record rebound.demo > /dev/null || fail "the rebound race exited with $?"
+cmp -s plain.demo rebound.demo || fail "rebound keys gave the game other bytes: $(diff plain.demo rebound.demo | head -4)"
+cmp -s plain.trace rebound.trace || fail "rebound keys drove another path"
+# A key the file does not know is said, naming the file and line, and the control keeps its keys.
+printf 'key-accelerate = Hyperspace\n' > unknown.cfg
+"$bin" --headless --menu --config unknown.cfg --dir "$data" --keys menu.keys --record unknown.demo > /dev/null 2> unknown.err
+grep -qF "hoverpad: unknown.cfg:1: key-accelerate: no key 'Hyperspace' (key names, separated by commas: Up, W," unknown.err \
+  || fail "an unknown key: $(cat unknown.err)"
+cmp -s plain.demo unknown.demo || fail "the default keys after an unknown one: other bytes"
+
+# The Controls page: ACCELERATE chosen, Q pressed; back on the main page, up
+# to RACE; the drive with Q for the up arrow records the plain drive's bytes.
+sed -e 's/+up/10/g; s/-up/90/g' drive.keys > q_drive.keys
+c=12
+{ printf '1 +down -down\n2 +down -down\n3 +down -down\n4 +down -down\n5 +down -down\n6 1c 9c\n'
+  printf '7 1c 9c\n8 10 90\n9 +esc -esc\n'
+  printf '10 +up -up\n10 +up -up\n10 +up -up\n10 +up -up\n11 +up -up\n%d 1c 9c\n' $c
+  race q_drive.keys $c; quit_at $((c + 54 + 360)); } > page.keys
+"$bin" --headless --menu --dir "$data" --keys page.keys --record page.demo > /dev/null || fail "the Controls page's race exited with $?"
+cmp -s plain.demo page.demo || fail "a key bound on the Controls page gave other bytes: $(diff plain.demo page.demo | head -4)"
+
 # Restart at frame 50 (Esc, down to RESTART, Enter at 1 + 54 + 50 + 2), then the drive.
 r=$((1 + 54 + 50))
 { echo "$enter"; printf '%d +esc\n%d +down -down\n%d 1c 9c\n' $r $((r + 1)) $((r + 2))

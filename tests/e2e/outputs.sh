@@ -6,8 +6,10 @@
 # leaves only whole files under their names. A stream named by the user is
 # written where it is (appended after >>), its lines apart from the game's
 # text; a closed standard output is a failed write said once; a link planted
-# in a shared folder is not followed; --dump never mixes two runs' frames; a
-# stop signal ends the wait for a FIFO's reader.
+# in a shared folder is not followed; --dump never mixes two runs' frames,
+# writes the same bytes from its encoders' threads as encoded as shown, and
+# the same pixels at every --dump-level; a stop signal ends the wait for a
+# FIFO's reader.
 # usage: outputs.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -250,6 +252,46 @@ for c in "${cases[@]}"; do
   grep -qF -- "$said" err.txt || fail "$args said: $(cat err.txt)"
   [[ -e $left ]] && fail "$args: $left is left"
 done
+
+echo "== --dump's frames: the same bytes from the encoders' threads as encoded as shown, the same pixels at every level"
+# A drive that turns (the frames differ) and stands still at the start (frames repeat).
+drive=(--headless --frames 120 --dir game --keys "$src/tests/e2e/default_track.keys" --detail 2)
+rm -rf level
+HOVERPAD_DUMP_WORKERS=0 "$bin" "${drive[@]}" --dump level/inline > /dev/null || fail "--dump encoded as shown: exit status $?"
+for workers in 1 3 ""; do
+  HOVERPAD_DUMP_WORKERS=$workers "$bin" "${drive[@]}" --dump "level/workers$workers" > /dev/null \
+    || fail "--dump, HOVERPAD_DUMP_WORKERS=$workers: exit status $?"
+  diff -r level/inline "level/workers$workers" > /dev/null \
+    || fail "--dump, HOVERPAD_DUMP_WORKERS=$workers: not the bytes of the frames encoded as shown"
+done
+[[ $(ls level/inline | wc -l) -eq 120 ]] || fail "--dump: $(ls level/inline | wc -l) frames of 120"
+"$bin" "${drive[@]}" --dump level/6 --dump-level 6 > /dev/null && diff -r level/inline level/6 > /dev/null \
+  || fail "--dump-level 6: not the files of --dump alone"
+# Every tenth frame's pixels and palette (the digests take a while).
+tenth() { mkdir -p "$2" && cp "$1"/frame-*0.png "$2"/ && png_info --digests "$2"; }
+inline_digests=$(tenth level/inline level/inline-tenth)
+for level in 1 9; do
+  "$bin" "${drive[@]}" --dump "level/$level" --dump-level $level > /dev/null || fail "--dump-level $level: exit status $?"
+  [[ $(tenth "level/$level" "level/$level-tenth") == "$inline_digests" && $(wc -l <<< "$inline_digests") -eq 12 ]] \
+    || fail "--dump-level $level: not the pixels and palettes of the default level"
+done
+size() { du -bs "$1" | cut -f1; }
+[[ $(size level/1) -gt $(size level/inline) && $(size level/inline) -gt $(size level/9) ]] \
+  || fail "--dump-level: sizes $(size level/1), $(size level/inline), $(size level/9) at levels 1, 6, 9"
+for bad in 0 10 x -1; do
+  rm -rf level/bad
+  "$bin" "${drive[@]}" --dump level/bad --dump-level "$bad" > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 2 ]] || fail "--dump-level $bad: exit status $status"
+  [[ $(head -1 err.txt) == "hoverpad: --dump-level needs a whole number from 1 to 9, not '$bad'" ]] \
+    || fail "--dump-level $bad said: $(cat err.txt)"
+  [[ -e level/bad ]] && fail "--dump-level $bad: the folder was made"
+done
+rm -rf level/env
+HOVERPAD_DUMP_WORKERS=many "$bin" "${drive[@]}" --frames 3 --dump level/env > /dev/null 2> err.txt || fail "HOVERPAD_DUMP_WORKERS=many: exit status $?"
+[[ $(cat err.txt) == "hoverpad: HOVERPAD_DUMP_WORKERS=many: not a number from 0 to 64; the default is used" ]] \
+  || fail "HOVERPAD_DUMP_WORKERS=many said: $(cat err.txt)"
+[[ $(ls level/env | wc -l) -eq 3 ]] || fail "HOVERPAD_DUMP_WORKERS=many: $(ls level/env | wc -l) frames of 3"
 
 echo "== a stop signal ends the wait for a FIFO's reader"
 set -m   # job control: background jobs keep SIGINT

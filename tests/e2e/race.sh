@@ -117,6 +117,20 @@ for f in 90 95 100; do
   [[ $(png_info --differ plain/$name hidden/$name) == none ]] || fail "frame $f: the ghost shows through the walls"
 done
 
+# The kept lap names its track: raced as a file on that track nothing is
+# said; the same lap said to be of another track is warned of, and raced.
+grep -qx "# track [0-9a-f]\{16\}" "$best" || fail "the kept lap names no track: $(grep '^#' "$best")"
+"$bin" --headless --dir ring --frames 5 --ghost "$best" > /dev/null 2> same.err || fail "--ghost BEST exited with $?"
+[[ -s same.err ]] && fail "the kept lap on its own track: $(cat same.err)"
+sed 's/^# track .*/# track 0123456789abcdef/' "$best" > other.ghost
+"$bin" --headless --dir ring --frames 5 --ghost other.ghost > /dev/null 2> other.err || fail "--ghost other.ghost exited with $?"
+grep -qF "hoverpad: $scratch/other.ghost was driven on another track (track 0123456789abcdef; this one is" other.err \
+  || fail "a lap of another track: $(cat other.err)"
+# --ghost with no lap to race says so (and says why, headless).
+"$bin" --headless --dir ring --frames 5 --ghost > /dev/null 2> none.err
+grep -qF "hoverpad: --ghost: no best lap of this track to race yet (a headless run races the kept one only with --keep-best)" none.err \
+  || fail "no lap to race: $(cat none.err)"
+
 # A ghost file that cannot be raced is said, naming the file and line, and nothing runs.
 printf '1 0 1 0 0 0\n2 0 1 0 0\n' > bad.ghost
 "$bin" --headless --dir ring --keys circles.keys --ghost bad.ghost --trace none.trace > /dev/null 2> bad.err

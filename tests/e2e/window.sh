@@ -338,7 +338,8 @@ fi
 if [[ $have_track == 1 ]] && command -v python3 >/dev/null; then
   echo "== the picture reaches the window; a resize leaves black bars beside it"
   fresh_run_dir
-  start_game --scale 2
+  # A config of its own: the window keeps the size it is left at.
+  XDG_CONFIG_HOME=$scratch/resized-config start_game --scale 2
   find_window
   timeout 5 xdotool windowmove --sync "$window" 0 0 >/dev/null 2>&1
   sleep 2   # the track loaded, the first frame shown
@@ -356,6 +357,55 @@ if [[ $have_track == 1 ]] && command -v python3 >/dev/null; then
   until_ended press Escape
   wait_game 10
   [[ $status == 0 ]] || fail "picture run: exit status $status"
+fi
+
+if [[ $have_track == 1 ]] && command -v python3 >/dev/null && command -v xwininfo >/dev/null; then
+  echo "== fullscreen with no window manager fills the screen; the window keeps its size and state; --scale cut to fit"
+  size_of() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+  config=$scratch/kept-config
+  fresh_run_dir
+  XDG_CONFIG_HOME=$config start_game --scale 2
+  find_window
+  sleep 2
+  press alt+Return
+  sleep 1
+  [[ $(size_of) == 1024x768 ]] || fail "Alt+Enter without a window manager: the window is $(size_of), not the screen's 1024x768"
+  # The whole picture, not a corner of it: its bottom-right quarter is lit too.
+  window_colours 512 384 512 384
+  [[ $lit -gt 100000 ]] || fail "fullscreen shows only part of the picture: $lit lit pixels in its bottom-right quarter"
+  press alt+Return
+  sleep 1
+  [[ $(size_of) == 640x480 ]] || fail "back from fullscreen the window is $(size_of), not 640x480"
+  timeout 5 xdotool windowsize "$window" 800 500 >/dev/null 2>&1
+  sleep 1
+  until_ended press Escape
+  wait_game 10
+  grep -qx "window-size = 800x500" "$config/hoverpad/hoverpad.cfg" \
+    || fail "the window's size not kept: $(grep window-size "$config/hoverpad/hoverpad.cfg")"
+  grep -qx "fullscreen = no" "$config/hoverpad/hoverpad.cfg" || fail "fullscreen not left off"
+  XDG_CONFIG_HOME=$config start_game
+  find_window
+  sleep 1
+  [[ $(size_of) == 800x500 ]] || fail "the next run's window is $(size_of), not the 800x500 it was left at"
+  press alt+Return
+  sleep 1
+  until_ended press Escape
+  wait_game 10
+  grep -qx "fullscreen = yes" "$config/hoverpad/hoverpad.cfg" || fail "a run left fullscreen did not keep it"
+  XDG_CONFIG_HOME=$config start_game
+  find_window
+  sleep 1
+  [[ $(size_of) == 1024x768 ]] || fail "the run after one left fullscreen is $(size_of), not fullscreen"
+  until_ended press Escape
+  wait_game 10
+  XDG_CONFIG_HOME=$config start_game --scale 9 --no-fullscreen
+  find_window
+  sleep 1
+  [[ $(size_of) == 960x720 ]] || fail "--scale 9 on a 1024x768 screen: $(size_of), not 960x720"
+  grep -qF "hoverpad: --scale 9 is larger than the desktop (1024x768): the window is 3 times 320x240" "$run_dir/err.txt" \
+    || fail "--scale 9 cut without a note: $(cat "$run_dir/err.txt")"
+  until_ended press Escape
+  wait_game 10
 fi
 
 echo "== a failed load keeps its message until a key is pressed"

@@ -311,6 +311,162 @@ TEST_F(RaceHookTest, TheHudAfterTheLastLapShowsThatLapFinished) {
     drive(hook, circle(41, 40));   // the last frame, which the Esc ends
     Picture shown = hook.compose(screen, below, 1.0, 1.6);
     std::vector<std::uint8_t> expected(screen_pixels);
-    draw_hud(expected.data(), 320, 200, hud_text(game_.player.speed, 1, 40, hook.laps()), options.hud_top);
+    HudState state;
+    state.speed = game_.player.speed, state.lap = 1, state.laps = 1, state.lap_frames = 40;
+    state.last = state.best = 40;   // the first lap: no gap, no best beaten
+    draw_hud(expected.data(), 320, 200, hud_text(state), options.hud_top);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.pixels));
+}
+
+namespace {
+
+TEST(GhostFile, ATrackLineNamesTheTrackTheLapWasDrivenOn) {
+    const std::string frames = "1 0 1 0 0 0\n";
+    struct Case {
+        std::string text, track;
+    };
+    const Case cases[] = {
+        {"# hoverpad ghost: a lap\n# track 0123456789abcdef\n" + frames, "0123456789abcdef"},
+        {"# track 0123456789abcdef\r\n" + frames, "0123456789abcdef"},   // CR LF as an editor may leave
+        {frames, ""},                                                    // an older file: no track, as good
+        {"# track 0123456789ABCDEF\n" + frames, ""},                     // not as the digest is written
+        {"# track 0123456789abcde\n" + frames, ""},
+        {"# track 0123456789abcdef0\n" + frames, ""},
+        {"# a track 0123456789abcdef\n" + frames, ""},
+        {"# track 0123456789abcdef\n# track fedcba9876543210\n" + frames, "0123456789abcdef"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TracePoint> lap;
+        std::string error, track = "left over";
+        ASSERT_TRUE(parse_ghost(c.text, "g", lap, error, &track)) << c.text << error;
+        EXPECT_EQ(track, c.track) << c.text;
+        EXPECT_EQ(lap.size(), 1u);
+    }
+    // What the race layer writes, read back.
+    std::vector<TracePoint> lap{{0.0, 1.0, 1.0, 0.0, 0.0, 1, 0}}, read;
+    std::string error, track;
+    ASSERT_TRUE(parse_ghost(ghost_text({"a lap", "track 00000000000000ff"}, lap), "g", read, error, &track));
+    EXPECT_EQ(track, "00000000000000ff");
+}
+
+// The blend over the game's colour cube, against the cube worked out apart:
+// each component to its nearest level (a cube's nearest entry is nearest
+// in each component), the lower level where two are as near.
+TEST(GhostBlend, EveryPairIsTheCubeEntryNearestTheMix) {
+    const int level[6] = {0, 12, 25, 37, 50, 62};
+    std::uint8_t dac[256][3] = {};
+    for (int i = 0; i < 31; ++i) dac[i][0] = dac[i][1] = dac[i][2] = static_cast<std::uint8_t>(i * 2);
+    for (int i = 0; i < 216; ++i)
+        for (int c = 0; c < 3; ++c) dac[31 + i][c] = static_cast<std::uint8_t>(level[i / (c == 0 ? 36 : c == 1 ? 6 : 1) % 6]);
+    GhostBlend blend;
+    blend.prepare(dac);
+    auto nearest_level = [&](int quarters) {
+        int best = 0;
+        for (int l = 1; l < 6; ++l)
+            if (std::abs(4 * level[l] - quarters) < std::abs(4 * level[best] - quarters)) best = l;
+        return best;
+    };
+    for (int below = 0; below < 256; ++below)
+        for (int sprite = 0; sprite < 256; ++sprite) {
+            int want = 31;
+            for (int c = 0; c < 3; ++c)
+                want += nearest_level(2 * dac[below][c] + dac[sprite][c] + ghost_tint[c]) * (c == 0 ? 36 : c == 1 ? 6 : 1);
+            ASSERT_EQ(blend.at(static_cast<std::uint8_t>(below), static_cast<std::uint8_t>(sprite)), want)
+                << below << " " << sprite;
+        }
+    // Over black, a black sprite shows as a dark cyan grey, not black: the ghost is seen.
+    EXPECT_EQ(blend.at(31, 31), 31 + 36 + 6 + 1);
+    // A new DAC, a new table.
+    for (int c = 0; c < 3; ++c) dac[31][c] = 62, dac[31 + 215][c] = 0;
+    blend.prepare(dac);
+    GhostBlend fresh;
+    fresh.prepare(dac);
+    EXPECT_NE(blend.at(31, 31), 31 + 36 + 6 + 1);
+    EXPECT_EQ(blend.at(31, 31), fresh.at(31, 31));
+}
+
+}  // namespace
+
+// What the display says as laps are driven: the best kept before the run
+// from its start, the gap to the ghost's lap at the gate for a few seconds,
+// a new best flashing.
+TEST_F(RaceHookTest, TheDisplayShowsTheKeptBestTheGapAndANewBest) {
+    std::vector<TracePoint> kept;
+    for (unsigned long long f = 1; f <= 45; ++f) {
+        Player p = circle(f, 45);
+        kept.push_back({p.x, p.y, p.speed, 0.0, 0.0, f, 0});
+    }
+    std::string error;
+    ASSERT_TRUE(write_ghost(best_path(), ghost_text({"a lap"}, kept), error)) << error;
+    RaceOptions options;
+    options.ghost = true;
+    options.hud = true;
+    options.keep_best = true;
+    options.laps = 5;
+    RaceHook hook(&game_, options);
+    drive(hook, circle(1, 50));
+    EXPECT_EQ(hook.hud_state().best, 45u);
+    EXPECT_EQ(hud_text(hook.hud_state()).lap, "LAP 1/5 0:00.05");
+    EXPECT_FALSE(hook.hud_state().gap_shown);
+    for (unsigned long long i = 2; i <= 50; ++i) drive(hook, circle(i, 50));
+    HudState s = hook.hud_state();   // the frame the lap ended
+    EXPECT_TRUE(s.gap_shown);
+    EXPECT_EQ(s.gap, 5);
+    EXPECT_FALSE(s.new_best);
+    EXPECT_EQ(s.best, 45u);
+    // The faster lap: ahead of the ghost by 5, a new best, flashing on and off.
+    std::vector<bool> lit;
+    for (unsigned long long i = 1; i <= 40; ++i) drive(hook, circle(i, 40));
+    for (unsigned long long i = 1; i <= hud_note_frames + 2; ++i) {
+        s = hook.hud_state();
+        if (i == 1) {
+            EXPECT_EQ(s.gap, -5);
+        }
+        EXPECT_EQ(s.gap_shown, i <= hud_note_frames) << i;
+        lit.push_back(s.new_best);
+        drive(hook, circle(i, 200));   // slowly: no lap ends meanwhile
+    }
+    EXPECT_EQ(s.best, 40u);
+    EXPECT_TRUE(lit[0] && lit[1] && lit[2] && !lit[3] && !lit[5] && lit[6]);
+    EXPECT_FALSE(lit[hud_note_frames]);
+}
+
+// --ghost with no lap to race says so in the display for its first seconds.
+TEST_F(RaceHookTest, NoLapToRaceIsSaid) {
+    RaceOptions options;
+    options.ghost = true;
+    options.hud = true;
+    RaceHook hook(&game_, options);
+    drive(hook, circle(1, 40));
+    EXPECT_TRUE(hook.hud_state().no_ghost);
+    for (unsigned long long i = 2; i <= hud_note_frames + 1; ++i) drive(hook, circle(i, 400));
+    EXPECT_FALSE(hook.hud_state().no_ghost);
+}
+
+// The menu's best of a track: the fastest kept lap that names its track
+// file as it is now; a lap of another track, or of the file before an
+// edit, is not its best.
+TEST_F(RaceHookTest, TheMenuFindsATracksBestByItsTrackFile) {
+    std::filesystem::create_directory(dir_.path() / "ring");
+    dir_.write("ring/track", "0\n0\n");
+    const std::string ring = (dir_.path() / "ring").string(), file = track_file_digest(ring + "/track");
+    ASSERT_EQ(file.size(), 16u);
+    EXPECT_EQ(kept_best_of(ring), "");   // nothing kept yet
+    std::vector<TracePoint> lap{{0.0, 1.0, 1.0, 0.0, 0.0, 1, 0}};
+    std::string error;
+    auto keep = [&](const char* digest, unsigned long long frames, const std::string& track_file) {
+        ASSERT_TRUE(write_ghost(best_lap_path(digest),
+                                ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames",
+                                            "track " + std::string(digest), "track file " + track_file},
+                                           lap),
+                                error))
+            << error;
+    };
+    keep("0000000000000001", 70, file);
+    keep("0000000000000002", 60, file);   // the same file, other pictures: the faster counts
+    keep("0000000000000003", 10, "ffffffffffffffff");
+    EXPECT_EQ(kept_best_of(ring), race_time(60));
+    dir_.write("ring/track", "0\n1\n");   // edited: no best of it kept
+    EXPECT_EQ(kept_best_of(ring), "");
+    EXPECT_EQ(kept_best_of((dir_.path() / "missing").string()), "");
 }

@@ -37,8 +37,10 @@ TEST(ConfigFile, TheDefaultsReadBackAsTheDefaults) {
         EXPECT_EQ(text.find('\n', comment + 1), at) << e.name;   // the line just before
         std::string line = text.substr(comment + 3, at - comment - 3);
         EXPECT_EQ(line.rfind(e.help, 0), 0u) << line;
-        EXPECT_NE(line.find(e.kind == OptionKind::number ? option_range_text(e) : "yes or no"), std::string::npos)
-            << line;
+        const std::string what = e.kind == OptionKind::number ? option_range_text(e)
+                                 : e.kind == OptionKind::text   ? std::string(": ") + e.value
+                                                                : "yes or no";
+        EXPECT_NE(line.find(what), std::string::npos) << line;
     }
 }
 
@@ -220,7 +222,8 @@ TEST(ConfigWriter, UpdatesTheNamedEntriesAndLeavesTheRest) {
         {"laps = 0  # my laps\ndetail = 2\n", {"laps"}, "laps = 3  # my laps\ndetail = 2\n"},
         {"# mine\nlaps=1\nlaps = 2\n", {"laps"}, "# mine\nlaps=1\nlaps = 3\n"},   // the last one counts
         {"\xEF\xBB\xBFlaps = 1", {"laps"}, "\xEF\xBB\xBFlaps = 3\n"},
-        {"junk line\n", {"fullscreen"}, "junk line\n\n# start in fullscreen (Alt+Enter toggles it)\nfullscreen = yes\n"},
+        {"junk line\n", {"fullscreen"}, "junk line\n\n# start in fullscreen (Alt+Enter toggles it; the window keeps the state it was "
+                                       "left in)\nfullscreen = yes\n"},
         {"", {"laps"}, "\n# count laps; end the run after lap N\nlaps = 3\n"},
         {"keys = x\n", {"keys"}, "keys = x\n"},   // no config entry: never written
     };

@@ -33,7 +33,7 @@ TEST(FrontDoor, APauseHoldsTheGameAndItsClock) {
     // P at frame 3 for 5 frames of the timeline, an arrow pressed meanwhile and let go.
     Door d({{3, 0x19}, {3, 0x99}, {5, 0xE0}, {5, 0x48}, {6, 0xE0}, {6, 0xC8}, {8, 0x19}, {8, 0x99},
             {9, 0x1C}, {20, 0x01}});
-    d.door->race_starting(true, false);
+    d.door->race_starting(KeyBindings(), true, false);
     EXPECT_EQ(d.service(1), Bytes());
     const std::uint16_t before = d.door->tick_now();
     EXPECT_EQ(d.service(2), Bytes());   // held here until the second P
@@ -44,7 +44,7 @@ TEST(FrontDoor, APauseHoldsTheGameAndItsClock) {
 TEST(FrontDoor, ThePauseMenusQuitEndsTheRaceWithEsc) {
     // Esc, up to QUIT, Enter; then the game's last frame takes no more.
     Door d({{2, 0x01}, {3, 0x81}, {4, 0xE0}, {4, 0x48}, {4, 0xE0}, {4, 0xC8}, {5, 0x1C}, {5, 0x9C}, {6, 0x48}});
-    d.door->race_starting(true, false);
+    d.door->race_starting(KeyBindings(), true, false);
     EXPECT_EQ(d.service(1), Bytes({0x01}));
     EXPECT_EQ(d.door->after_race(), AfterRace::quit);
     EXPECT_TRUE(d.door->chosen_in_race());
@@ -53,7 +53,7 @@ TEST(FrontDoor, ThePauseMenusQuitEndsTheRaceWithEsc) {
 
 TEST(FrontDoor, KeysPressedInTheCountdownArriveWhenItEnds) {
     Door d({{1, 0xE0}, {1, 0x48}, {20, 0x11}, {100, 0x01}});
-    d.door->race_starting(true);
+    d.door->race_starting(KeyBindings(), true);
     EXPECT_EQ(d.service(0), Bytes({0xE0, 0x48}));   // frame 1 reads the keys before the countdown
     EXPECT_EQ(d.service(1), Bytes({0xE0, 0x48}));   // W, pressed in the countdown: the up arrow
 }

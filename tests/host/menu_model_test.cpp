@@ -7,7 +7,7 @@
 namespace {
 
 MenuModel model(const Options& options = Options{}) {
-    return MenuModel(options, {{"DEFAULT", "/a", "", ""}, {"RING", "/b", "round", "0:03.30"}});
+    return MenuModel(options, {{"DEFAULT", "/a", "", "", "", {}}, {"RING", "/b", "round", "0:03.30", "", {}}});
 }
 
 enum { race, track, laps, ghost, view, controls, quit };

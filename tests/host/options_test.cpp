@@ -126,18 +126,36 @@ TEST(OptionTable, EveryConfigEntryCanBeSetAndUndoneOnTheCommandLine) {
         std::string name = std::string("--") + e.name, no = std::string("--no-") + e.name;
         std::vector<std::string> values;
         if (e.kind == OptionKind::number) values = {std::to_string(e.low), std::to_string(e.high)};
-        else values = {"yes"};
+        else if (e.kind != OptionKind::text) values = {"yes"};
+        else   // a value its check takes that is not the default
+            for (const char* v : {"800x600", "Q, Keypad 8", "A, Left Shoulder", "ring"}) {
+                std::string why;
+                Options o;
+                if (values.empty() && set_option_text(e, v, o, why) && o.*e.text != Options{}.*e.text)
+                    values.push_back(v);
+            }
+        ASSERT_FALSE(values.empty());
         for (const std::string& v : values) {
             Options o;
             std::vector<std::string> warnings;
             read_config_text("my.cfg", std::string(e.name) + " = " + v + "\n", o, warnings);
             EXPECT_TRUE(warnings.empty());
             Options from_command_line, undone = o;
-            std::string error, arg = e.kind == OptionKind::number ? name + "=" + v : name;
+            std::string error, arg = e.kind == OptionKind::number || e.kind == OptionKind::text ? name + "=" + v : name;
             ASSERT_TRUE(parse({arg.c_str()}, from_command_line, error)) << error;
             EXPECT_EQ(option_line(from_command_line), option_line(o)) << arg;
             ASSERT_TRUE(parse({no.c_str()}, undone, error)) << error;
             EXPECT_EQ(option_line(undone), "");
+        }
+        if (e.kind == OptionKind::text && e.check) {   // a value it does not take: the default, and a warning
+            Options o;
+            std::vector<std::string> warnings;
+            std::string error, arg = name + "=no such thing";
+            read_config_text("my.cfg", std::string(e.name) + " = no such thing\n", o, warnings);
+            if (e.check("no such thing", error)) continue;   // any text is a track's name
+            EXPECT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(option_line(o), "");
+            EXPECT_FALSE(parse({arg.c_str()}, o, error)) << arg;
         }
         if (e.kind != OptionKind::number) continue;
         for (unsigned long long outside : {e.low - 1, e.high + 1}) {
@@ -179,8 +197,10 @@ TEST(OptionTable, EachEntryIsWhole) {
             Options o;
             EXPECT_TRUE(set_option_number(e, option_value_text(e, defaults), o));
         }
-        if (e.config) {
-            EXPECT_NE(e.kind, OptionKind::text) << "a config entry is a flag or a number";
+        if (e.config && e.kind == OptionKind::text) {   // a text entry checks what it is given
+            ASSERT_NE(e.check, nullptr);
+            std::string why;
+            EXPECT_TRUE(e.check(defaults.*e.text, why)) << why;
         }
     }
     EXPECT_EQ(find_option("nope"), nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/host/present/smooth_pacing.h"
 
 namespace {
@@ -35,9 +37,28 @@ TEST(RateCounter, CountsOverAboutASecond) {
     EXPECT_EQ(r.rate(0), 0.0);
     for (int t = 0; t < 1000; t += 20) r.count(t);   // 50 a second
     EXPECT_EQ(r.rate(999), 0.0);                     // not a whole second yet
+    r.count(1000);
     EXPECT_DOUBLE_EQ(r.rate(1000), 50.0);
-    EXPECT_DOUBLE_EQ(r.rate(1500), 50.0);            // kept until the next second is whole
-    EXPECT_DOUBLE_EQ(r.rate(2000), 0.0);             // nothing counted in it
+    EXPECT_DOUBLE_EQ(r.rate(2500), 50.0);            // kept until the next second is whole
+    EXPECT_DOUBLE_EQ(r.rate(3000), 0.0);             // two seconds without a frame
+}
+
+// The game's 18.2 frames a second, each a millisecond or two late as a
+// sleep wakes, looked at 60 times a second: it reads 18.2 every time.
+TEST(RateCounter, ASteadyRateReadsSteady) {
+    RateCounter r(1000000);
+    const double period = 1e6 * 65536 / 1193182;
+    std::uint64_t next = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        const std::uint64_t at = static_cast<std::uint64_t>(frame * period) + (frame * 7919 % 2000);
+        for (; next < at; next += 16667)
+            if (next > 1100000) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%.1f", r.rate(next));
+                ASSERT_STREQ(text, "18.2") << next;
+            }
+        r.count(at);
+    }
 }
 
 }  // namespace

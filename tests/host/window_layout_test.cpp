@@ -60,12 +60,37 @@ TEST(WindowSize, ScaleAndDesktopFit) {
         {0, false, 2560, 1440, 1280, 960},
         {0, true, 1920, 1080, 1280, 800},
         {0, false, 640, 480, 320, 240},      // never below one
+        {9, false, 1920, 1080, 1280, 960},   // beyond the desktop: cut to the most that fits it
+        {16, true, 1920, 1080, 1600, 1000},
+        {2, false, 300, 200, 320, 240},      // a desktop smaller than one: one all the same
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
-        window_size(c.scale, c.square, c.desk_w, c.desk_h, w, h);
+        int n = window_size(c.scale, c.square, c.desk_w, c.desk_h, w, h);
+        EXPECT_EQ(w, n * 320) << c.scale;
         EXPECT_EQ(w, c.w) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
         EXPECT_EQ(h, c.h) << c.scale << " on " << c.desk_w << "x" << c.desk_h;
+    }
+}
+
+TEST(WindowSize, TheRememberedSizeReadsBack) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"800x600", true, 800, 600}, {"320x200", true, 320, 200}, {"16384x16384", true, 16384, 16384},
+        {"319x200", false, 0, 0},    {"800x199", false, 0, 0},    {"16385x600", false, 0, 0},
+        {"800 x 600", false, 0, 0},  {"800X600", false, 0, 0},    {"x600", false, 0, 0},
+        {"800x", false, 0, 0},       {"-800x600", false, 0, 0},   {"", false, 0, 0},
+        {"99999999999x1", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(parse_window_size(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
     }
 }
 

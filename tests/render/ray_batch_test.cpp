@@ -429,6 +429,10 @@ TEST_F(RayBatch, WallsJustBehindTheOriginOnEitherSide) {
             }
             refresh_wall_batch(batch_.get(), walls.data(), static_cast<int>(walls.size()));
             split_wall_batch(batch_.get(), x, sides_.get());
+            // The estimate's count of the lanes, without the split.
+            SideLanes counted = count_side_lanes(batch_.get(), x);
+            EXPECT_EQ(counted.right, sides_->right.sloped_lanes + sides_->right.upright_lanes);
+            EXPECT_EQ(counted.left, sides_->left.sloped_lanes + sides_->left.upright_lanes);
             if (gap >= 1e-5) {
                 EXPECT_LT(sides_->right.sloped + sides_->right.upright, static_cast<int>(walls.size()));
                 EXPECT_LT(sides_->left.sloped + sides_->left.upright, static_cast<int>(walls.size()));

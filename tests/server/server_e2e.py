@@ -191,7 +191,8 @@ def wait_for(condition, seconds, what):
     return False
 
 
-# A game that waits before it replays (and says so), for a server killed mid-replay.
+# A game that waits before it replays (and says so), for a server killed mid-replay
+# (every lap replayed by the game: --full-replays).
 slow_game = os.path.join(scratch, 'slow-game')
 with open(slow_game, 'w') as f:
     f.write('#!/bin/sh\n: > "%s/replay-started"\n/bin/sleep 2\nexec "%s" "$@"\n' % (scratch, os.path.abspath(game)))
@@ -319,7 +320,7 @@ try:
 
     # --- kill -9: nothing acknowledged lost, the half-verified job done once ----------------
     s.kill9()
-    slow = Server(db, '--verifiers', '1', game_bin=slow_game)
+    slow = Server(db, '--verifiers', '1', '--full-replays', game_bin=slow_game)
     marker = os.path.join(scratch, 'replay-started')
     if os.path.exists(marker):
         os.remove(marker)
@@ -398,7 +399,7 @@ try:
             check([r['frames'] for r in table] == [68 + d for d in range(1, 101)], 'one table seen from both servers')
         # A job the first was verifying when it died is taken by the second, and done once.
         a.stop()
-        a = Server(db, '--verifiers', '1', game_bin=slow_game)
+        a = Server(db, '--verifiers', '1', '--full-replays', game_bin=slow_game)
         b.stop()
         if os.path.exists(marker):
             os.remove(marker)

@@ -20,7 +20,7 @@ inline std::string option_line(const Options& o) {
             if (option_value_text(e, o) != option_value_text(e, defaults)) add(name + "=" + option_value_text(e, o));
             break;
         case OptionKind::text:
-            if (!(o.*e.text).empty()) add(name + "=" + o.*e.text);
+            if (o.*e.text != defaults.*e.text) add(name + "=" + o.*e.text);
             break;
         case OptionKind::flag_text:
             if (o.*e.flag) add((o.*e.text).empty() ? name : name + "=" + o.*e.text);

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/present/frame_hook.h"
 #include "platform/host/files/key_script.h"
 #include "platform/host/files/png_file.h"
 #include "platform/host/files/standard_output.h"
+#include "platform/host/present/frame_hook.h"
 
 bool is_dump_frame_name(const std::string& name) {
-    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 && name.compare(12, 4, ".png") == 0 &&
-           name.find_first_not_of("0123456789", 6) == 12;
+    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 &&
+           name.compare(12, 4, ".png") == 0 && name.find_first_not_of("0123456789", 6) == 12;
 }
 
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::string> frames_in(const std::string& dir) {
     return frames;
 }
 
-}  // namespace
+}   // namespace
 
 std::string dump_frame_in(const std::string& dir) {
     std::vector<std::string> frames = frames_in(dir);
@@ -39,10 +39,11 @@ std::string dump_frame_in(const std::string& dir) {
 }
 
 Outputs::~Outputs() {
+    finish_dump();
     if (!frame_seen_) remove_made_dirs();
 }
 
-bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) {
+bool Outputs::dump_to(const std::string& dir, bool replace, int level, std::string& error) {
     // The folders to make, the innermost first; the outermost that exists
     // must be a folder.
     std::string at = dir;
@@ -52,8 +53,8 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
         struct stat st;
         if (stat(at.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) break;
-            error = dir + ": cannot make a directory there: " + (at == dir ? std::string("a file has that name")
-                                                                           : at + " is a file");
+            error = dir + ": cannot make a directory there: " +
+                    (at == dir ? std::string("a file has that name") : at + " is a file");
             return false;
         }
         if (errno != ENOENT) {
@@ -77,7 +78,8 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
         return false;
     }
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
+    if (stat(dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
         error = dir + ": cannot make a directory there";
         remove_made_dirs();
         return false;
@@ -85,6 +87,7 @@ bool Outputs::dump_to(const std::string& dir, bool replace, std::string& error) 
     dump_dir_ = dir;
     dumping_ = true;
     replace_frames_ = replace;
+    dump_level_ = level;
     return true;
 }
 
@@ -134,27 +137,35 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
         replace_frames_ = false;
         for (const std::string& old : frames_in(dump_dir_)) {
             if (unlink((dump_dir_ + "/" + old).c_str()) == 0 || errno == ENOENT) continue;
-            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " + std::strerror(errno) +
-                 "; no frames are written there");
+            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " +
+                 std::strerror(errno) + "; no frames are written there");
             dumping_ = false;
             return;
         }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", frame);
-    std::string error;
+    if (!dumper_) dumper_ = std::make_unique<FrameDumper>(dump_dir_, dump_level_, dump_workers_);
     // Game frames only, each as the frame hooks make it at its own moment.
     Picture picture = compose_picture(hooks_, screen, 1.0, dump_shape);
-    if (!write_screen_png(dump_dir_ + "/" + name, picture, screen.dac, error)) {
+    std::string error;
+    if (!dumper_->dump(frame, picture, screen.dac, error)) {
         fail(error);
         dumping_ = false;
+        dumper_.reset();
     }
+}
+
+// The frames on their way are written; a failure among them is said.
+void Outputs::finish_dump() {
+    std::string error;
+    if (dumper_ && !dumper_->finish(error)) fail(error);
+    dumper_.reset();
 }
 
 void Outputs::flush_record_line() {
     if (record_.stream() && !record_bytes_.empty()) {
         start_line(record_);
-        std::fprintf(record_.stream(), "%s\n", key_script_line(record_frame_, record_bytes_).c_str());
+        std::fprintf(record_.stream(), "%s\n",
+                     key_script_line(record_frame_, record_bytes_).c_str());
         flush(record_);
     }
     record_bytes_.clear();
@@ -186,12 +197,13 @@ void Outputs::trace(unsigned long long frame, double x, double y, double speed, 
     last_traced_ = frame;
     if (!trace_.stream()) return;
     start_line(trace_);
-    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed, heading,
-                 turn_rate);
+    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed,
+                 heading, turn_rate);
     flush(trace_);
 }
 
 bool Outputs::close() {
+    finish_dump();
     flush_record_line();
     for (AtomicFile* file : {&trace_, &record_}) {
         std::string error;
@@ -207,7 +219,8 @@ bool Outputs::close() {
 }
 
 bool Outputs::cut_short() {
-    if (last_traced_ == 0) frame_seen_ = false;   // no frame was finished: as a run that never started
+    if (last_traced_ == 0)
+        frame_seen_ = false;   // no frame was finished: as a run that never started
     if (record_.stream() && last_traced_ != 0) {
         if (record_frame_ > last_traced_) record_bytes_.clear();
         if (record_frame_ != last_traced_) flush_record_line();

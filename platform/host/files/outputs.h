@@ -8,15 +8,22 @@
 // the run goes on, and close() reports the failure. A trace or a demo on a
 // stream the game's text goes to as well (--trace /dev/stdout) starts each
 // line on a line of its own.
+// Frames are encoded and written on threads of their own (frame_dumper.h),
+// in frame order, each whole under its name: when one cannot be written the
+// frames before it are all there and none after it (the failure is said at
+// a frame shown soon after, or at close()), and close() writes every frame
+// still on its way.
 // The frames of one run are never mixed with another's: --dump refuses a
 // folder that holds frame files (dump_frame_in, run_paths.cpp) unless asked
 // to replace them, and then removes them when the first frame is shown.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host/files/atomic_file.h"
+#include "platform/host/files/frame_dumper.h"
 #include "platform/host/present/frame_hook.h"
 #include "platform/pc/host.h"
 
@@ -27,16 +34,20 @@ std::string dump_frame_in(const std::string& dir);
 
 class Outputs {
 public:
-    // Dumps are the pictures the run's hooks make of each frame (none: the screen).
-    explicit Outputs(const FrameHooks* hooks = nullptr) : hooks_(hooks) {}
-    // The folders dump_to made are removed again if no frame was shown.
+    // Dumps are the pictures the run's hooks make of each frame (none: the
+    // screen), encoded by dump_workers threads (0: each as it is shown).
+    explicit Outputs(const FrameHooks* hooks = nullptr, int dump_workers = ::dump_workers())
+        : hooks_(hooks), dump_workers_(dump_workers) {}
+    // The frames on their way are written; the folders dump_to made are
+    // removed again if no frame was shown.
     ~Outputs();
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
 
     // Each returns false with a message naming the path when it cannot start.
-    // replace: the frame files dir holds are removed before the first frame.
-    bool dump_to(const std::string& dir, bool replace, std::string& error);
+    // replace: the frame files dir holds are removed before the first frame;
+    // level: the deflate level of the frames (png_file.h).
+    bool dump_to(const std::string& dir, bool replace, int level, std::string& error);
     bool trace_to(const std::string& path, std::string& error);
     bool record_to(const std::string& path, std::string& error);
 
@@ -65,14 +76,18 @@ private:
     void flush(AtomicFile& file);
     void start_line(const AtomicFile& file);
     void remove_made_dirs();
+    void finish_dump();
 
     const FrameHooks* hooks_;
     std::string dump_dir_;
     bool dumping_ = false, replace_frames_ = false;
+    int dump_workers_, dump_level_ = 0;
+    std::unique_ptr<FrameDumper> dumper_;
     std::vector<std::string> made_dirs_;   // by dump_to, the outermost first
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
-    unsigned long long last_traced_ = 0;   // the last frame whose trace came, a frame made and shown
+    unsigned long long last_traced_ =
+        0;   // the last frame whose trace came, a frame made and shown
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
     bool keep_demo_ = false;

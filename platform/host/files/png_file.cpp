@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/present/dac_pixels.h"
@@ -16,21 +17,40 @@ namespace {
 void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quiet_warning(png_structp, png_const_charp) {}
 
+// Where the bytes go: a stream, or memory (file null).
+struct Sink {
+    std::FILE* file;
+    std::vector<std::uint8_t>* bytes;
+};
+
+void append_bytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    try {
+        bytes->insert(bytes->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");   // no exception through libpng's C frames
+    }
+}
+void no_flush(png_structp) {}
+
 // libpng reports errors by longjmp; everything that needs freeing is freed
 // by the caller's single cleanup path. palette is null for RGB pixels; rows
 // are stride bytes apart.
-bool write_rows(std::FILE* file, int width, int height, int colour_type, const png_color* palette,
-                const std::uint8_t* pixels, long stride) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+bool write_rows(const Sink& sink, int level, int width, int height, int colour_type,
+                const png_color* palette, const std::uint8_t* pixels, long stride) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    if (sink.file) png_init_io(png, sink.file);
+    else png_set_write_fn(png, sink.bytes, append_bytes, no_flush);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * stride));
@@ -43,7 +63,8 @@ bool write_rows(std::FILE* file, int width, int height, int colour_type, const p
 bool write_png(AtomicFile& file, int width, int height, int colour_type, const png_color* palette,
                const std::uint8_t* pixels, long stride, std::string& error) {
     errno = 0;
-    if (!write_rows(file.stream(), width, height, colour_type, palette, pixels, stride)) {
+    if (!write_rows({file.stream(), nullptr}, png_default_level, width, height, colour_type,
+                    palette, pixels, stride)) {
         // libpng stopped at a failed write: the stream says why.
         std::string path = file.path();
         if (file.flush(error)) error = path + ": could not be written";
@@ -53,30 +74,41 @@ bool write_png(AtomicFile& file, int width, int height, int colour_type, const p
     return file.flush(error);
 }
 
-}  // namespace
-
-bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
-                           std::string& error) {
-    png_color palette[256];
+void screen_palette(const std::uint8_t (*dac)[3], png_color (&palette)[256]) {
     for (int i = 0; i < 256; ++i) {
         palette[i].red = widen_dac_component(dac[i][0]);
         palette[i].green = widen_dac_component(dac[i][1]);
         palette[i].blue = widen_dac_component(dac[i][2]);
     }
-    return write_png(file, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels,
-                     picture.width, error);
 }
 
-bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
-                      std::string& error) {
-    AtomicFile file;
-    return file.open(path, error) && write_screen_png_into(file, picture, dac, error) && file.commit(error);
+}   // namespace
+
+bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level,
+                       std::vector<std::uint8_t>& png, std::string& why) {
+    png_color palette[256];
+    screen_palette(dac, palette);
+    png.clear();
+    if (write_rows({nullptr, &png}, level, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE,
+                   palette, picture.pixels, picture.width))
+        return true;
+    why = "not enough memory to encode it";
+    return false;
 }
 
-bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
-                   std::string& error) {
+bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
+                           std::string& error) {
+    png_color palette[256];
+    screen_palette(dac, palette);
+    return write_png(file, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
+                     picture.pixels, picture.width, error);
+}
+
+bool write_rgb_png(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgb, std::string& error) {
     AtomicFile file;
     return file.open(path, error) &&
-           write_png(file, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width, error) &&
+           write_png(file, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width,
+                     error) &&
            file.commit(error);
 }

@@ -9,17 +9,24 @@
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/present/picture.h"
 
-// Writes the picture with the given DAC; false with a message naming the
-// file when it cannot be written; the file is whole or absent
-// (atomic_file.h).
-bool write_screen_png(const std::string& path, const Picture& picture, const std::uint8_t (*dac)[3],
-                      std::string& error);
-// The same into a file opened and not yet named (screenshot.h names it);
-// on a failure the file is discarded.
+// The deflate levels a PNG may be written at: 1 the fastest, 9 the
+// smallest; the default is zlib's own, which every file had before a level
+// could be chosen.
+constexpr int png_fastest_level = 1, png_smallest_level = 9, png_default_level = 6;
+
+// The bytes of a PNG file of the picture with the given DAC, deflated at
+// level. Safe on any thread: nothing is shared between calls. false, with
+// why (no file named), when they cannot be made (no memory, or no libpng).
+bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level,
+                       std::vector<std::uint8_t>& png, std::string& why);
+// Writes the picture, at the default level, into a file opened and not yet
+// named (screenshot.h names it); false with a message naming the file, and
+// the file discarded, when it cannot be written.
 bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
                            std::string& error);
 
 // rgb holds width x height pixels, three bytes each, rows from the top;
-// otherwise as write_screen_png.
-bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
-                   std::string& error);
+// the file is whole or absent (atomic_file.h), a message naming it when it
+// cannot be written.
+bool write_rgb_png(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgb, std::string& error);

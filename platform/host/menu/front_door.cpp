@@ -59,6 +59,13 @@ void FrontDoorHost::apply_view(const Options& options) {
     if (window_) window_->apply_view(options);
 }
 
+bool FrontDoorHost::window_fullscreen() const {
+    bool full = false;
+    std::string size;
+    if (window_) window_->window_state(full, size);
+    return full;
+}
+
 // --- the front door's own frames --------------------------------------------
 
 void FrontDoorHost::wait_frame() {
@@ -69,9 +76,12 @@ void FrontDoorHost::wait_frame() {
 
 void FrontDoorHost::take_keys(unsigned long long race_frames, std::vector<std::uint8_t>& bytes) {
     ForwardingHost::service(timeline_ + race_frames, bytes);
-    if (window_ && window_->take_pause_press()) {
-        bytes.push_back(scan_p);
-        bytes.push_back(scan_p | 0x80);
+    if (window_ && window_->take_pause_press()) {   // the Pause key or the controller's: a pause key's press
+        const KeyCode pause = bindings_.keys(Control::pause).front();
+        for (std::uint8_t brk : {0x00, 0x80}) {
+            if (pause & grey_key) bytes.push_back(0xE0);
+            bytes.push_back(static_cast<std::uint8_t>((pause & 0x7F) | brk));
+        }
     }
 }
 
@@ -99,8 +109,22 @@ MenuOutcome FrontDoorHost::menu(MenuModel& model) {
         if (stop_signal_caught() || (window_ && window_->take_close_request()))
             return MenuOutcome::quit;
         std::vector<MenuAction> actions;
+        const int pad_button = window_ ? window_->take_pad_button() : -1;
+        if (model.waiting_for_key()) {
+            // The Controls page's next key or button is the new binding; Esc keeps the old.
+            for (std::uint8_t b : bytes) {
+                const bool grey = bind_grey_;
+                bind_grey_ = b == 0xE0;
+                if (b == 0xE0 || (b & 0x80) || !model.waiting_for_key()) continue;
+                if (b == scan_esc && !grey) model.stop_waiting();
+                else model.bind_key((b & 0x7F) | (grey ? grey_key : 0));
+            }
+            if (pad_button >= 0 && model.waiting_for_key()) model.bind_button(pad_button);
+            if (!model.waiting_for_key()) keys_ = MenuKeys{}, buttons_ = ForwardingHost::joystick_buttons();
+            bytes.clear();
+        }
         for (std::uint8_t b : bytes) actions.push_back(keys_.action(b));
-        actions.push_back(button_action());
+        actions.push_back(model.waiting_for_key() ? MenuAction::none : button_action());
         // The mouse: the item under the pointer is chosen, a click selects it.
         std::uint16_t buttons = 0, x = 0, y = 0;
         ForwardingHost::mouse_status(buttons, x, y);
@@ -113,6 +137,8 @@ MenuOutcome FrontDoorHost::menu(MenuModel& model) {
         mouse_y_ = y;
         mouse_down_ = buttons & 1;
         for (MenuAction a : actions) {
+            if (a == MenuAction::none) continue;
+            cue(a == MenuAction::select ? FrontDoorSounds::Cue::choose : FrontDoorSounds::Cue::move);
             MenuOutcome outcome = model.act(a);
             if (outcome != MenuOutcome::stay) {
                 ++timeline_;
@@ -152,8 +178,10 @@ AfterRace FrontDoorHost::page(const std::string& title, const std::vector<std::s
 
 // --- a race ------------------------------------------------------------------
 
-void FrontDoorHost::race_starting(bool ends_by_itself, bool countdown) {
+void FrontDoorHost::race_starting(const KeyBindings& bindings, bool ends_by_itself, bool countdown) {
     in_race_ = true;
+    bindings_ = bindings;
+    if (window_) window_->bind_controls(&bindings_);
     ends_by_itself_ = ends_by_itself;
     countdown_ = countdown;
     counted_down_ = false;
@@ -172,6 +200,7 @@ void FrontDoorHost::race_starting(bool ends_by_itself, bool countdown) {
 void FrontDoorHost::race_over() {
     if (!in_race_) return;
     in_race_ = false;
+    if (window_) window_->bind_controls(nullptr);
     timeline_ += esc_sent_ ? esc_at_ + 1 : race_frames_;
 }
 
@@ -237,21 +266,18 @@ void FrontDoorHost::race_byte(std::uint8_t b, std::vector<std::uint8_t>& keys) {
     const bool grey = grey_;
     grey_ = b == 0xE0;
     if (b == 0xE0) return;   // sent with the byte it comes before
-    const int key = (b & 0x7F) | (grey ? 0x80 : 0);
-    auto pass = [&] {
-        if (grey) keys.push_back(0xE0), keys.push_back(b);
-        else remap_race_byte(b, keys);
-    };
-    const std::uint8_t make = b & 0x7F;
+    const KeyCode key = (b & 0x7F) | (grey ? grey_key : 0);
+    auto pass = [&] { map_race_key(bindings_, key, (b & 0x80) != 0, keys); };
     if (b & 0x80) {
         if (drop_break_[key]) drop_break_[key] = false;
         else pass();
         return;
     }
     if (drop_break_[key]) return;   // the key the front door took, repeating
-    if (!grey && !esc_sent_ && (make == scan_esc || make == scan_p)) {
-        drop_break_[make] = true;
-        hold_race(make == scan_esc ? Hold::pause_menu : Hold::paused);
+    const Control c = bindings_.control_of_key(key);
+    if (!esc_sent_ && (c == Control::menu || c == Control::pause)) {
+        drop_break_[key] = true;
+        hold_race(c == Control::menu ? Hold::pause_menu : Hold::paused);
         keys.insert(keys.end(), after_hold_.begin(), after_hold_.end());
         after_hold_.clear();
         return;
@@ -264,12 +290,8 @@ void FrontDoorHost::hold_byte(std::uint8_t b) {
     grey_ = b == 0xE0;
     MenuAction a = keys_.action(b);
     if (b == 0xE0) return;
-    const std::uint8_t make = b & 0x7F;
-    const int key = make | (grey ? 0x80 : 0);
-    auto later = [&] {
-        if (grey) after_hold_.push_back(0xE0), after_hold_.push_back(b);
-        else remap_race_byte(b, after_hold_);
-    };
+    const KeyCode key = (b & 0x7F) | (grey ? grey_key : 0);
+    auto later = [&] { map_race_key(bindings_, key, (b & 0x80) != 0, after_hold_); };
     if (b & 0x80) {
         // A release the game may be waiting for goes in after the hold.
         if (drop_break_[key]) drop_break_[key] = false;
@@ -277,22 +299,25 @@ void FrontDoorHost::hold_byte(std::uint8_t b) {
         return;
     }
     if (drop_break_[key]) return;   // held since before: a repeat
+    const Control c = bindings_.control_of_key(key);
     if (hold_ == Hold::countdown) {
         // Keys pressed to be ready go in when the clock starts.
-        if (grey || (make != scan_esc && make != scan_p)) later();
+        if (c != Control::menu && c != Control::pause) later();
         return;
     }
     drop_break_[key] = true;   // the front door's key: the game never sees it
     if (hold_ == Hold::paused) {
-        if (make == scan_p && !grey) hold_ = Hold::none;
-        else if (make == scan_esc && !grey) hold_ = Hold::pause_menu, hold_selected_ = 0;
+        if (c == Control::pause) hold_ = Hold::none;
+        else if (c == Control::menu) hold_ = Hold::pause_menu, hold_selected_ = 0;
         return;
     }
-    if (make == scan_p && !grey) a = MenuAction::back;
+    if (c == Control::pause || c == Control::menu) a = MenuAction::back;
     pause_menu_action(a);
 }
 
 void FrontDoorHost::pause_menu_action(MenuAction a) {
+    if (a == MenuAction::up || a == MenuAction::down) cue(FrontDoorSounds::Cue::move);
+    if (a == MenuAction::select) cue(FrontDoorSounds::Cue::choose);
     const int items = static_cast<int>(pause_items().size());
     if (a == MenuAction::up) hold_selected_ = (hold_selected_ + items - 1) % items;
     if (a == MenuAction::down) hold_selected_ = (hold_selected_ + 1) % items;
@@ -307,11 +332,16 @@ void FrontDoorHost::pause_menu_action(MenuAction a) {
     esc_due_ = true;
 }
 
+void FrontDoorHost::cue(FrontDoorSounds::Cue c) {
+    if (sounds_) sounds_->cue(c);
+}
+
 void FrontDoorHost::hold_race(Hold hold) {
     hold_ = hold;
     hold_selected_ = 0;
     keys_ = MenuKeys{};
     const std::uint16_t start = ForwardingHost::tick_now();
+    if (sounds_ && hold != Hold::countdown) sounds_->pause(true);
     for (int frames = 0;; ++frames) {
         // The bytes that came with the one that began the hold, then each frame's.
         while (hold_ != Hold::none && !pending_.empty()) {
@@ -323,7 +353,11 @@ void FrontDoorHost::hold_race(Hold hold) {
         if (hold_ == Hold::none) break;
         if (hold_ == Hold::countdown) {
             const int left = 3 - frames / countdown_frames;
-            if (left <= 0) break;
+            if (left <= 0) {
+                cue(FrontDoorSounds::Cue::go);
+                break;
+            }
+            if (frames % countdown_frames == 0) cue(FrontDoorSounds::Cue::count);
             hold_title_ = std::to_string(left);
         } else {
             hold_title_ = "PAUSED";
@@ -346,6 +380,7 @@ void FrontDoorHost::hold_race(Hold hold) {
         }
         pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     }
+    if (sounds_ && hold != Hold::countdown) sounds_->pause(false);
     hold_ = Hold::none;
     tick_held_ = static_cast<std::uint16_t>(tick_held_ + (ForwardingHost::tick_now() - start));
     if (last_screen_.pixels) ForwardingHost::show(last_screen_, false);

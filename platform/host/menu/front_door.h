@@ -8,8 +8,9 @@
 // Nothing of it reaches the game: a pause or a menu holds the game inside
 // one service point, and the tick the game reads leaves out the time held,
 // so the game sees no time pass; the keys pressed meanwhile are dropped but
-// for their releases, which arrive after it. W/A/S/D are the cursor keys
-// (menu_keys.h). A demo of a paused, remapped race replays as any other.
+// for their releases, which arrive after it. The keys bound to the controls
+// (key_bindings.h; W/A/S/D and the cursor keys unless rebound) send the
+// cursor keys' bytes. A demo of a paused, remapped race replays as any other.
 //
 // One timeline of frames runs through the session for a key script: a
 // frame for each picture of the menu; a race's frame 1 is the frame after
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/menu/front_door_sounds.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/menu/menu_keys.h"
 #include "platform/host/menu/menu_model.h"
 #include "platform/host/menu/menu_picture.h"
@@ -51,12 +54,16 @@ public:
     AfterRace page(const std::string& title, const std::vector<std::string>& lines);
     // The view options the menu chose go to the window.
     void apply_view(const Options& options);
+    // Whether the window is fullscreen now (false headless).
+    bool window_fullscreen() const;
+    // Where the countdown, the menus and a pause are heard (null: nowhere).
+    void set_sounds(FrontDoorSounds* sounds) { sounds_ = sounds; }
 
     // --- a race ---
     // Before the machine starts: a countdown at its first frame, nothing
     // held. ends_by_itself: the race has a last lap; without one, a
     // headless race ends where its script does.
-    void race_starting(bool ends_by_itself, bool countdown = true);
+    void race_starting(const KeyBindings& bindings, bool ends_by_itself, bool countdown = true);
     // Ends the race as Esc would (the last lap of --laps): Esc goes to the
     // game at the next service point, not to the pause menu.
     void end_race() { esc_due_ = true; }
@@ -99,6 +106,7 @@ private:
     // A byte during a hold.
     void hold_byte(std::uint8_t byte);
     void pause_menu_action(MenuAction action);
+    void cue(FrontDoorSounds::Cue cue);
     // The gamepad's first two buttons, pressed since the last look: select and back.
     MenuAction button_action();
 
@@ -108,6 +116,9 @@ private:
     unsigned long long timeline_ = 0;   // frames before this race (or the frame of a menu)
     unsigned long long race_frames_ = 0;
     MenuKeys keys_;
+    KeyBindings bindings_;   // the race's
+    bool bind_grey_ = false;   // the Controls page's last byte was E0
+    FrontDoorSounds* sounds_ = nullptr;
     std::uint8_t buttons_ = 0xF0;
     std::uint16_t mouse_y_ = 0xFFFF;
     bool mouse_down_ = false;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/host/menu/front_door.h"
@@ -24,17 +26,50 @@ std::string first_line(const std::string& path) {
     return line.size() > 200 ? line.substr(0, 200) : line;
 }
 
-// The track the run was started with first, then every other one: the
-// default, the player's own and the installed ones (those a name plays).
-std::vector<MenuTrack> menu_tracks(const Options& options) {
+// The walls of the track file in dir, as the loader reads its lines (a
+// count of textures, their lines, a count of walls, X1 Y1 X2 Y2 TEXTURE a
+// wall); what does not read ends the plan there. A drawing, not a check.
+std::vector<float> track_plan(const std::string& dir) {
+    std::vector<float> plan;
+    std::ifstream in(dir + "/track");
+    std::string line;
+    auto next = [&] { return static_cast<bool>(std::getline(in, line)); };
+    if (!next()) return plan;
+    long textures = std::strtol(line.c_str(), nullptr, 10);
+    for (long i = 0; i < textures && i < 10000; ++i)
+        if (!next()) return plan;
+    if (!next()) return plan;
+    long walls = std::strtol(line.c_str(), nullptr, 10);
+    for (long i = 0; i < walls && i < 100000 && next(); ++i) {
+        const char* at = line.c_str();
+        float v[4];
+        for (float& x : v) {
+            char* end = nullptr;
+            x = static_cast<float>(std::strtod(at, &end));
+            if (end == at || !std::isfinite(x)) return plan;
+            at = end;
+        }
+        plan.insert(plan.end(), v, v + 4);
+    }
+    return plan;
+}
+
+// The track the run was started with first, then every other one (the
+// default, the player's own and the installed ones: those a name plays),
+// each with its plan and best lap.
+std::vector<MenuTrack> menu_tracks(const Options& options, const BestFunction& best) {
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::vector<MenuTrack> tracks;
     tracks.push_back(MenuTrack{options.track.empty() ? "DEFAULT" : upper(options.track), here,
-                               first_line(here + "/description"), ""});
+                               first_line(here + "/description"), "", "", {}});
     for (const TrackInfo& t : all_tracks()) {
         if (t.hidden || t.dir == here) continue;
-        tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, ""});
+        tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, "", t.name, {}});
+    }
+    for (MenuTrack& t : tracks) {
+        t.plan = track_plan(t.dir);
+        if (best) t.best = best(t.dir);
     }
     return tracks;
 }
@@ -71,11 +106,12 @@ void save_choices(const Run& run, const MenuModel& model) {
 
 }   // namespace
 
-int run_front_door(Run& run, const RaceFunction& race) {
+int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best) {
     FrontDoorHost& door = run.front_door();
-    MenuModel model(run.options(), menu_tracks(run.options()));
+    MenuModel model(run.options(), menu_tracks(run.options(), best));
     int status = 0;
     for (;;) {
+        if (!run.options().headless) model.window_is_fullscreen(door.window_fullscreen());   // Alt+Enter meanwhile
         MenuOutcome outcome = door.menu(model);
         save_choices(run, model);
         if (outcome == MenuOutcome::quit) return status;

@@ -21,5 +21,9 @@ struct RaceReport {
 // Runs one race on the run as start_race set it up; returns its exit status.
 using RaceFunction = std::function<int(Run& run, RaceReport& report)>;
 
+// The best lap kept for the track in a directory, "M:SS.ss" or "" (the
+// extras keep them: the host cannot read them itself).
+using BestFunction = std::function<std::string(const std::string& dir)>;
+
 // Returns the exit status of the last race (0 when none ran).
-int run_front_door(Run& run, const RaceFunction& race);
+int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best = nullptr);

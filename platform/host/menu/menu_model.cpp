@@ -25,33 +25,103 @@ enum ViewItem {
     view_items
 };
 
+// The Controls page: a line a control, then these.
+enum ControlsItem { item_defaults = control_count, item_controls_back, controls_items };
+
 int items_on(MenuPage page) {
     switch (page) {
     case MenuPage::main: return main_items;
     case MenuPage::view: return view_items;
-    case MenuPage::controls: return 1;
+    case MenuPage::controls: return controls_items;
     }
     return 1;
 }
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return s;
+}
+
+bool same_name(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 std::string on_off(bool on) { return on ? "ON" : "OFF"; }
 
 }   // namespace
 
-std::vector<std::string> controls_lines() {
-    return {"ACCELERATE  UP, W",
-            "BRAKE/BACK  DOWN, S",
-            "TURN        LEFT/RIGHT, A/D",
-            "PAUSE       P, PAUSE",
-            "MENU        ESC (ENDS A PLAIN RUN)",
-            "FULLSCREEN  ALT+ENTER",
-            "SCREENSHOT  F12",
-            "GAMEPAD     D-PAD, A OK, START PAUSE"};
+std::vector<std::string> controls_lines(const Options& options) {
+    const KeyBindings b(options);
+    std::vector<std::string> lines;
+    for (int i = 0; i < control_count; ++i) {
+        const Control c = static_cast<Control>(i);
+        std::string label = control_label(c);
+        label.resize(12, ' ');
+        std::string keys = upper(key_list_text(b.keys(c)));
+        if (c == Control::pause) keys += ", PAUSE";
+        lines.push_back(label + keys + "  (PAD " + upper(pad_list_text(b.buttons(c))) + ")");
+    }
+    lines.push_back("FULLSCREEN  ALT+ENTER");
+    lines.push_back("SCREENSHOT  F12");
+    return lines;
 }
 
 MenuModel::MenuModel(const Options& options, std::vector<MenuTrack> tracks)
-    : options_(options), tracks_(std::move(tracks)), ghost_file_(options.ghost_file) {
-    if (tracks_.empty()) tracks_.push_back(MenuTrack{"DEFAULT", "", "", ""});
+    : options_(options), tracks_(std::move(tracks)), bindings_(options), ghost_file_(options.ghost_file) {
+    if (tracks_.empty()) tracks_.push_back(MenuTrack{"DEFAULT", "", "", "", "", {}});
+    if (!options.menu_track.empty())
+        for (std::size_t i = 0; i < tracks_.size(); ++i)
+            if (same_name(tracks_[i].id, options.menu_track)) track_ = i;
+    bindings_.store(options_);   // as the entries read, a bad one at its default
+}
+
+void MenuModel::window_is_fullscreen(bool fullscreen) {
+    set_flag("fullscreen", &Options::fullscreen, fullscreen);
+}
+
+void MenuModel::bindings_changed() {
+    const Options before = options_;
+    bindings_.store(options_);
+    for (int i = 0; i < control_count; ++i) {
+        const Control c = static_cast<Control>(i);
+        if (options_.*key_member(c) != before.*key_member(c))
+            changed_.insert(std::string("key-") + control_word(c));
+        if (options_.*pad_member(c) != before.*pad_member(c))
+            changed_.insert(std::string("pad-") + control_word(c));
+    }
+}
+
+void MenuModel::bind_key(KeyCode key) {
+    if (waiting_ < 0) return;
+    const Control target = static_cast<Control>(waiting_);
+    std::vector<KeyCode> before = bindings_.keys(target);
+    before.erase(std::remove(before.begin(), before.end(), key), before.end());
+    for (int i = 0; i < control_count; ++i) {
+        const Control c = static_cast<Control>(i);
+        std::vector<KeyCode> keys = bindings_.keys(c);
+        if (c == target) {
+            keys = {key};
+        } else if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+            // A control never goes without a key: one whose only key was taken gets the keys
+            // the chosen control had (the two swap).
+            if (keys.empty()) keys = before;
+            if (keys.empty()) keys = KeyBindings().keys(c);
+        }
+        bindings_.set_keys(c, keys);
+    }
+    waiting_ = -1;
+    bindings_changed();
+}
+
+void MenuModel::bind_button(int button) {
+    if (waiting_ < 0) return;
+    for (int i = 0; i < control_count; ++i) {
+        std::vector<int> b = bindings_.buttons(static_cast<Control>(i));
+        if (i == waiting_) b = {button};
+        else b.erase(std::remove(b.begin(), b.end(), button), b.end());
+        bindings_.set_buttons(static_cast<Control>(i), b);
+    }
+    waiting_ = -1;
+    bindings_changed();
 }
 
 void MenuModel::set_flag(const char* name, bool Options::*member, bool on) {
@@ -97,6 +167,11 @@ MenuOutcome MenuModel::act(MenuAction action) {
             }
         } else if (page_ == MenuPage::view && at != item_view_back) {
             change(+1);
+        } else if (page_ == MenuPage::controls && at < control_count) {
+            waiting_ = at;
+        } else if (page_ == MenuPage::controls && at == item_defaults) {
+            bindings_ = KeyBindings();
+            bindings_changed();
         } else {
             page_ = MenuPage::main;
         }
@@ -112,6 +187,10 @@ void MenuModel::change(int step) {
         case item_track: {
             std::size_t n = tracks_.size();
             track_ = (track_ + (step > 0 ? 1 : n - 1)) % n;
+            if (options_.menu_track != tracks_[track_].id) {
+                options_.menu_track = tracks_[track_].id;
+                changed_.insert("menu-track");
+            }
             break;
         }
         case item_laps: {
@@ -158,7 +237,7 @@ std::string MenuModel::title() const {
     switch (page_) {
     case MenuPage::main: return "HOVERPAD";
     case MenuPage::view: return "VIEW";
-    case MenuPage::controls: return "CONTROLS";
+    case MenuPage::controls: return waiting_ >= 0 ? "PRESS A KEY" : "CONTROLS";
     }
     return "";
 }
@@ -181,7 +260,19 @@ std::vector<MenuModel::Line> MenuModel::lines() const {
                 {"FULLSCREEN", on_off(options_.fullscreen)},
                 {"SCALE", options_.scale == 0 ? "FIT" : std::to_string(options_.scale)},
                 {"BACK", ""}};
-    case MenuPage::controls: return {{"BACK", ""}};
+    case MenuPage::controls: {
+        std::vector<Line> lines;
+        for (int i = 0; i < control_count; ++i) {
+            const Control c = static_cast<Control>(i);
+            if (i == waiting_) lines.push_back({control_label(c), "...", "..."});
+            else
+                lines.push_back({control_label(c), upper(key_list_text(bindings_.keys(c))),
+                                 upper(pad_list_text(bindings_.buttons(c)))});
+        }
+        lines.push_back({"DEFAULTS", ""});
+        lines.push_back({"BACK", ""});
+        return lines;
+    }
     }
     return {};
 }

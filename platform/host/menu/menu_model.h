@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/run/options.h"
 
 enum class MenuAction { none, up, down, left, right, select, back };
 
 // A track the menu offers: what it is called, the directory the game runs
-// in for it, its one-line description and its best lap ("" for none).
+// in for it, its one-line description, its best lap ("" for none), what the
+// menu-track config entry calls it ("" for the track the run was given) and
+// its plan: the walls, x1 y1 x2 y2 each, as the track file has them.
 struct MenuTrack {
-    std::string name, dir, description, best;
+    std::string name, dir, description, best, id;
+    std::vector<float> plan;
 };
 
 enum class MenuPage { main, view, controls };
@@ -23,7 +27,8 @@ enum class MenuOutcome { stay, race, quit };
 
 class MenuModel {
 public:
-    // tracks: at least one, the first the one the run was started with.
+    // tracks: at least one, the first the one the run was started with;
+    // the one menu-track names is chosen.
     MenuModel(const Options& options, std::vector<MenuTrack> tracks);
 
     MenuOutcome act(MenuAction action);
@@ -37,9 +42,21 @@ public:
     std::vector<MenuTrack>& tracks() { return tracks_; }
     // The config entries the menu changed, by name (to write back).
     const std::set<std::string>& changed() const { return changed_; }
+    // The window went fullscreen or back (Alt+Enter) meanwhile: the menu says so, and keeps it.
+    void window_is_fullscreen(bool fullscreen);
+
+    // The Controls page waits for a key (or controller button) for the
+    // control chosen there: the next one pressed is bound to it alone (and
+    // taken from any other control), Esc keeps what it had.
+    bool waiting_for_key() const { return waiting_ >= 0; }
+    void bind_key(KeyCode key);
+    void bind_button(int button);
+    void stop_waiting() { waiting_ = -1; }
+    const KeyBindings& bindings() const { return bindings_; }
 
     struct Line {
         std::string label, value;   // value "" for an item that does something
+        std::string pad = "";       // the Controls page: the controller's buttons
     };
     MenuPage page() const { return page_; }
     int selected() const { return selected_[static_cast<int>(page_)]; }
@@ -50,15 +67,19 @@ private:
     void change(int step);   // left/right on the selected item
     void set_flag(const char* name, bool Options::*member, bool on);
     void set_number(const char* name, int Options::*member, int value);
+    void bindings_changed();
 
     Options options_;
     std::vector<MenuTrack> tracks_;
     std::size_t track_ = 0;
     MenuPage page_ = MenuPage::main;
     int selected_[3] = {};
+    KeyBindings bindings_;
+    int waiting_ = -1;   // the control whose key is awaited
     std::string ghost_file_;   // the --ghost FILE the run was given, one of the ghost's choices
     std::set<std::string> changed_;
 };
 
-// The controls as the menu and --help list them: "what: keys".
-std::vector<std::string> controls_lines();
+// The controls as the menu and --help list them, as options binds them:
+// "WHAT  KEYS" (the keys of a race from the menu), then the window's keys.
+std::vector<std::string> controls_lines(const Options& options);

@@ -1,5 +1,6 @@
 #include "platform/host/menu/menu_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host/menu/menu_text.h"
@@ -50,10 +51,37 @@ namespace {
 
 // Where the page's first line is drawn, and how far apart the lines are.
 constexpr int line_step = 14;
-int first_line_y(const MenuModel& menu) {
-    return menu.page() == MenuPage::controls
-               ? 50 + 11 * static_cast<int>(controls_lines().size()) + 6
-               : 50;
+int first_line_y(const MenuModel& menu) { return menu.page() == MenuPage::controls ? 40 : 50; }
+
+void draw_line(TextCanvas c, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y0 - y1 : y1 - y0;
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    for (int err = dx + dy, steps = 0; steps < 4096; ++steps) {
+        fill_box(c, x0, y0, 1, 1, colour);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
+// The track's plan in a box, +y up as the game's plan is, the start marked.
+void draw_plan(TextCanvas c, int x, int y, int size, const std::vector<float>& walls) {
+    if (walls.size() < 4) return;
+    float min_x = 0, max_x = 0, min_y = 1, max_y = 1;   // the start is in it
+    for (std::size_t i = 0; i + 1 < walls.size(); i += 2) {
+        min_x = std::min(min_x, walls[i]), max_x = std::max(max_x, walls[i]);
+        min_y = std::min(min_y, walls[i + 1]), max_y = std::max(max_y, walls[i + 1]);
+    }
+    const float span = std::max({max_x - min_x, max_y - min_y, 1.0f});
+    const float k = static_cast<float>(size - 1) / span;
+    const float ox = x + (size - 1 - (max_x - min_x) * k) / 2, oy = y + (size - 1 + (max_y - min_y) * k) / 2;
+    auto px = [&](float v) { return static_cast<int>(ox + (v - min_x) * k + 0.5f); };
+    auto py = [&](float v) { return static_cast<int>(oy - (v - min_y) * k + 0.5f); };
+    fill_box(c, x - 2, y - 2, size + 4, size + 4, black);
+    for (std::size_t i = 0; i + 3 < walls.size(); i += 4)
+        draw_line(c, px(walls[i]), py(walls[i + 1]), px(walls[i + 2]), py(walls[i + 3]), grey);
+    fill_box(c, px(0) - 1, py(1) - 1, 3, 3, yellow);
 }
 
 }   // namespace
@@ -71,17 +99,18 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
     draw_text_centred(c, 160, main_page ? 12 : 16, menu.title(), main_page ? yellow : white,
                       main_page ? 3 : 2, black);
     std::vector<MenuModel::Line> lines = menu.lines();
-    if (menu.page() == MenuPage::controls) {
-        int row = 50;
-        for (const std::string& line : controls_lines()) {
-            draw_text(c, 24, row, line, grey, 1, black);
-            row += 11;
-        }
-    }
+    const bool controls = menu.page() == MenuPage::controls;
     int y = first_line_y(menu);
     for (std::size_t i = 0; i < lines.size(); ++i, y += line_step) {
         const bool chosen = static_cast<int>(i) == menu.selected();
         const std::uint8_t ink = chosen ? yellow : white;
+        if (controls) {   // the control, its keys, its controller's buttons
+            if (chosen) fill_box(c, 6, y - 3, 308, 14, dark_grey);
+            draw_text(c, 8, y, (chosen ? ">" : " ") + lines[i].label, ink, 1, black);
+            draw_text(c, 112, y, lines[i].value.substr(0, 12), ink, 1, black);
+            draw_text(c, 216, y, lines[i].pad.substr(0, 13), chosen ? yellow : cyan, 1, black);
+            continue;
+        }
         if (chosen) fill_box(c, 56, y - 3, 208, 14, dark_grey);
         draw_text(c, 64, y, (chosen ? "> " : "  ") + lines[i].label, ink, 1, black);
         if (!lines[i].value.empty()) {
@@ -90,18 +119,25 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
             draw_text(c, 256 - text_width(value), y, value, ink, 1, black);
         }
     }
+    if (controls) {
+        draw_text_centred(c, 160, 164, "PAUSE KEY PAUSES  ALT+ENTER FULLSCREEN", grey, 1, black);
+        draw_text_centred(c, 160, 175, "F12 SCREENSHOT  STICK STEERS", grey, 1, black);
+    }
     if (main_page) {
         const MenuTrack& t = menu.track();
         std::string description = t.description.empty() ? t.name : t.description;
         if (description.size() > 38) description = description.substr(0, 38);
         draw_text_centred(c, 160, 160, description, cyan, 1, black);
+        draw_plan(c, 270, 50, 44, t.plan);
         draw_text_centred(c, 160, 172,
                           "BEST LAP " + (t.best.empty() ? std::string("-:--.--") : t.best), grey, 1,
                           black);
     }
-    draw_text_centred(c, 160, 189,
-                      main_page ? "ENTER RACE  ARROWS CHOOSE  ESC QUIT" : "ENTER CHANGE  ESC BACK",
-                      grey, 1, black);
+    const char* help = main_page                ? "ENTER RACE  ARROWS CHOOSE  ESC QUIT"
+                       : menu.waiting_for_key() ? "PRESS THE NEW KEY OR BUTTON, ESC KEEPS"
+                       : controls               ? "ENTER REBINDS  ESC BACK"
+                                                : "ENTER CHANGE  ESC BACK";
+    draw_text_centred(c, 160, 189, help, grey, 1, black);
 }
 
 void draw_message(const std::string& title, const std::vector<std::string>& lines,

@@ -2,26 +2,20 @@
 
 #include <cstdio>
 
-#include "platform/pc/font8x8.h"
+#include "platform/host/present/hud_font.h"
 
 std::string fps_text(double shown, double game) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f fps, game %.1f", shown, game);
+    std::snprintf(text, sizeof text, "%.0f FPS  GAME %.1f", shown, game);
     return text;
 }
 
 void draw_corner_text(std::uint8_t* pixels, int width, int height, const std::string& text) {
     const int unit = height / 200 > 1 ? height / 200 : 1;   // font pixel size
-    // A font pixel of black all round the text.
-    const int box_w = (static_cast<int>(text.size()) * 8 + 2) * unit, box_h = 10 * unit;
-    for (int y = 0; y < box_h && y < height; ++y)
-        for (int x = 0; x < box_w && x < width; ++x) {
-            int gx = x / unit - 1, gy = y / unit - 1;   // in font pixels, past the border
-            bool ink = false;
-            if (gx >= 0 && gy >= 0 && gy < 8 && gx / 8 < static_cast<int>(text.size())) {
-                unsigned char c = static_cast<unsigned char>(text[gx / 8]);
-                if (c >= 32 && c <= 126) ink = (font8x8[c - 32][gy] >> (7 - gx % 8)) & 1;
-            }
-            pixels[static_cast<long>(y) * width + x] = ink ? 15 : 0;
-        }
+    // A font pixel of black all round the text (its shadow within).
+    const int left = corner_margin * unit, top = corner_margin * unit;
+    const int box_w = (hud_text_width(text) + 3) * unit, box_h = corner_box_height * unit;
+    for (int y = top; y < top + box_h && y < height; ++y)
+        for (int x = left; x < left + box_w && x < width; ++x) pixels[static_cast<long>(y) * width + x] = 0;
+    draw_hud_text(pixels, width, height, corner_margin + 1, corner_margin + 1, unit, text);
 }

@@ -30,19 +30,20 @@ void SmoothPacing::presented(std::uint64_t now) {
 }
 
 void RateCounter::count(std::uint64_t now) {
+    last_ = now;
     if (!started_) {
         start_ = now;
         started_ = true;
+        events_ = 0;
+        return;
     }
-    rate(now);
-    ++events_;
+    ++events_;   // the frames since the one at start_
+    if (now - start_ < counter_hz_) return;
+    rate_ = static_cast<double>(events_) * counter_hz_ / static_cast<double>(now - start_);
+    start_ = now;
+    events_ = 0;
 }
 
-double RateCounter::rate(std::uint64_t now) {
-    if (started_ && now - start_ >= counter_hz_) {
-        rate_ = static_cast<double>(events_) * counter_hz_ / static_cast<double>(now - start_);
-        start_ = now;
-        events_ = 0;
-    }
-    return rate_;
+double RateCounter::rate(std::uint64_t now) const {
+    return started_ && now - last_ >= 2 * counter_hz_ ? 0.0 : rate_;
 }

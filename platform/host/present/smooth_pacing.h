@@ -32,17 +32,20 @@ private:
     std::uint64_t next_present_ = 0;
 };
 
-// Frames a second, counted over about a second at a time.
+// Frames a second, counted over about a second at a time: from one frame
+// to the first frame a second or more after it, so a steady rate reads
+// steady, whenever it is looked at.
 class RateCounter {
 public:
     explicit RateCounter(std::uint64_t counter_hz) : counter_hz_(counter_hz ? counter_hz : 1) {}
     void count(std::uint64_t now);
-    // The rate of the last whole second counted (0 before one has passed).
-    double rate(std::uint64_t now);
+    // The rate of the last whole second counted (0 before one has passed,
+    // and once two seconds pass without a frame).
+    double rate(std::uint64_t now) const;
 
 private:
     std::uint64_t counter_hz_;
-    std::uint64_t start_ = 0;
+    std::uint64_t start_ = 0, last_ = 0;
     bool started_ = false;
     unsigned long long events_ = 0;
     double rate_ = 0.0;

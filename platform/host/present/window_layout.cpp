@@ -45,16 +45,36 @@ double display_shape(int output_width, int output_height, bool square) {
     return static_cast<double>(std::max(output_width, 1)) / std::max(output_height, 1) * (square ? 1.0 : 1.2);
 }
 
-void window_size(int scale, bool square, int desktop_width, int desktop_height,
-                 int& width, int& height) {
+int window_size(int scale, bool square, int desktop_width, int desktop_height, int& width,
+                int& height) {
     int sh = shown_height(square);
+    int fits = std::max(1, std::min(desktop_width / pc_screen_width, desktop_height / sh));
     int n = scale;
     if (n <= 0) {
         n = std::min(desktop_width * 8 / 10 / pc_screen_width, desktop_height * 8 / 10 / sh);
         n = std::max(n, 1);
     }
+    n = std::min(n, fits);
     width = pc_screen_width * n;
     height = sh * n;
+    return n;
+}
+
+bool parse_window_size(const std::string& text, int& width, int& height) {
+    std::size_t x = text.find('x');
+    auto number = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(s);
+        return out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (x == std::string::npos || !number(text.substr(0, x), w) || !number(text.substr(x + 1), h))
+        return false;
+    if (w < pc_screen_width || h < pc_screen_height) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 void mouse_on_picture(int x, int y, int window_width, int window_height, int output_width,

@@ -6,6 +6,7 @@
 // screen pixels, at any size. Integer scaling
 // draws whole multiples of the shown size only, with black borders.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "platform/pc/pc.h"
@@ -33,9 +34,16 @@ double display_shape(int output_width, int output_height, bool square);
 int shown_height(bool square);
 
 // The window size for --scale N: N times 320x240 (320x200 with square pixels).
-// N = 0: the largest multiple that fits in 80% of the desktop area given.
-void window_size(int scale, bool square, int desktop_width, int desktop_height,
-                 int& width, int& height);
+// N = 0: the largest multiple that fits in 80% of the desktop area given. An
+// N larger than the desktop holds is cut to the largest that fits it (never
+// below 1); the factor used is returned.
+int window_size(int scale, bool square, int desktop_width, int desktop_height,
+                int& width, int& height);
+
+// "WIDTHxHEIGHT" (the window-size config entry) read into width and height,
+// each from the smallest window (320 by the shown height) to 16384; false
+// for anything else.
+bool parse_window_size(const std::string& text, int& width, int& height);
 
 // The mouse pointer at (x, y) of a window_width x window_height window, as
 // a mouse driver reports it in mode 13h: x 0 to 639 (two steps a pixel), y

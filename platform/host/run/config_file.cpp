@@ -47,7 +47,9 @@ std::string default_config_text() {
                        "# --no-NAME puts an entry back to its default for one run.\n";
     for (const OptionEntry& e : option_table()) {
         if (!e.config) continue;
-        std::string what = e.kind == OptionKind::number ? " (" + option_range_text(e) + ")" : ": yes or no";
+        std::string what = e.kind == OptionKind::number ? " (" + option_range_text(e) + ")"
+                           : e.kind == OptionKind::text ? std::string(": ") + e.value
+                                                        : ": yes or no";
         text += std::string("\n# ") + e.help + what + "\n" + e.name + " = " + option_value_text(e, defaults) + "\n";
     }
     return text;
@@ -80,12 +82,20 @@ void read_config_text(const std::string& name, const std::string& text, Options&
             continue;
         }
         bool on = false;
-        if (e->kind == OptionKind::number ? set_option_number(*e, value, options) : parse_flag(value, on)) {
+        std::string why;
+        if (e->kind == OptionKind::text) {
+            if (set_option_text(*e, value, options, why)) continue;
+        } else if (e->kind == OptionKind::number ? set_option_number(*e, value, options)
+                                                 : parse_flag(value, on)) {
             if (e->kind != OptionKind::number) options.*e->flag = on;
             continue;
         }
         // The entry's default, whatever an earlier line said.
         reset_option(*e, options);
+        if (e->kind == OptionKind::text) {
+            warn(number, std::string(e->name) + ": " + printable(why, 200) + "; using the default");
+            continue;
+        }
         std::string wanted = e->kind == OptionKind::number ? "a whole number from " + std::to_string(e->low) +
                                                                  " to " + std::to_string(e->high)
                                                            : "yes or no";

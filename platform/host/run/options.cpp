@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/host/files/key_script.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/menu/menu_model.h"
+#include "platform/host/present/window_layout.h"
 
 namespace {
 
@@ -18,23 +20,50 @@ constexpr unsigned window_and_page = where_window | where_page;   // what is sho
 constexpr OptionEntry flag(const char* name, bool Options::*member, unsigned where, const char* help,
                            bool config = false) {
     return {name, OptionKind::flag, "", 0, 0, nullptr, help, config, config, where, member, nullptr, nullptr,
-            nullptr};
+            nullptr, nullptr};
 }
 constexpr OptionEntry number(const char* name, int Options::*member, unsigned long long low,
                              unsigned long long high, const char* low_means, unsigned where, const char* help) {
     return {name, OptionKind::number, "N", low, high, low_means, help, true, true, where, nullptr, member,
-            nullptr, nullptr};
+            nullptr, nullptr, nullptr};
 }
 constexpr OptionEntry text(const char* name, const char* value, std::string Options::*member, unsigned where,
                            const char* help) {
     return {name, OptionKind::text, value, 0, 0, nullptr, help, false, false, where, nullptr, nullptr, nullptr,
-            member};
+            member, nullptr};
+}
+// A text kept in the config file, its value checked as it is read.
+constexpr OptionEntry text_config(const char* name, const char* value, std::string Options::*member,
+                                  unsigned where, const char* help,
+                                  bool (*check)(const std::string&, std::string&)) {
+    return {name, OptionKind::text, value, 0, 0, nullptr, help, true, true, where, nullptr, nullptr, nullptr,
+            member, check};
 }
 constexpr OptionEntry flag_text(const char* name, const char* value, bool Options::*on,
                                 std::string Options::*member, unsigned where, const char* help, bool config) {
     return {name, OptionKind::flag_text, value, 0, 0, nullptr, help, config, config, where, on, nullptr, nullptr,
-            member};
+            member, nullptr};
 }
+
+bool check_window_size(const std::string& v, std::string& why) {
+    int w = 0, h = 0;
+    if (v.empty() || parse_window_size(v, w, h)) return true;
+    why = "'" + v + "' is not WIDTHxHEIGHT from 320x200 to 16384x16384";
+    return false;
+}
+bool check_keys(const std::string& v, std::string& why) {
+    std::vector<KeyCode> keys;
+    if (parse_key_list(v, keys, why)) return true;
+    why += " (key names, separated by commas: Up, W, Space, Right Ctrl, Keypad 8 ...)";
+    return false;
+}
+bool check_pad(const std::string& v, std::string& why) {
+    std::vector<int> buttons;
+    if (parse_pad_list(v, buttons, why)) return true;
+    why += " (controller buttons, separated by commas: A, B, X, Y, Start, Back, D-Pad Up, Left Shoulder ...)";
+    return false;
+}
+bool any_text(const std::string&, std::string&) { return true; }
 
 // Every config entry can be undone with --no-NAME (the command line comes
 // after the file), and has the same range in both.
@@ -43,21 +72,29 @@ constexpr OptionEntry table[] = {
          "no window, a virtual clock: needs --frames or Esc in --keys"),
     {"frames", OptionKind::number, "N", 1, max_frame_number, nullptr,
      "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr,
-     nullptr, &Options::frames, nullptr},
+     nullptr, &Options::frames, nullptr, nullptr},
     text("keys", "FILE", &Options::keys, everywhere, "play the keyboard bytes of a key script or demo"),
     text("record", "FILE", &Options::record, command_line,
          "write every keyboard byte the game receives, as a demo"),
     text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
     flag("dump-replace", &Options::dump_replace, command_line,
          "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
+    // A run's own, as --dump is: no config entry.
+    {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
+     "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default",
+     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
     text("trace", "FILE", &Options::trace, command_line,
          "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
          "with --keys, run headless and uncapped; print the frame rate"),
     text("dir", "DIR", &Options::dir, command_line, "change to DIR before the game starts"),
     number("scale", &Options::scale, 0, 16, "the largest that fits the desktop", where_window,
-           "window of N times 320x240"),
-    flag("fullscreen", &Options::fullscreen, where_window, "start in fullscreen (Alt+Enter toggles it)", true),
+           "window of N times 320x240, cut to fit the desktop"),
+    text_config("window-size", "WxH", &Options::window_size, where_window,
+                "the window's size when --scale is 0 (the window keeps the size it was left at)",
+                check_window_size),
+    flag("fullscreen", &Options::fullscreen, where_window,
+         "start in fullscreen (Alt+Enter toggles it; the window keeps the state it was left in)", true),
     flag("integer-scale", &Options::integer_scale, window_and_page,
          "scale by whole factors only, black borders around", true),
     flag("square-pixels", &Options::square_pixels, window_and_page,
@@ -89,6 +126,33 @@ constexpr OptionEntry table[] = {
     flag("menu", &Options::menu, everywhere,
          "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
          "the pause menu, the results after the last lap", true),
+    text_config("menu-track", "NAME|DIR", &Options::menu_track, where_window | where_headless,
+                "the track the menu chose last (the menu starts on it)", any_text),
+    text_config("key-accelerate", "KEYS", &Options::key_accelerate, where_window | where_headless,
+                "with --menu, the keys that accelerate (names, separated by commas)", check_keys),
+    text_config("key-brake", "KEYS", &Options::key_brake, where_window | where_headless,
+                "with --menu, the keys that brake and reverse", check_keys),
+    text_config("key-left", "KEYS", &Options::key_left, where_window | where_headless,
+                "with --menu, the keys that turn left", check_keys),
+    text_config("key-right", "KEYS", &Options::key_right, where_window | where_headless,
+                "with --menu, the keys that turn right", check_keys),
+    text_config("key-pause", "KEYS", &Options::key_pause, where_window | where_headless,
+                "with --menu, the keys that pause (the Pause key always does)", check_keys),
+    text_config("key-menu", "KEYS", &Options::key_menu, where_window | where_headless,
+                "with --menu, the keys that open the pause menu", check_keys),
+    text_config("pad-accelerate", "BUTTONS", &Options::pad_accelerate, where_window,
+                "with --menu, the controller buttons that accelerate (the left stick always steers)",
+                check_pad),
+    text_config("pad-brake", "BUTTONS", &Options::pad_brake, where_window,
+                "with --menu, the controller buttons that brake and reverse", check_pad),
+    text_config("pad-left", "BUTTONS", &Options::pad_left, where_window,
+                "with --menu, the controller buttons that turn left", check_pad),
+    text_config("pad-right", "BUTTONS", &Options::pad_right, where_window,
+                "with --menu, the controller buttons that turn right", check_pad),
+    text_config("pad-pause", "BUTTONS", &Options::pad_pause, where_window,
+                "with --menu, the controller buttons that pause", check_pad),
+    text_config("pad-menu", "BUTTONS", &Options::pad_menu, where_window,
+                "with --menu, the controller buttons that open the pause menu", check_pad),
     flag("devices", &Options::devices, where_window,
          "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,
@@ -189,6 +253,13 @@ void reset_option(const OptionEntry& e, Options& o) {
     if (e.text) o.*e.text = defaults.*e.text;
 }
 
+bool set_option_text(const OptionEntry& e, const std::string& text, Options& o, std::string& why) {
+    if (e.kind != OptionKind::text || !e.text) return false;
+    if (e.check && !e.check(text, why)) return false;
+    o.*e.text = text;
+    return true;
+}
+
 bool set_option_number(const OptionEntry& e, const std::string& text, Options& o) {
     unsigned long long n = 0;
     if (e.kind != OptionKind::number || !whole_number(text, e.low, e.high, n)) return false;
@@ -211,16 +282,21 @@ const char* usage_text() {
         }
         add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
                        "");
-        // The keys, as the menu lists them (W/A/S/D, P and the pause menu with --menu only).
-        out += "\nControls (W/A/S/D, P and the pause menu with --menu):\n";
-        for (const std::string& line : controls_lines()) {
-            std::string lower = line;
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            out += "  " + lower + "\n";
-        }
         return out;
     }();
     return text.c_str();
+}
+
+std::string controls_text(const Options& bound) {
+    // The keys as bound, as the menu lists them (the bindings with --menu only).
+    std::string out = "\nControls (as bound here; the plain game has the cursor keys and Esc, the\n"
+                      "rest is --menu's, rebound on its Controls page):\n";
+    for (const std::string& line : controls_lines(bound)) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        out += "  " + lower + "\n";
+    }
+    return out;
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
@@ -266,8 +342,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 value = argv[++i];
             }
             if (value.empty()) { error = arg + " needs a value"; return false; }
-            if (e->kind == OptionKind::text) o.*e->text = value;
-            else pending[e - table] = value;
+            if (e->kind == OptionKind::text) {
+                std::string why;
+                if (!set_option_text(*e, value, o, why)) {
+                    error = arg + ": " + why;
+                    return false;
+                }
+            } else {
+                pending[e - table] = value;
+            }
             break;
         }
     }

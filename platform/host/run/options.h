@@ -13,10 +13,12 @@ struct Options {
     unsigned long long frames = 0;   // 0: no limit
     std::string keys, record, dump, trace, dir;
     bool dump_replace = false;    // --dump's folder may hold another run's frames: removed first
+    int dump_level = 6;           // --dump's deflate level, 1 to 9; 6: zlib's default, as always
     bool keep_best = false;       // headless runs keep best laps (a window's always do)
     std::string submit;           // --submit URL: the run's best lap sent to a leaderboard server
     std::string config;           // a config file to read instead of the user's
     int scale = 0;                // 0: a size that fits the desktop
+    std::string window_size;      // "WxH" the window was left at; "" for --scale's
     bool fullscreen = false;
     bool integer_scale = false;   // only whole multiples of 320x240
     bool square_pixels = false;   // 320x200 as 1:1 pixels instead of 4:3
@@ -35,6 +37,12 @@ struct Options {
     std::string sound_out;        // the run's sound track written to this WAV
     int volume = 100;             // the window's sound, 0 to 100
     bool menu = false;            // the title and menu before a race, pause and results around it
+    std::string menu_track;       // the track the menu chose last ("" for the one the run is given)
+    // The controls of a race from the menu (menu/key_bindings.h): keys, then controller buttons.
+    std::string key_accelerate = "Up, W", key_brake = "Down, S", key_left = "Left, A",
+                key_right = "Right, D", key_pause = "P", key_menu = "Esc";
+    std::string pad_accelerate = "D-Pad Up", pad_brake = "D-Pad Down", pad_left = "D-Pad Left",
+                pad_right = "D-Pad Right", pad_pause = "Start", pad_menu = "Back";
     bool devices = false;         // the drawing and device demonstration
     bool vanilla_limits = false;  // tracks held to 10 textures and 200 walls
     std::string track;            // --track: an installed track's name, or a directory
@@ -78,6 +86,8 @@ struct OptionEntry {
     int Options::*number;
     unsigned long long Options::*count;
     std::string Options::*text;
+    // A text config entry's check of a value: false, with why, for one it cannot take.
+    bool (*check)(const std::string& value, std::string& why);
 };
 
 // Every option, in the order --help lists them.
@@ -102,6 +112,9 @@ std::string option_range_text(const OptionEntry& entry);
 // Puts entry's members in options back to their defaults (--no-NAME).
 void reset_option(const OptionEntry& entry, Options& options);
 
+// Sets a text config entry from text, false with why when its check refuses it.
+bool set_option_text(const OptionEntry& entry, const std::string& text, Options& options, std::string& why);
+
 // Sets a number entry from text, false when it is not a whole number in range.
 bool set_option_number(const OptionEntry& entry, const std::string& text, Options& options);
 
@@ -110,3 +123,5 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error);
 
 // The usage text, every option on a line of its own, within 80 columns.
 const char* usage_text();
+// The controls as bound in options, for --help after the usage.
+std::string controls_text(const Options& bound);

@@ -19,6 +19,7 @@
 #include "platform/host/web/host_web.h"
 #endif
 #include "platform/host/menu/front_door.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/window_settings.h"
 #include "platform/host/run/config_file.h"
 #include "platform/host/files/key_script.h"
@@ -164,7 +165,15 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     std::string error;
     if (!parse_options(argc, argv, options, error)) return command_line_error(error);
     if (options.help) {
+        // The controls as the config file binds them, the command line over it; nothing said of the file.
+        Options bound;
+        std::vector<std::string> unheard;
+        std::string path = options.config.empty() ? user_config_path() : options.config, ignored;
+        if (path.empty() || !load_config(path, false, bound, unheard, ignored) ||
+            !parse_options(argc, argv, bound, ignored))
+            bound = options;
         write_standard_output(usage_text());
+        write_standard_output(controls_text(bound));
         return finish_standard_output(0);
     }
     if (options.version) {
@@ -225,7 +234,8 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
-    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, error)) ||
+    if ((!options.dump.empty() &&
+         !out->dump_to(options.dump, options.dump_replace, options.dump_level, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
         return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
@@ -259,6 +269,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
     if (!options.submit.empty()) outputs->keep_demo();
     on_host_lost([outputs] { outputs->cut_short(); });
     WindowSettings* window = dynamic_cast<WindowSettings*>(host.get());
+    run.window_ = window;
     auto scripted_host = std::make_unique<ScriptedHost>(std::move(host), ScriptedKeys(std::move(keys), options.frames));
     run.keys_ = &scripted_host->keys();
     host = std::move(scripted_host);
@@ -287,7 +298,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
         auto out = std::make_unique<Outputs>(hooks_.get());
         // --dump's folder was checked as the session began (settle_run_paths):
         // frames found now are an earlier race's of this session.
-        if ((!options.dump.empty() && !out->dump_to(options.dump, true, error)) ||
+        if ((!options.dump.empty() && !out->dump_to(options.dump, true, options.dump_level, error)) ||
             (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
             (!options.record.empty() && !out->record_to(options.record, error)))
             return false;
@@ -295,7 +306,7 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
     }
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { outputs->cut_short(); });
-    door_->race_starting(options.laps > 0);
+    door_->race_starting(KeyBindings(options), options.laps > 0);
     hooks_->set_top(door_->overlay());
     machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
     on_ = true;
@@ -334,9 +345,29 @@ int Run::track_not_loaded() const {
     return 1;
 }
 
+void Run::set_front_door_sounds(FrontDoorSounds* sounds) {
+    if (door_) door_->set_sounds(sounds);
+}
+
+void Run::keep_window_state() {
+    if (!window_ || config_path_.empty()) return;
+    bool full = false;
+    std::string size;
+    window_->window_state(full, size);
+    Options kept = options_;
+    std::set<std::string> names;
+    if (full != options_.fullscreen) kept.fullscreen = full, names.insert("fullscreen");
+    if (!size.empty() && size != options_.window_size) kept.window_size = size, names.insert("window-size");
+    std::string error;
+    if (!names.empty() && !save_config_entries(config_path_, kept, names, error))
+        std::fprintf(stderr, "hoverpad: %s; the window's size is not kept\n", error.c_str());
+}
+
 std::string Run::demo_text() const { return outputs_ ? outputs_->demo_text() : std::string(); }
 
 int Run::power_off(int status) {
+    keep_window_state();
+    window_ = nullptr;
     // The game ended its own way: a display lost while the host finishes leaves the files as they are.
     Outputs* outputs = outputs_.get();
     on_host_lost([outputs] { if (outputs) outputs->close(); });

@@ -18,6 +18,8 @@
 using TrackFiles = std::vector<std::string> (*)(const std::string& dir);
 
 class FrontDoorHost;
+class WindowSettings;
+class FrontDoorSounds;
 class Outputs;
 class ScriptedKeys;
 class UnpackedTrack;
@@ -74,6 +76,8 @@ public:
     // --record) made again, its hooks empty for the extras to add to;
     // end_race switches it off and returns the race's exit status.
     FrontDoorHost& front_door() { return *door_; }
+    // --menu: where the front door's cues and pauses are heard (null: nowhere).
+    void set_front_door_sounds(FrontDoorSounds* sounds);
     bool start_race(const Options& options, const std::string& dir, std::string& error);
     int end_race(int status);
     // The config file a window's run read ("" for none): the menu's choices go there.
@@ -108,6 +112,9 @@ private:
     bool on_ = false;                // the machine was switched on for this run
     std::unique_ptr<FrontDoorHost> door_;
     std::string config_path_;
+    WindowSettings* window_ = nullptr;   // the window's, in the host chain
+    // The window's fullscreen state and size, when the player changed them, into the config file.
+    void keep_window_state();
 };
 
 Run power_on(int argc, char** argv, TrackFiles track_files);

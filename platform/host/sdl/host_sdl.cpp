@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
 #include "platform/host/files/screenshot.h"
@@ -75,6 +76,15 @@ public:
     void apply_view(const Options& options) override;
     bool take_pause_press() override { return std::exchange(pause_pressed_, false); }
     bool take_close_request() override { return std::exchange(close_requested_, false); }
+    void bind_controls(const KeyBindings* bindings) override {
+        bound_ = bindings != nullptr;
+        if (bindings) bindings_ = *bindings;
+    }
+    int take_pad_button() override { return std::exchange(pad_pressed_, -1); }
+    void window_state(bool& fullscreen, std::string& size) const override {
+        fullscreen = presenter_.fullscreen();
+        size = presenter_.resized_to();
+    }
 
 private:
     // Events that mean the same while the game runs and after it ended.
@@ -99,9 +109,13 @@ private:
     std::uint32_t divisor_ = 65536;
 
     bool smooth_ = false, show_fps_ = false;
+    bool race_shown_ = false;   // the picture is a game frame: the counter goes over it
     SmoothPacing pacing_between_{1, 60.0};
     RateCounter shown_rate_{1}, game_rate_{1};
     bool pause_pressed_ = false, close_requested_ = false;   // for the front door
+    bool bound_ = false;   // a race from the menu: its controller buttons as bound
+    KeyBindings bindings_;
+    int pad_pressed_ = -1;
 };
 
 void SdlHost::apply_view(const Options& options) {
@@ -136,7 +150,8 @@ bool SdlHost::open(const Options& options, std::string& error) {
 
     clock_ = PitClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
     smooth_ = options.smooth;
-    show_fps_ = options.show_fps;
+    // The device screens are no race: no counter over them.
+    show_fps_ = options.show_fps && !options.devices;
     // The display's rate, where it says one: a frame limiter keeps to it
     // (a wait for the refresh could hold up the tick).
     double refresh = 60.0;
@@ -156,6 +171,7 @@ bool SdlHost::open(const Options& options, std::string& error) {
 // to it over the next tick.
 void SdlHost::show(const Screen& screen, bool frame) {
     std::uint64_t now = SDL_GetPerformanceCounter();
+    race_shown_ = frame && screen.mode == 0x13;
     if (frame) {
         game_rate_.count(now);
         double period = static_cast<double>(clock_.counter_hz()) * divisor_ / PitClock::input_hz;
@@ -177,7 +193,7 @@ void SdlHost::present_between(std::uint64_t now) {
 void SdlHost::count_shown(std::uint64_t now) {
     if (!show_fps_) return;
     shown_rate_.count(now);
-    presenter_.set_corner_text(fps_text(shown_rate_.rate(now), game_rate_.rate(now)));
+    presenter_.set_corner_text(race_shown_ ? fps_text(shown_rate_.rate(now), game_rate_.rate(now)) : "");
 }
 
 // --- the keyboard ----------------------------------------------------------
@@ -195,11 +211,18 @@ void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(event.key); break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_pressed_ = true;
-            [[fallthrough]];
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            game_port_.controller_input(event, bytes_);
+            if (event.type == SDL_CONTROLLERBUTTONDOWN && game_port_.button_pressed(event))
+                pad_pressed_ = event.cbutton.button;
+            if (bound_) {
+                if (game_port_.bound_input(event, bindings_, bytes_)) pause_pressed_ = true;
+            } else {
+                if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                    pause_pressed_ = true;
+                game_port_.controller_input(event, bytes_);
+            }
             keyboard_sends();
             break;
         case SDL_MOUSEMOTION: mouse_.moved(event.motion); break;
@@ -266,6 +289,7 @@ void SdlHost::wait_tick() {
 // screen until a key is pressed or the window is closed.
 int SdlHost::finish(int status, const Screen& screen) {
     if (screen.mode != 0x13) return status;
+    presenter_.set_corner_text("");   // the message alone
     presenter_.show(screen);
     Uint32 since = SDL_GetTicks();
     for (;;) {

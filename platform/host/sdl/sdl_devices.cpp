@@ -1,5 +1,7 @@
 #include "platform/host/sdl/sdl_devices.h"
 
+#include "platform/host/menu/key_bindings.h"
+
 #include <algorithm>
 
 void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
@@ -34,6 +36,32 @@ void SdlGamePort::controller_input(const SDL_Event& event, std::vector<std::uint
     SDL_JoystickID from =
         event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
     if (from == device_id_) feed_controller_event(keys_, event, bytes);
+}
+
+bool SdlGamePort::bound_input(const SDL_Event& event, const KeyBindings& bindings,
+                              std::vector<std::uint8_t>& bytes) {
+    if (!controller_) return false;
+    if (event.type == SDL_CONTROLLERAXISMOTION) {
+        if (event.caxis.which == device_id_) feed_controller_event(keys_, event, bytes);
+        return false;
+    }
+    if (event.cbutton.which != device_id_) return false;
+    const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
+    switch (bindings.control_of_button(event.cbutton.button)) {
+    case Control::accelerate: keys_.pad(ControllerKeys::up, pressed, bytes); break;
+    case Control::brake: keys_.pad(ControllerKeys::down, pressed, bytes); break;
+    case Control::left: keys_.pad(ControllerKeys::left, pressed, bytes); break;
+    case Control::right: keys_.pad(ControllerKeys::right, pressed, bytes); break;
+    case Control::pause: return pressed;
+    case Control::menu: {
+        const KeyCode key = bindings.keys(Control::menu).front();
+        if (key & grey_key) bytes.push_back(0xE0);
+        bytes.push_back(static_cast<std::uint8_t>((key & 0x7F) | (pressed ? 0 : 0x80)));
+        break;
+    }
+    case Control::count: break;
+    }
+    return false;
 }
 
 void SdlGamePort::device_change(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {

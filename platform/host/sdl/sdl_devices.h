@@ -20,6 +20,8 @@
 void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
                            std::vector<std::uint8_t>& bytes);
 
+class KeyBindings;
+
 class SdlGamePort {
 public:
     SdlGamePort() = default;
@@ -30,6 +32,11 @@ public:
     // A button or axis event of the controller that drives: appends the
     // keyboard bytes it makes. Other devices' events are ignored.
     void controller_input(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
+    // The same with a race's bindings (menu/key_bindings.h): a button bound
+    // to a drive control holds its direction as the d-pad would, one bound
+    // to the pause menu sends the first key bound to it; the stick drives
+    // as ever. True when a button bound to pause went down.
+    bool bound_input(const SDL_Event& event, const KeyBindings& bindings, std::vector<std::uint8_t>& bytes);
     // A device came or went; a device that goes lets go of its keys first.
     void device_change(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
     // The window lost the focus, and with it the controller's events.

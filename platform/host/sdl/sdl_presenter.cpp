@@ -1,10 +1,13 @@
 #include "platform/host/sdl/sdl_presenter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/frame_hook.h"
 #include "platform/host/present/window_layout.h"
+#include "platform/host/sdl/x11_window_size.h"
 
 SdlPresenter::~SdlPresenter() {
     path_.reset();
@@ -22,7 +25,19 @@ bool SdlPresenter::open(const Options& options, std::string& error) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    window_size(options.scale, square_, desktop.w, desktop.h, width, height);
+    const int factor = window_size(options.scale, square_, desktop.w, desktop.h, width, height);
+    if (factor < options.scale)
+        std::fprintf(stderr,
+                     "hoverpad: --scale %d is larger than the desktop (%dx%d): the window is %d times 320x%d\n",
+                     options.scale, desktop.w, desktop.h, factor, shown_height(square_));
+    // The size the window was left at, when no scale is asked for, within the desktop.
+    int kept_w = 0, kept_h = 0;
+    if (options.scale == 0 && parse_window_size(options.window_size, kept_w, kept_h)) {
+        width = std::min(kept_w, std::max(desktop.w, pc_screen_width));
+        height = std::min(kept_h, std::max(desktop.h, pc_screen_height));
+    }
+    opened_w_ = width;
+    opened_h_ = height;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("hoverpad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -49,6 +64,8 @@ bool SdlPresenter::open(const Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // After the renderer: for OpenGL SDL makes the X window again.
+    if (options.fullscreen) match_x11_window(window_);
     return true;
 }
 
@@ -106,9 +123,32 @@ void SdlPresenter::event(const SDL_Event& event) {
 
 void SdlPresenter::toggle_fullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {   // where the window goes back to
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && windowed_.w > 0) {
+        // Without a window manager nobody gives the window its size back: SDL is told it again.
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    match_x11_window(window_);
+    if (path_) path_->redraw_all();
     present();
+}
+
+bool SdlPresenter::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+std::string SdlPresenter::resized_to() const {
+    int w = 0, h = 0;
+    if (fullscreen()) w = windowed_.w, h = windowed_.h;
+    else SDL_GetWindowSize(window_, &w, &h);
+    if (w < 1 || h < 1 || (w == opened_w_ && h == opened_h_)) return "";
+    return std::to_string(w) + "x" + std::to_string(h);
 }
 
 void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x,

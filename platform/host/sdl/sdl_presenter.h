@@ -107,6 +107,10 @@ public:
     // Exposes, resizes and renderer resets; other events are left alone.
     void event(const SDL_Event& event);
     void toggle_fullscreen();
+    bool fullscreen() const;
+    // The window's size out of fullscreen, "WxH", when the player changed it
+    // since it opened ("" while it keeps that size).
+    std::string resized_to() const;
     // The display the window is on (-1 when SDL cannot say).
     int display_index() const { return SDL_GetWindowDisplayIndex(window_); }
 
@@ -121,6 +125,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<PicturePath> path_;
     bool square_ = false, integer_only_ = false;
+    int opened_w_ = 0, opened_h_ = 0;   // the size the window opened at
+    SDL_Rect windowed_{0, 0, 0, 0};      // where it was before fullscreen (w 0: never left)
 
     std::uint8_t pixels_[pc_screen_size] = {};
     std::uint8_t dac_[256][3] = {};

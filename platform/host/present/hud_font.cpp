@@ -1,4 +1,4 @@
-#include "extras/hud_font.h"
+#include "platform/host/present/hud_font.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr Glyph glyphs[] = {
     {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
     {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
     {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {':', {0, 2, 0, 2, 0}}, {'.', {0, 0, 0, 0, 2}},
-    {'-', {0, 0, 7, 0, 0}}, {'%', {5, 1, 2, 4, 5}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'-', {0, 0, 7, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {'/', {1, 1, 2, 4, 4}}, {'%', {5, 1, 2, 4, 5}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
     {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
     {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
     {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
@@ -39,10 +39,11 @@ int hud_text_width(const std::string& text) {
     return text.empty() ? 0 : static_cast<int>(text.size()) * hud_glyph_step - 1;
 }
 
-void draw_hud_text(std::uint8_t* pixels, int width, int height, int x, int y, int scale, const std::string& text) {
+void draw_hud_text(std::uint8_t* pixels, int width, int height, int x, int y, int scale,
+                   const std::string& text, std::uint8_t ink) {
     for (int pass = 0; pass < 2; ++pass) {   // every shadow first, so none falls on a glyph
         int shift = pass == 0 ? 1 : 0;
-        std::uint8_t colour = pass == 0 ? 0 : 15;
+        std::uint8_t colour = pass == 0 ? 0 : ink;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const Glyph* g = glyph(text[i]);
             if (!g) continue;
