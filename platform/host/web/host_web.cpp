@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/headless/host_headless.h"
+#include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
 #include "platform/host/present/shown_picture.h"
@@ -45,6 +46,7 @@ EM_JS(int, web_paused, (), { return Module.hoverpadPaused ? 1 : 0; });
 EM_JS(void, web_fullscreen, (int on), {
     if (Module.hoverpadFullscreen) Module.hoverpadFullscreen(!!on);
 });
+EM_JS(int, web_is_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 EM_JS(int, web_stop_asked, (), { return Module.hoverpadStopAsked ? 1 : 0; });
 // Asleep for ms, or until the browser's next animation frame when asked
 // for one (then 1): the page draws at the display's rate.
@@ -228,6 +230,21 @@ public:
         pause_pressed_ = false;
         return pressed;
     }
+    // A race's bindings choose the gamepad's pause buttons (Start by
+    // default); its d-pad, left stick and Back drive as ever.
+    void bind_controls(const KeyBindings* bindings) override {
+        pause_buttons_ = bindings ? bindings->buttons(Control::pause) : std::vector<int>{sdl_start};
+    }
+    int take_pad_button() override {
+        int button = pad_pressed_;
+        pad_pressed_ = -1;
+        return button;
+    }
+    // The page's size is the browser's: only fullscreen is the player's.
+    void window_state(bool& fullscreen, std::string& size) const override {
+        fullscreen = web_is_fullscreen() != 0;
+        size.clear();
+    }
     // The page ends a run by starting another one (stop_if_asked), never by closing.
     bool take_close_request() override { return false; }
 
@@ -275,9 +292,16 @@ private:
             now.buttons = static_cast<std::uint32_t>(raw[1]);
             for (int i = 0; i < 4; ++i) now.axes[i] = gamepad_axis(raw[2 + i]);
         }
-        // Start is the front door's pause, as the window's controller has it.
-        constexpr std::uint32_t start_button = 1u << 9;
-        if ((now.buttons & start_button) && !(pad_.buttons & start_button)) pause_pressed_ = true;
+        // A button pressed, by SDL's numbering (key_bindings.h), for the
+        // front door: the pause's, and the last one for its rebinding.
+        const std::uint32_t pressed = now.buttons & ~pad_.buttons;
+        for (int b = 0; b < 32; ++b) {
+            const int sdl = b < static_cast<int>(sizeof sdl_button_of) ? sdl_button_of[b] : -1;
+            if (!(pressed >> b & 1u) || sdl < 0) continue;
+            pad_pressed_ = sdl;
+            for (int p : pause_buttons_)
+                if (p == sdl) pause_pressed_ = true;
+        }
         pad_bytes_.clear();
         gamepad_keys(controller_, pad_, now, pad_bytes_);
         pacing_.push(pad_bytes_.data(), pad_bytes_.size());
@@ -298,6 +322,12 @@ private:
     int pointer_x_ = 0, pointer_y_ = 0, pointer_buttons_ = 0, pressed_ = 0;
     int picture_width_ = pc_screen_width, picture_height_ = pc_screen_height;
     bool pause_pressed_ = false;
+    // The Gamepad API's standard buttons as SDL's game controller numbers them.
+    static constexpr int sdl_start = 6;
+    static constexpr signed char sdl_button_of[17] = {0,  1,  2, 3, 9, 10, -1, -1, 4,
+                                                      6,  7,  8, 11, 12, 13, 14, 5};
+    std::vector<int> pause_buttons_{sdl_start};
+    int pad_pressed_ = -1;
     // The screen last shown, kept to show again between game frames.
     std::uint8_t pixels_[pc_screen_width * pc_screen_height] = {};
     std::uint8_t dac_[256][3] = {};
