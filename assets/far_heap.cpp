@@ -56,7 +56,7 @@ unsigned long long headroom(rlim_t limit, unsigned long long used) {
     return l > used ? l - used : 0;
 }
 
-}  // namespace
+}   // namespace
 
 void* farmalloc(unsigned long n) {
     if (allocations_left == 0) return nullptr;

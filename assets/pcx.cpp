@@ -65,7 +65,7 @@ void match_colours(const Colour* colours, std::uint8_t* remap) {
     std::memcpy(remap, last.remap, sizeof last.remap);
 }
 
-}  // namespace
+}   // namespace
 
 std::int16_t PCX_LoadandShow(const char* filename, std::int16_t mode) {
     struct stat st;

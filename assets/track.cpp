@@ -34,7 +34,7 @@ bool take_records(long count, Record** records) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void set_track_limits(TrackLimits given) { limits = given; }
 TrackLimits track_limits() { return limits; }

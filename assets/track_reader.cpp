@@ -85,7 +85,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr double power_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-}  // namespace
+}   // namespace
 
 bool strtod_point_is_dot() {
     const char* point = nl_langinfo(RADIXCHAR);
@@ -170,12 +170,11 @@ std::string as_read(long v) {
     return std::to_string(v);
 }
 
-}  // namespace
+}   // namespace
 
 bool texture_count_refused(long read, TrackRefusal& r) {
     if (read <= track_limits().textures) return false;
-    std::snprintf(r.why, sizeof r.why, "%s textures, at most %d fit", as_read(read).c_str(),
-                  track_limits().textures);
+    std::snprintf(r.why, sizeof r.why, "%s textures, at most %d fit", as_read(read).c_str(), track_limits().textures);
     return true;
 }
 
@@ -185,18 +184,26 @@ bool wall_count_refused(long read, TrackRefusal& r) {
     return true;
 }
 
-bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb,
-                       std::int16_t& yb, TrackRefusal& r) {
+bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb, std::int16_t& yb,
+                       TrackRefusal& r) {
     xa = track_int16(given[0]);
     ya = track_int16(given[1]);
     xb = track_int16(given[2]);
     yb = track_int16(given[3]);
-    if (xa > xb) { std::int16_t t = xa; xa = xb; xb = t; }
-    if (ya > yb) { std::int16_t t = ya; ya = yb; yb = t; }
+    if (xa > xb) {
+        std::int16_t t = xa;
+        xa = xb;
+        xb = t;
+    }
+    if (ya > yb) {
+        std::int16_t t = ya;
+        ya = yb;
+        yb = t;
+    }
     // Only a rectangle inside the frame can be cut out of it.
     if (xa >= 0 && ya >= 0 && xb < screen_width && yb < screen_height) return false;
-    std::snprintf(r.why, sizeof r.why, "rectangle %ld %ld %ld %ld is not inside 320x200", given[0], given[1],
-                  given[2], given[3]);
+    std::snprintf(r.why, sizeof r.why, "rectangle %ld %ld %ld %ld is not inside 320x200", given[0], given[1], given[2],
+                  given[3]);
     return true;
 }
 

@@ -18,9 +18,9 @@ struct TrackReader {
     long line_number = 0;
     bool at_line_start = true;
     // What the last read found, for a checker; the loader does not look.
-    bool missing = false;     // the file had ended: the buffer kept what it held
+    bool missing = false;   // the file had ended: the buffer kept what it held
     bool continued = false;   // this piece carries on the line before
-    bool cut = false;         // the line goes on past the buffer, into the next read
+    bool cut = false;   // the line goes on past the buffer, into the next read
 
     void read_line();
 };
@@ -71,8 +71,8 @@ struct TrackRefusal {
 bool texture_count_refused(long read, TrackRefusal& r);
 bool wall_count_refused(long read, TrackRefusal& r);
 // The corners as given; xa..yb are set to them in order, swapped as the loader does.
-bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb,
-                       std::int16_t& yb, TrackRefusal& r);
+bool rectangle_refused(const long given[4], std::int16_t& xa, std::int16_t& ya, std::int16_t& xb, std::int16_t& yb,
+                       TrackRefusal& r);
 bool wall_end_refused(const char* word, double value, TrackRefusal& r);
 
 // A texture line, read as the loader reads it: the next line of in, the

@@ -47,12 +47,10 @@ void dump_encode(benchmark::State& state, int detail, int level) {
     std::string why;
     std::size_t i = 0, bytes = 0;
     for (auto _ : state) {
-        encode_screen_png({pictures[i++ % pictures.size()].data(), width, height}, machine().dac,
-                          level, png, why);
+        encode_screen_png({pictures[i++ % pictures.size()].data(), width, height}, machine().dac, level, png, why);
         bytes += png.size();
     }
-    state.counters["file_kB"] =
-        static_cast<double>(bytes) / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["file_kB"] = static_cast<double>(bytes) / 1000.0 / static_cast<double>(state.iterations());
 }
 
 void dump_frames(benchmark::State& state, int workers, int level) {
@@ -79,15 +77,13 @@ const int registered = [] {
     for (int detail : {1, 4, 8})
         for (int level : {1, 6, 9})
             benchmark::RegisterBenchmark(
-                ("dump_encode/detail" + std::to_string(detail) + "/level" + std::to_string(level))
-                    .c_str(),
+                ("dump_encode/detail" + std::to_string(detail) + "/level" + std::to_string(level)).c_str(),
                 [detail, level](benchmark::State& s) { dump_encode(s, detail, level); })
                 ->Unit(benchmark::kMillisecond);
     for (int level : {1, 6})
         for (int workers : {0, 1, 2})
             benchmark::RegisterBenchmark(
-                ("dump_frames/level" + std::to_string(level) + "/workers" + std::to_string(workers))
-                    .c_str(),
+                ("dump_frames/level" + std::to_string(level) + "/workers" + std::to_string(workers)).c_str(),
                 [workers, level](benchmark::State& s) { dump_frames(s, workers, level); })
                 ->Unit(benchmark::kMillisecond);
     return 0;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "support.h"
 #include "extras/wide_view.h"
 #include "platform/host/present/frame_hook.h"
+#include "support.h"
 
 namespace {
 
@@ -38,4 +38,4 @@ const int registered = [] {
     return 0;
 }();
 
-}  // namespace
+}   // namespace

@@ -12,18 +12,18 @@
 #include <memory>
 #include <string>
 
-#include "assets/track.h"
 #include "assets/pcx.h"
-#include "support.h"
+#include "assets/track.h"
 #include "display/video.h"
-#include "game/game.h"
 #include "game/camera.h"
+#include "game/game.h"
 #include "game/view.h"
 #include "maths/trig.h"
 #include "platform/pc/machine.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
 #include "render/wall_grid.h"
+#include "support.h"
 
 
 namespace {
@@ -94,9 +94,10 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
     for (auto _ : state)
         for (int c = 0; c < 320; ++c)
             benchmark::DoNotOptimize(
-                by_side                        ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], nearest_above, nearest_start).wall
-                : kernel == RayKernel::grid    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall
-                                               : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall);
+                by_side ? nearest_by_side_with(kernel, &sides, cy, dx[c], dy[c], nearest_above, nearest_start).wall
+                : kernel == RayKernel::grid
+                    ? nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall
+                    : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
     if (kernel != RayKernel::grid) return;
     // What the grid's walk costs a ray: cells visited, walls tested.
@@ -153,10 +154,12 @@ const int registered = [] {
                                      [t](benchmark::State& s) { view(s, t, view_step); });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/reference").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step_reference); });
-        benchmark::RegisterBenchmark(("motion_step/" + t + "/batch").c_str(),
-                                     [t](benchmark::State& s) { motion(s, t, with_kernel<motion_step, RayKernel::avx2>); });
-        benchmark::RegisterBenchmark(("motion_step/" + t + "/grid").c_str(),
-                                     [t](benchmark::State& s) { motion(s, t, with_kernel<motion_step, RayKernel::grid>); });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/batch").c_str(), [t](benchmark::State& s) {
+            motion(s, t, with_kernel<motion_step, RayKernel::avx2>);
+        });
+        benchmark::RegisterBenchmark(("motion_step/" + t + "/grid").c_str(), [t](benchmark::State& s) {
+            motion(s, t, with_kernel<motion_step, RayKernel::grid>);
+        });
         benchmark::RegisterBenchmark(("motion_step/" + t + "/fast").c_str(),
                                      [t](benchmark::State& s) { motion(s, t, motion_step); });
         for (RayKernel k : ray_kernels)
@@ -168,12 +171,13 @@ const int registered = [] {
     benchmark::RegisterBenchmark("pcx_load/mode2", pcx_mode2);
     for (const char* track : {"default", "ring_32767"}) {
         std::string t = track;
-        benchmark::RegisterBenchmark(("start_up/" + t).c_str(), [t](benchmark::State& s) { start_up(s, t); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("start_up/" + t).c_str(), [t](benchmark::State& s) {
+            start_up(s, t);
+        })->Unit(benchmark::kMillisecond);
     }
     return 0;
 }();
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -14,15 +14,15 @@
 
 #include <SDL.h>
 
-#include "support.h"
 #include "display/video.h"
 #include "game/camera.h"
 #include "game/game.h"
-#include "platform/host/sdl/host_sdl.h"
-#include "platform/pc/machine.h"
 #include "platform/host/present/dac_pixels.h"
 #include "platform/host/present/picture_scaler.h"
 #include "platform/host/present/window_layout.h"
+#include "platform/host/sdl/host_sdl.h"
+#include "platform/pc/machine.h"
+#include "support.h"
 
 namespace {
 
@@ -91,9 +91,13 @@ void palette_conversion(benchmark::State& state) {
 
 BENCHMARK(sdl_present)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdl_present_unchanged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(picture_scaler)->Args({640, 480})->Args({960, 720})->Args({1000, 400})->Args({1280, 960})
-    ->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(picture_scaler)
+    ->Args({640, 480})
+    ->Args({960, 720})
+    ->Args({1000, 400})
+    ->Args({1280, 960})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(palette_conversion)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
+}   // namespace

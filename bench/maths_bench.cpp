@@ -54,4 +54,4 @@ BENCHMARK(frame_sin_then_cos)->Name("trig/320_rays/sin_and_cos");
 BENCHMARK_CAPTURE(stepping, acos, cr_acos, 0.1, 0.999)->Name("trig/acos");
 BENCHMARK_CAPTURE(stepping, exact_sin, exact_sin, 0.5, 6.0)->Name("trig/exact_sin");
 
-}  // namespace
+}   // namespace

@@ -51,8 +51,9 @@ void read_palette_registers(PaletteRegisters* registers) {
 std::uint8_t closest_colour_in(const PaletteRegisters& registers, Colour rgb) {
     std::int16_t d[256];   // at most 3 x 255
     for (int i = 0; i < 256; ++i)
-        d[i] = static_cast<std::int16_t>(std::abs(registers.red[i] - rgb.red) + std::abs(registers.green[i] - rgb.green) +
-                                         std::abs(registers.blue[i] - rgb.blue));
+        d[i] =
+            static_cast<std::int16_t>(std::abs(registers.red[i] - rgb.red) + std::abs(registers.green[i] - rgb.green) +
+                                      std::abs(registers.blue[i] - rgb.blue));
     std::int16_t least = d[0];
     for (int i = 1; i < 256; ++i) least = d[i] < least ? d[i] : least;
     int best = 0;

@@ -15,15 +15,13 @@ inline std::int32_t row_offset(std::int16_t y) {
 
 // Offsets are held in 32 bits, so a pixel outside the frame can neither
 // wrap around into it nor overflow; such a byte is skipped.
-inline bool in_frame(std::int32_t offset) {
-    return static_cast<std::uint32_t>(offset) < frame_size;
-}
+inline bool in_frame(std::int32_t offset) { return static_cast<std::uint32_t>(offset) < frame_size; }
 
 inline void put(std::int32_t offset, std::uint8_t colour) {
     if (in_frame(offset)) double_buffer[offset] = colour;
 }
 
-}  // namespace
+}   // namespace
 
 void Plot_Pixel_Fast(std::int16_t x, std::int16_t y, std::int16_t colour) {
     put(row_offset(y) + x, static_cast<std::uint8_t>(colour & 0xFF));
@@ -41,19 +39,16 @@ void H_Line(std::int16_t x1, std::int16_t x2, std::int16_t y, std::int16_t colou
     std::memset(double_buffer + first, colour & 0xFF, static_cast<std::size_t>(end - first));
 }
 
-void drawfillbox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                 std::int16_t colour) {
+void drawfillbox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour) {
     std::int16_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     std::int16_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     // The row counter is wider than a row so that bottom = 32767 still ends.
-    for (std::int32_t y = top; y <= bottom; ++y)
-        H_Line(left, right, static_cast<std::int16_t>(y), colour);
+    for (std::int32_t y = top; y <= bottom; ++y) H_Line(left, right, static_cast<std::int16_t>(y), colour);
 }
 
 // dx, dy and the error are 32-bit as well: a line spanning the whole 16-bit
 // range has an extent of 65,535, and inside the frame nothing changes.
-void Bline(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-           std::int16_t colour) {
+void Bline(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour) {
     const std::uint8_t c = static_cast<std::uint8_t>(colour & 0xFF);
     std::int32_t offset = row_offset(y1) + x1;
     std::int32_t dx = static_cast<std::int32_t>(x2) - x1;
@@ -79,7 +74,7 @@ void Bline(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
             }
             offset += x_step;
         }
-    } else {         // mostly vertical, diagonal or one point: a column step once it passes 0
+    } else {   // mostly vertical, diagonal or one point: a column step once it passes 0
         for (std::int32_t i = 0; i <= dy; ++i) {
             put(offset, c);
             error += dx;

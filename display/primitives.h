@@ -20,13 +20,11 @@ void H_Line(std::int16_t x1, std::int16_t x2, std::int16_t y, std::int16_t colou
 
 // The rectangle with corners (x1, y1) and (x2, y2), all four edges
 // included, one H_Line a row from top to bottom; corners in any order.
-void drawfillbox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                 std::int16_t colour);
+void drawfillbox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour);
 
 // A line of single pixels from (x1, y1) towards (x2, y2), walking one byte
 // offset. A mostly horizontal line (|dx| > |dy|) steps a row when the error
 // exceeds dx and ends in column x2 but, when it climbs at all, one row short
 // of y2; otherwise the line steps a column when the error exceeds 0 and
 // ends exactly at (x2, y2). So the two directions of a line can differ.
-void Bline(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-           std::int16_t colour);
+void Bline(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour);

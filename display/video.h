@@ -9,7 +9,7 @@ constexpr int screen_height = 200;
 constexpr unsigned frame_size = 64000;
 
 extern std::uint8_t* double_buffer;   // 64,000 bytes for the whole run, starts all 0
-extern std::uint8_t* video_buffer;    // the video memory at A000:0000
+extern std::uint8_t* video_buffer;   // the video memory at A000:0000
 
 // Switches the video mode (low byte of mode); returns the service's word.
 std::uint16_t Set_Video_Mode(std::int16_t mode);

@@ -37,8 +37,7 @@ std::vector<std::uint8_t> picture;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_command(const char* dir, const char* line) {
     EditorCommands& commands = editor();
     if (chdir(dir) != 0) {
-        answer =
-            "{\"ok\":false,\"error\":" + json_string(std::string(dir) + ": no such folder") + "}";
+        answer = "{\"ok\":false,\"error\":" + json_string(std::string(dir) + ": no such folder") + "}";
         return answer.c_str();
     }
     answer = commands.run(line);
@@ -46,8 +45,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_command(const char* dir, cons
 }
 
 // The game's frame from (x, y) facing heading: 320 x 200 RGBA.
-extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* editor_view(double x, double y,
-                                                                double heading) {
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* editor_view(double x, double y, double heading) {
     return editor().session().view(x, y, heading).data();
 }
 
@@ -59,6 +57,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* editor_texture(int i) {
 }
 
 // The track file as the editor last wrote it.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_text() {
-    return editor().session().text().c_str();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_text() { return editor().session().text().c_str(); }

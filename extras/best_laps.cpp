@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "assets/track.h"
-#include "platform/host/run/track_dirs.h"
 #include "extras/ghost_file.h"
 #include "extras/laps.h"
 #include "platform/host/files/atomic_file.h"
+#include "platform/host/run/track_dirs.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Fnv {
     }
 };
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string hex(std::uint64_t h) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 std::string track_file_digest(const std::string& path) {
     Fnv fnv;

@@ -2,7 +2,7 @@
 
 namespace {
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
-}  // namespace
+}   // namespace
 
 Player player_between(const Player& from, const Player& to, double t) {
     if (!(t > 0.0)) return from;

@@ -6,8 +6,8 @@
 
 namespace {
 
-void transpose_plainly(const std::uint8_t* columns, int width, int height, std::uint8_t* rows, int c0, int c1,
-                       int r0, int r1) {
+void transpose_plainly(const std::uint8_t* columns, int width, int height, std::uint8_t* rows, int c0, int c1, int r0,
+                       int r1) {
     for (int c = c0; c < c1; ++c) {
         const std::uint8_t* src = columns + static_cast<long>(c) * height;
         for (int r = r0; r < r1; ++r) rows[static_cast<long>(r) * width + c] = src[r];
@@ -49,7 +49,7 @@ void transpose16(const std::uint8_t* columns, long height, std::uint8_t* rows, l
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 void transpose_columns(const std::uint8_t* columns, int width, int height, std::uint8_t* rows) {
 #if defined(__SSE2__)

@@ -148,27 +148,20 @@ std::string EditorCommands::run(const std::string& line) {
             return done(false);
         }
         selected = static_cast<int>(session_.track().walls.size());
-        bool ok = session_.edit(
-            [&](EditorTrack& t) {
-                return add_wall(t, {a.x, a.y, b.x, b.y, tex});
-            },
-            "", error);
+        bool ok = session_.edit([&](EditorTrack& t) { return add_wall(t, {a.x, a.y, b.x, b.y, tex}); }, "", error);
         if (!ok) selected = -1;
         return done(ok);
     }
     if (verb == "split" || verb == "delete") {
         int k = static_cast<int>(in.whole());
         if (!in.all_read()) return usage();
-        if (verb == "delete")
-            return done(
-                session_.edit([&](EditorTrack& t) { return delete_wall(t, k); }, "", error));
+        if (verb == "delete") return done(session_.edit([&](EditorTrack& t) { return delete_wall(t, k); }, "", error));
         selected = k;
         return done(session_.edit(
             [&](EditorTrack& t) {
                 if (k < 0 || k >= static_cast<int>(t.walls.size())) return false;
                 const EditorWall& w = t.walls[k];
-                return split_wall(
-                    t, k, decimal_point({w.x1 * 0.5 + w.x2 * 0.5, w.y1 * 0.5 + w.y2 * 0.5}));
+                return split_wall(t, k, decimal_point({w.x1 * 0.5 + w.x2 * 0.5, w.y1 * 0.5 + w.y2 * 0.5}));
             },
             "", error));
     }
@@ -176,66 +169,56 @@ std::string EditorCommands::run(const std::string& line) {
         int k = static_cast<int>(in.whole()), tex = static_cast<int>(in.whole());
         if (!in.all_read()) return usage();
         selected = k;
-        return done(
-            session_.edit([&](EditorTrack& t) { return set_wall_texture(t, k, tex); }, "", error));
+        return done(session_.edit([&](EditorTrack& t) { return set_wall_texture(t, k, tex); }, "", error));
     }
     if (verb == "newtexture") {
         EditorTexture t{in.word(), {}};
         for (long& c : t.corner) c = in.whole();
         if (!in.all_read()) return usage();
-        return done(
-            session_.edit([&](EditorTrack& track) { return add_texture(track, t); }, "", error));
+        return done(session_.edit([&](EditorTrack& track) { return add_texture(track, t); }, "", error));
     }
     return usage();
 }
 
 std::string EditorCommands::state(bool ok, const std::string& error, int selected) {
     const EditorTrack& t = session_.track();
-    std::string j =
-        "{\"ok\":" + std::string(ok ? "true" : "false") + ",\"error\":" + json_string(error);
+    std::string j = "{\"ok\":" + std::string(ok ? "true" : "false") + ",\"error\":" + json_string(error);
     j += ",\"walls\":[";
     for (std::size_t k = 0; k < t.walls.size(); ++k) {
         const EditorWall& w = t.walls[k];
         if (k) j += ',';
-        j += '[' + shortest_number(w.x1) + ',' + shortest_number(w.y1) + ',' +
-             shortest_number(w.x2) + ',' + shortest_number(w.y2) + ',' + std::to_string(w.tex) +
-             ']';
+        j += '[' + shortest_number(w.x1) + ',' + shortest_number(w.y1) + ',' + shortest_number(w.x2) + ',' +
+             shortest_number(w.y2) + ',' + std::to_string(w.tex) + ']';
     }
     j += "],\"textures\":[";
     for (std::size_t i = 0; i < t.textures.size(); ++i) {
         const EditorTexture& x = t.textures[i];
         // The loader's size: the corners in either order, both included.
-        long width = std::labs(x.corner[2] - x.corner[0]) + 1,
-             height = std::labs(x.corner[3] - x.corner[1]) + 1;
+        long width = std::labs(x.corner[2] - x.corner[0]) + 1, height = std::labs(x.corner[3] - x.corner[1]) + 1;
         if (i) j += ',';
-        j += "{\"picture\":" + json_string(x.picture) + ",\"corners\":[" +
-             std::to_string(x.corner[0]) + ',' + std::to_string(x.corner[1]) + ',' +
-             std::to_string(x.corner[2]) + ',' + std::to_string(x.corner[3]) + "],\"colour\":" +
-             json_string(i < session_.colours().size() ? hex_colour(session_.colours()[i])
-                                                       : "#808080") +
+        j += "{\"picture\":" + json_string(x.picture) + ",\"corners\":[" + std::to_string(x.corner[0]) + ',' +
+             std::to_string(x.corner[1]) + ',' + std::to_string(x.corner[2]) + ',' + std::to_string(x.corner[3]) +
+             "],\"colour\":" +
+             json_string(i < session_.colours().size() ? hex_colour(session_.colours()[i]) : "#808080") +
              ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + '}';
     }
     j += "],\"loaded\":" + std::string(session_.loaded() ? "true" : "false");
     j += ",\"gate\":";
     if (session_.loaded())
-        j += '[' + shortest_number(session_.gate().left) + ',' +
-             shortest_number(session_.gate().right) + ']';
+        j += '[' + shortest_number(session_.gate().left) + ',' + shortest_number(session_.gate().right) + ']';
     else j += "null";
     j += ",\"findings\":[";
     for (std::size_t i = 0; i < session_.findings().size(); ++i) {
         const EditorFinding& f = session_.findings()[i];
         if (i) j += ',';
-        j += "{\"file\":" + json_string(f.finding.file) +
-             ",\"line\":" + std::to_string(f.finding.line) +
-             ",\"error\":" + (f.finding.error ? "true" : "false") +
-             ",\"text\":" + json_string(f.finding.text) + ",\"wall\":" + std::to_string(f.wall) +
-             ",\"textures\":[";
-        for (std::size_t n = 0; n < f.textures.size(); ++n)
-            j += (n ? "," : "") + std::to_string(f.textures[n]);
+        j += "{\"file\":" + json_string(f.finding.file) + ",\"line\":" + std::to_string(f.finding.line) +
+             ",\"error\":" + (f.finding.error ? "true" : "false") + ",\"text\":" + json_string(f.finding.text) +
+             ",\"wall\":" + std::to_string(f.wall) + ",\"textures\":[";
+        for (std::size_t n = 0; n < f.textures.size(); ++n) j += (n ? "," : "") + std::to_string(f.textures[n]);
         j += "]}";
     }
     j += "],\"undo\":" + std::to_string(session_.history().undo_steps()) +
-         ",\"redo\":" + std::to_string(session_.history().redo_steps()) +
-         ",\"selected\":" + std::to_string(selected) + "}";
+         ",\"redo\":" + std::to_string(session_.history().redo_steps()) + ",\"selected\":" + std::to_string(selected) +
+         "}";
     return j;
 }

@@ -8,13 +8,9 @@ namespace {
 
 double thousandths(double v) { return std::nearbyint(v * 1000.0) / 1000.0; }
 
-bool is_wall(const EditorTrack& track, int k) {
-    return k >= 0 && k < static_cast<int>(track.walls.size());
-}
+bool is_wall(const EditorTrack& track, int k) { return k >= 0 && k < static_cast<int>(track.walls.size()); }
 
-PlanPoint end_of(const EditorWall& w, int end) {
-    return end == 0 ? PlanPoint{w.x1, w.y1} : PlanPoint{w.x2, w.y2};
-}
+PlanPoint end_of(const EditorWall& w, int end) { return end == 0 ? PlanPoint{w.x1, w.y1} : PlanPoint{w.x2, w.y2}; }
 
 void set_end(EditorWall& w, int end, PlanPoint p) {
     if (end == 0) w.x1 = p.x, w.y1 = p.y;
@@ -79,11 +75,9 @@ bool add_wall(EditorTrack& track, const EditorWall& wall) {
 }
 
 bool split_wall(EditorTrack& track, int k, PlanPoint at) {
-    if (!is_wall(track, k) || static_cast<long>(track.walls.size()) >= track_limits().walls)
-        return false;
+    if (!is_wall(track, k) || static_cast<long>(track.walls.size()) >= track_limits().walls) return false;
     EditorWall first = track.walls[k];
-    if (!std::isfinite(at.x) || !std::isfinite(at.y) || same(at, end_of(first, 0)) ||
-        same(at, end_of(first, 1)))
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || same(at, end_of(first, 0)) || same(at, end_of(first, 1)))
         return false;
     EditorWall second = first;
     set_end(first, 1, at);
@@ -100,8 +94,7 @@ bool delete_wall(EditorTrack& track, int k) {
 }
 
 bool set_wall_texture(EditorTrack& track, int k, int tex) {
-    if (!is_wall(track, k) || tex < 1 || tex > static_cast<int>(track.textures.size()))
-        return false;
+    if (!is_wall(track, k) || tex < 1 || tex > static_cast<int>(track.textures.size())) return false;
     track.walls[k].tex = tex;
     return true;
 }

@@ -29,8 +29,7 @@ bool EditorSession::open(std::string& error) {
     return refresh(error);
 }
 
-bool EditorSession::edit(const std::function<bool(EditorTrack&)>& step, const std::string& key,
-                         std::string& error) {
+bool EditorSession::edit(const std::function<bool(EditorTrack&)>& step, const std::string& key, std::string& error) {
     EditorTrack next = track_;
     if (!step(next)) {
         error = "that cannot be done to this track";
@@ -72,8 +71,7 @@ bool EditorSession::refresh(std::string& error) {
         dac_[i][2] = widen_dac_component(c.blue);
     }
     if (loaded_) {
-        for (int i = 0; i < num_textures; ++i)
-            colours_.push_back(mean_texture_colour(game_.textures[i]));
+        for (int i = 0; i < num_textures; ++i) colours_.push_back(mean_texture_colour(game_.textures[i]));
         gate_ = start_gate(game_.walls, num_walls);
     }
 
@@ -103,8 +101,7 @@ const std::vector<std::uint8_t>& EditorSession::view(double x, double y, double 
         draw_wide_view(&wide_, &game_, player);
     } else {
         std::memset(wide_.pixels.data(), sky_colour, wide_.pixels.size() / 2);
-        std::memset(wide_.pixels.data() + wide_.pixels.size() / 2, ground_colour,
-                    wide_.pixels.size() / 2);
+        std::memset(wide_.pixels.data() + wide_.pixels.size() / 2, ground_colour, wide_.pixels.size() / 2);
     }
     rgba_.resize(wide_.pixels.size() * 4);
     for (std::size_t i = 0; i < wide_.pixels.size(); ++i) {

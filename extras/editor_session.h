@@ -40,8 +40,7 @@ public:
     // A step: step changes a copy of the track (false: it cannot), the
     // result must be a file the game reads back as it is; then it is kept,
     // written and loaded. key: moves of one drag share a key and an undo.
-    bool edit(const std::function<bool(EditorTrack&)>& step, const std::string& key,
-              std::string& error);
+    bool edit(const std::function<bool(EditorTrack&)>& step, const std::string& key, std::string& error);
     bool undo(std::string& error);
     bool redo(std::string& error);
     void end_drag() { history_.close_step(); }

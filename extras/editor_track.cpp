@@ -8,8 +8,7 @@
 #include "assets/track.h"
 #include "assets/track_reader.h"
 
-bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track,
-                       std::string& error) {
+bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error) {
     track = EditorTrack{};
     struct stat st;
     std::FILE* fp = open_for_reading(path.c_str(), "r", &st);
@@ -88,22 +87,19 @@ bool editor_track_text(const EditorTrack& track, std::string& text, std::string&
     const TrackLimits limits = track_limits();
     const int textures = static_cast<int>(track.textures.size());
     if (textures > limits.textures) {
-        error = std::to_string(textures) + " textures: the game takes at most " +
-                std::to_string(limits.textures);
+        error = std::to_string(textures) + " textures: the game takes at most " + std::to_string(limits.textures);
         return false;
     }
     if (static_cast<long>(track.walls.size()) > limits.walls) {
-        error = std::to_string(track.walls.size()) + " walls: the game takes at most " +
-                std::to_string(limits.walls);
+        error = std::to_string(track.walls.size()) + " walls: the game takes at most " + std::to_string(limits.walls);
         return false;
     }
     // What the loader reads of a line is its first track_line_size - 2
     // characters, the line feed after them.
     auto add_line = [&](const std::string& line, const std::string& what) {
         if (line.size() > static_cast<std::size_t>(track_line_size - 2)) {
-            error = what + " needs " + std::to_string(line.size()) +
-                    " characters, and the game reads " + std::to_string(track_line_size - 2) +
-                    " a line: give it shorter numbers";
+            error = what + " needs " + std::to_string(line.size()) + " characters, and the game reads " +
+                    std::to_string(track_line_size - 2) + " a line: give it shorter numbers";
             return false;
         }
         text += line;
@@ -116,8 +112,7 @@ bool editor_track_text(const EditorTrack& track, std::string& text, std::string&
         const EditorTexture& t = track.textures[i];
         std::string line = t.picture;
         for (long c : t.corner) line += " " + std::to_string(c);
-        if (!add_line(line, "texture " + std::to_string(i + 1) + " (" + t.picture + ")"))
-            return false;
+        if (!add_line(line, "texture " + std::to_string(i + 1) + " (" + t.picture + ")")) return false;
     }
     add_line(std::to_string(track.walls.size()), "");
     for (std::size_t k = 0; k < track.walls.size(); ++k) {
@@ -129,22 +124,19 @@ bool editor_track_text(const EditorTrack& track, std::string& text, std::string&
                 return false;
             }
         if (w.tex < 1 || w.tex > textures) {
-            error = what + " has texture " + std::to_string(w.tex) + ", and the track has " +
-                    std::to_string(textures) + ": pick one of them";
+            error = what + " has texture " + std::to_string(w.tex) + ", and the track has " + std::to_string(textures) +
+                    ": pick one of them";
             return false;
         }
-        std::string line = shortest_number(w.x1) + " " + shortest_number(w.y1) + " " +
-                           shortest_number(w.x2) + " " + shortest_number(w.y2) + " " +
-                           std::to_string(w.tex);
+        std::string line = shortest_number(w.x1) + " " + shortest_number(w.y1) + " " + shortest_number(w.x2) + " " +
+                           shortest_number(w.y2) + " " + std::to_string(w.tex);
         if (!add_line(line, what)) return false;
     }
     return true;
 }
 
 long texture_line(const EditorTrack&, int i) { return 2 + i; }
-long wall_line(const EditorTrack& track, int k) {
-    return 3 + static_cast<long>(track.textures.size()) + k;
-}
+long wall_line(const EditorTrack& track, int k) { return 3 + static_cast<long>(track.textures.size()) + k; }
 
 int texture_on_line(const EditorTrack& track, long line) {
     long i = line - 2;

@@ -25,8 +25,7 @@ struct EditorTrack {
 // and refusals, so that the values are the ones the game plays. False with
 // the loader's message ("NAME:LINE: why", NAME the shown name) where the
 // game would refuse the track.
-bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track,
-                       std::string& error);
+bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error);
 
 // The fewest digits that read back (strtod) as exactly v: integers as
 // integers ("12", "-0"), others as %g does with the least precision that

@@ -30,7 +30,6 @@ void GhostBlend::prepare(const std::uint8_t (*dac)[3]) {
         for (int sprite = 0; sprite < 256; ++sprite) {
             int mix[3];
             for (int c = 0; c < 3; ++c) mix[c] = 2 * dac[below][c] + dac[sprite][c] + ghost_tint[c];
-            table_[static_cast<std::size_t>(below) << 8 | sprite] =
-                nearest_cube_entry(dac, mix[0], mix[1], mix[2]);
+            table_[static_cast<std::size_t>(below) << 8 | sprite] = nearest_cube_entry(dac, mix[0], mix[1], mix[2]);
         }
 }

@@ -9,13 +9,12 @@ std::string ghost_track_line(const std::string& line) {
     std::string digest = line.substr(0, line.find_last_not_of(" \r") + 1);
     if (digest.compare(0, head.size(), head) != 0) return "";
     digest = digest.substr(head.size());
-    if (digest.size() != 16 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
-        return "";
+    if (digest.size() != 16 || digest.find_first_not_of("0123456789abcdef") != std::string::npos) return "";
     return digest;
 }
 
-bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap,
-                 std::string& error, std::string* track) {
+bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap, std::string& error,
+                 std::string* track) {
     if (track) {
         // The comments come first; the first track line counts.
         track->clear();
@@ -45,8 +44,7 @@ bool parse_ghost(const std::string& text, const std::string& name, std::vector<T
     return true;
 }
 
-bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error,
-                std::string* track) {
+bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error, std::string* track) {
     std::string text;
     // Frames of at most a few hundred characters: a bigger file is no lap, nor is a stream without end.
     if (!read_text_file(path, "a ghost file", ghost_frame_limit * 256, text, error)) return false;
@@ -58,8 +56,8 @@ std::string ghost_text(const std::vector<std::string>& comments, const std::vect
     for (const std::string& c : comments) text += "# " + c + "\n";
     char line[200];
     for (const TracePoint& p : lap) {
-        std::snprintf(line, sizeof line, "%llu %.17g %.17g %.17g %.17g %.17g\n", p.frame, p.x, p.y, p.speed,
-                      p.heading, p.turn_rate);
+        std::snprintf(line, sizeof line, "%llu %.17g %.17g %.17g %.17g %.17g\n", p.frame, p.x, p.y, p.speed, p.heading,
+                      p.turn_rate);
         text += line;
     }
     return text;

@@ -16,8 +16,8 @@ constexpr std::size_t ghost_frame_limit = 1000000;
 
 // Parses text read from the file called name into the lap's frames; track,
 // when given, gets the digest of its `# track` line ("" for none).
-bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap,
-                 std::string& error, std::string* track = nullptr);
+bool parse_ghost(const std::string& text, const std::string& name, std::vector<TracePoint>& lap, std::string& error,
+                 std::string* track = nullptr);
 bool read_ghost(const std::string& path, std::vector<TracePoint>& lap, std::string& error,
                 std::string* track = nullptr);
 

@@ -14,16 +14,15 @@
 namespace {
 
 bool name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
 }
 
 std::string new_key() {
     // The kernel's random bytes (getentropy: glibc, and the browser's crypto in a page).
     unsigned char bytes[32];
     if (getentropy(bytes, sizeof bytes) != 0) return "";
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string key;
     unsigned bits = 0, value = 0;
     for (unsigned char b : bytes) {
@@ -72,8 +71,7 @@ std::string player_file_path() {
     return "";
 }
 
-bool parse_player_file(const std::string& text, const std::string& path, PlayerIdentity& player,
-                       std::string& error) {
+bool parse_player_file(const std::string& text, const std::string& path, PlayerIdentity& player, std::string& error) {
     player = PlayerIdentity{};
     long line_number = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -85,10 +83,9 @@ bool parse_player_file(const std::string& text, const std::string& path, PlayerI
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::size_t space = line.find(' ');
-        std::string word = line.substr(0, space),
-                    value = space == std::string::npos ? "" : line.substr(space + 1);
-        bool ok = !value.empty() && value.size() <= (word == "key" ? 128u : 32u) &&
-                  value.front() != ' ' && value.back() != ' ';
+        std::string word = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+        bool ok = !value.empty() && value.size() <= (word == "key" ? 128u : 32u) && value.front() != ' ' &&
+                  value.back() != ' ';
         for (char c : value) ok = ok && (name_character(c) || (word == "name" && c == ' '));
         if ((word != "name" && word != "key") || !ok) {
             error = path + ":" + std::to_string(line_number) +
@@ -145,19 +142,18 @@ bool player_identity(const std::string& path, PlayerIdentity& player, std::strin
 }
 
 std::string submitted_track_name(const Options& options) {
-    if (!options.track.empty() && options.track.find('/') == std::string::npos)
-        return options.track;
+    if (!options.track.empty() && options.track.find('/') == std::string::npos) return options.track;
     std::error_code ignored;
     std::string name = std::filesystem::current_path(ignored).filename().string();
     // The game's own content: data/ in the source tree, share/hoverpad once installed.
     return name == "data" || name == "hoverpad" || name.empty() ? "default" : name;
 }
 
-std::string lap_request_body(const std::string& track, const PlayerIdentity& player,
-                             const std::string& demo, unsigned long long lap) {
+std::string lap_request_body(const std::string& track, const PlayerIdentity& player, const std::string& demo,
+                             unsigned long long lap) {
     return "{\"track\": " + quoted(track) + ", \"player\": " + quoted(player.name) +
-           ", \"key\": " + quoted(player.key) + ", \"lap\": " + std::to_string(lap) +
-           ", \"demo\": " + quoted(demo) + "}";
+           ", \"key\": " + quoted(player.key) + ", \"lap\": " + std::to_string(lap) + ", \"demo\": " + quoted(demo) +
+           "}";
 }
 
 bool submit_best_lap(const RaceHook& race, const Options& options, const std::string& demo) {
@@ -177,21 +173,19 @@ bool submit_best_lap(const RaceHook& race, const Options& options, const std::st
     }
     std::string track = submitted_track_name(options);
     int status = 0;
-    if (!post_json(options.submit, "/api/laps", lap_request_body(track, player, demo, best + 1),
-                   status, answer, error)) {
-        std::fprintf(stderr, "hoverpad: %s: %s; the lap is not sent\n", options.submit.c_str(),
-                     error.c_str());
+    if (!post_json(options.submit, "/api/laps", lap_request_body(track, player, demo, best + 1), status, answer,
+                   error)) {
+        std::fprintf(stderr, "hoverpad: %s: %s; the lap is not sent\n", options.submit.c_str(), error.c_str());
         return false;
     }
     if (status != 201) {
         std::string why = member(answer, "error");
-        std::fprintf(stderr, "hoverpad: %s refused lap %zu on %s (%d): %s\n",
-                     options.submit.c_str(), best + 1, track.c_str(), status,
-                     why.empty() ? "no reason given" : why.c_str());
+        std::fprintf(stderr, "hoverpad: %s refused lap %zu on %s (%d): %s\n", options.submit.c_str(), best + 1,
+                     track.c_str(), status, why.empty() ? "no reason given" : why.c_str());
         return false;
     }
-    std::printf("submitted: lap %zu on %s as %s, %s (%s frames), rank %s\n", best + 1,
-                track.c_str(), player.name.c_str(), member(answer, "time").c_str(),
-                member(answer, "frames").c_str(), member(answer, "rank").c_str());
+    std::printf("submitted: lap %zu on %s as %s, %s (%s frames), rank %s\n", best + 1, track.c_str(),
+                player.name.c_str(), member(answer, "time").c_str(), member(answer, "frames").c_str(),
+                member(answer, "rank").c_str());
     return true;
 }

@@ -22,16 +22,15 @@ std::string player_file_path();
 // the file when it cannot be read or made.
 bool player_identity(const std::string& path, PlayerIdentity& player, std::string& error);
 // Parses the file's text: lines "name NAME" and "key KEY", '#' comments.
-bool parse_player_file(const std::string& text, const std::string& path, PlayerIdentity& player,
-                       std::string& error);
+bool parse_player_file(const std::string& text, const std::string& path, PlayerIdentity& player, std::string& error);
 
 // The name the server knows the run's track by: --track NAME, else the
 // folder's name ("default" for the game's own content).
 std::string submitted_track_name(const Options& options);
 
 // POST /api/laps's body.
-std::string lap_request_body(const std::string& track, const PlayerIdentity& player,
-                             const std::string& demo, unsigned long long lap);
+std::string lap_request_body(const std::string& track, const PlayerIdentity& player, const std::string& demo,
+                             unsigned long long lap);
 
 // Sends the best lap of the race (none counted: nothing sent) and says the
 // answer on standard output; false when it could not be sent or was refused.
@@ -40,5 +39,5 @@ bool submit_best_lap(const RaceHook& race, const Options& options, const std::st
 // The HTTP part (lap_submit_http.cpp, or lap_submit_none.cpp in a build
 // without cpp-httplib): the status and body of the answer, or false with a
 // message.
-bool post_json(const std::string& url, const std::string& path, const std::string& body,
-               int& status, std::string& answer, std::string& error);
+bool post_json(const std::string& url, const std::string& path, const std::string& body, int& status,
+               std::string& answer, std::string& error);

@@ -4,15 +4,14 @@
 
 #include "extras/lap_submit.h"
 
-bool post_json(const std::string& url, const std::string& path, const std::string& body,
-               int& status, std::string& answer, std::string& error) {
+bool post_json(const std::string& url, const std::string& path, const std::string& body, int& status,
+               std::string& answer, std::string& error) {
     if (url.compare(0, 7, "http://") != 0) {
         error = "not an http:// URL";
         return false;
     }
     std::size_t slash = url.find('/', 7);
-    std::string host = url.substr(0, slash),
-                prefix = slash == std::string::npos ? "" : url.substr(slash);
+    std::string host = url.substr(0, slash), prefix = slash == std::string::npos ? "" : url.substr(slash);
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     httplib::Client client(host);
     if (!client.is_valid()) {

@@ -19,7 +19,7 @@ double reach(const Wall* walls, int count, double heading) {
     return hit.wall < 0 ? 50.0 : std::sqrt(hit.nearest);
 }
 
-}  // namespace
+}   // namespace
 
 StartGate start_gate(const Wall* walls, int count) {
     return StartGate{-reach(walls, count, 270.0), reach(walls, count, 90.0)};

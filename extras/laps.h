@@ -25,8 +25,8 @@ StartGate start_gate(const Wall* walls, int count);
 
 struct LapRule {
     StartGate gate;
-    double far;           // the distance from the start a lap must reach
-    bool ahead = true;    // the side of the gate's line: the start counts as just past it
+    double far;   // the distance from the start a lap must reach
+    bool ahead = true;   // the side of the gate's line: the start counts as just past it
     long long crossings = 0, highest = 0;
     bool been_far = false;
 };

@@ -40,14 +40,13 @@ bool load_replay_track(ReplayTrack& track) {
 // New_Key_Int exactly when they reach it in the game. The race layer sees
 // each frame as it does in a run, before the host shows it (RecordingHost),
 // so the Esc that ends lap `laps` goes in at the same service point.
-ReplayedLaps replay_motion(ReplayTrack& track, const std::vector<KeyEvent>& keys,
-                           unsigned long long last_frame, int laps, const ReplayFrame& seen) {
+ReplayedLaps replay_motion(ReplayTrack& track, const std::vector<KeyEvent>& keys, unsigned long long last_frame,
+                           int laps, const ReplayFrame& seen) {
     Game* game = track.game.get();
     // The counts the loader left for this track's arrays (another track may have been loaded since).
     num_textures = track.textures;
     num_walls = track.walls;
-    auto host = std::make_unique<ScriptedHost>(std::make_unique<BareHost>(),
-                                               ScriptedKeys(keys, last_frame));
+    auto host = std::make_unique<ScriptedHost>(std::make_unique<BareHost>(), ScriptedKeys(keys, last_frame));
     ScriptedKeys& scripted = host->keys();
     machine_reset(std::move(host));
 

@@ -50,5 +50,5 @@ using ReplayFrame = std::function<void(unsigned long long frame, const Player& p
 // Esc, the demo's or the one --frames puts before frame last_frame (0:
 // none), or at the frame after lap `laps` (0: never), as the race layer
 // ends it. seen (may be empty) is told every frame.
-ReplayedLaps replay_motion(ReplayTrack& track, const std::vector<KeyEvent>& keys,
-                           unsigned long long last_frame, int laps, const ReplayFrame& seen);
+ReplayedLaps replay_motion(ReplayTrack& track, const std::vector<KeyEvent>& keys, unsigned long long last_frame,
+                           int laps, const ReplayFrame& seen);

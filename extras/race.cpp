@@ -9,12 +9,12 @@
 #include "extras/best_laps.h"
 #include "extras/between_frames.h"
 #include "extras/ghost_file.h"
-#include "platform/host/present/fps_overlay.h"
-#include "platform/host/present/hud_font.h"
 #include "extras/wide_view.h"
 #include "game/camera.h"
 #include "game/view.h"
 #include "maths/trig.h"
+#include "platform/host/present/fps_overlay.h"
+#include "platform/host/present/hud_font.h"
 #include "platform/host/run/power.h"
 #include "platform/pc/host.h"
 #include "render/sprite.h"
@@ -37,17 +37,19 @@ void RaceHook::start() {
         !read_ghost("best.ghost", options_.ghost_lap, error))
         std::fprintf(stderr, "hoverpad: %s; no ghost to race\n", error.c_str());
     if (options_.ghost && options_.ghost_lap.empty())
-        std::fprintf(stderr, "hoverpad: --ghost: no best lap of this track to race yet%s; the ghost is your "
-                             "best lap once you have driven one\n",
+        std::fprintf(stderr,
+                     "hoverpad: --ghost: no best lap of this track to race yet%s; the ghost is your "
+                     "best lap once you have driven one\n",
                      options_.keep_best ? "" : " (a headless run races the kept one only with --keep-best)");
 }
 
 void RaceHook::read_kept_best(const std::string& digest) {
     best_path_ = best_lap_path(digest);
     if (best_path_.empty())
-        std::fputs("hoverpad: no data folder (neither XDG_DATA_HOME nor HOME says where one is); the best laps "
-                   "are not kept\n",
-                   stderr);
+        std::fputs(
+            "hoverpad: no data folder (neither XDG_DATA_HOME nor HOME says where one is); the best laps "
+            "are not kept\n",
+            stderr);
     std::vector<TracePoint> best;
     std::string error;
     if (best_path_.empty() || access(best_path_.c_str(), F_OK) != 0) return;
@@ -93,10 +95,10 @@ void RaceHook::lap_done(unsigned long long frames) {
     if (!best_path_.empty() && !keep_failed_) {   // a failure is said once
         std::string error;
         // What the track file holds, for the menu (best_laps.h).
-        std::string text = ghost_text(
-            {"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" + race_time(frames) + ")",
-             "track " + track_digest(game_), "track file " + track_file_digest("track")},
-            lap);
+        std::string text =
+            ghost_text({"hoverpad ghost: a lap of " + std::to_string(frames) + " frames (" + race_time(frames) + ")",
+                        "track " + track_digest(game_), "track file " + track_file_digest("track")},
+                       lap);
         std::vector<TracePoint> kept;
         if (!keep_best_lap(best_path_, frames, text, kept, error)) {
             std::fprintf(stderr, "hoverpad: %s; the best lap is not kept\n", error.c_str());
@@ -145,8 +147,7 @@ void RaceHook::draw_ghost(const Screen& screen, const Picture& below, double bet
         // with an outline of the tint round it a font pixel wide (half of one from detail 2).
         const std::size_t size = static_cast<std::size_t>(below.width) * below.height;
         if (ghost_mask_.size() != size) ghost_mask_.assign(size, 0);
-        draw_sprite_at(SpritePicture{ghost_mask_.data(), below.width, below.height, depth, false}, ghost_sprite,
-                       place);
+        draw_sprite_at(SpritePicture{ghost_mask_.data(), below.width, below.height, depth, false}, ghost_sprite, place);
         blend_.prepare(screen.dac);
         const int t = std::max(1, n / 2);
         const int x0 = std::max(0, place.x0 - t), x1 = std::min(below.width, place.x0 + place.w + t);
@@ -177,8 +178,8 @@ void RaceHook::draw_ghost(const Screen& screen, const Picture& below, double bet
     }
     SpriteSight seen = sprite_sight(&camera, ghost.x, ghost.y), own = sprite_sight(&camera, player.x, player.y);
     if (seen.c * seen.d >= own.c * own.d)   // in step too: the player's own hoverpad over its ghost
-        draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x,
-                         player.y, hoverpad_drop * n, hoverpad_scale * n);
+        draw_wide_sprite(target, &game_->sprite_frames[hoverpad_frame(player.turn_rate)], &camera, player.x, player.y,
+                         hoverpad_drop * n, hoverpad_scale * n);
 }
 
 HudState RaceHook::hud_state() const {
@@ -222,7 +223,7 @@ std::string gap_text(long long frames) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 HudText hud_text(const HudState& s) {
     auto time_or_none = [](unsigned long long frames) { return frames ? race_time(frames) : "-:--.--"; };
@@ -250,8 +251,8 @@ void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, 
                   text.speed);
     const int middle = width / scale / 2;
     draw_hud_text(pixels, width, height, middle - hud_text_width(text.note) / 2, margin, scale, text.note, note);
-    draw_hud_text(pixels, width, height, middle - hud_text_width(text.gap) / 2, margin + hud_line_step, scale,
-                  text.gap, gap_ahead ? ahead : behind);
+    draw_hud_text(pixels, width, height, middle - hud_text_width(text.gap) / 2, margin + hud_line_step, scale, text.gap,
+                  gap_ahead ? ahead : behind);
 }
 
 void RaceHook::report(std::FILE* out) const {
@@ -266,7 +267,8 @@ std::vector<std::string> RaceHook::result_lines() const {
     std::vector<std::string> lines;
     if (laps_.empty()) return lines;
     for (std::size_t k = 0; k < laps_.size(); ++k)
-        lines.push_back("LAP " + std::to_string(k + 1) + "  " + race_time(laps_[k]) + (new_best_[k] ? "  NEW BEST" : ""));
+        lines.push_back("LAP " + std::to_string(k + 1) + "  " + race_time(laps_[k]) +
+                        (new_best_[k] ? "  NEW BEST" : ""));
     lines.push_back("");
     lines.push_back("BEST  " + race_time(*std::min_element(laps_.begin(), laps_.end())));
     return lines;
@@ -277,7 +279,8 @@ std::string RaceHook::best_text() const { return best_frames_ == 0 ? "" : race_t
 bool add_race(const Game* game, Run& run, const RaceHook*& added, std::string& error) {
     added = nullptr;
     const Options& options = run.options();
-    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty()) return true;
+    if (options.laps == 0 && !options.hud && !options.ghost && !options.keep_best && options.submit.empty())
+        return true;
     RaceOptions race;
     race.laps = options.laps;
     race.hud = options.hud;

@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "extras/ghost_blend.h"
@@ -25,28 +25,28 @@
 class Run;
 
 struct RaceOptions {
-    int laps = 0;        // end after this lap (0: never)
-    bool hud = false;    // speed, lap and times drawn over the picture
-    int hud_top = 3;     // the display's first row (below the window's --show-fps box when it has one)
-    bool ghost = false;  // the lap to race drawn as a second hoverpad
+    int laps = 0;   // end after this lap (0: never)
+    bool hud = false;   // speed, lap and times drawn over the picture
+    int hud_top = 3;   // the display's first row (below the window's --show-fps box when it has one)
+    bool ghost = false;   // the lap to race drawn as a second hoverpad
     std::vector<TracePoint> ghost_lap;   // --ghost FILE's lap; empty: the track's best
-    std::string ghost_name;    // --ghost FILE's name, for what is said of it
+    std::string ghost_name;   // --ghost FILE's name, for what is said of it
     std::string ghost_track;   // the track digest FILE names ("" when it names none)
-    bool keep_best = false;  // read the track's best lap, and keep each better one
-    RunEnd end;          // how lap `laps` ends the run
+    bool keep_best = false;   // read the track's best lap, and keep each better one
+    RunEnd end;   // how lap `laps` ends the run
 };
 
 // What the heads-up display shows, as the race hook knows it.
 struct HudState {
-    double speed = 0.0;              // of the top speed, negative reversing
-    std::size_t lap = 1;             // the lap being driven (after the last of --laps, that one)
-    int laps = 0;                    // --laps N, 0 for none
+    double speed = 0.0;   // of the top speed, negative reversing
+    std::size_t lap = 1;   // the lap being driven (after the last of --laps, that one)
+    int laps = 0;   // --laps N, 0 for none
     unsigned long long lap_frames = 0;   // the lap's time so far
     unsigned long long last = 0, best = 0;   // frames; 0 for none (best: the kept one too)
-    bool gap_shown = false;          // just past the gate, with a lap to compare with
-    long long gap = 0;               // frames behind (+) or ahead (-) of the lap raced
-    bool new_best = false;           // the lap just done is a new best: its flash is lit
-    bool no_ghost = false;           // --ghost with no lap to race yet: said at the start
+    bool gap_shown = false;   // just past the gate, with a lap to compare with
+    long long gap = 0;   // frames behind (+) or ahead (-) of the lap raced
+    bool new_best = false;   // the lap just done is a new best: its flash is lit
+    bool no_ghost = false;   // --ghost with no lap to race yet: said at the start
 };
 
 // The heads-up display's lines: "LAP K M:SS.ss" ("LAP K/N ..." with --laps
@@ -66,8 +66,7 @@ constexpr unsigned long long hud_note_frames = 55, hud_flash_frames = 3;
 // Draws the display over width x height palette indices, a font pixel for
 // every 200 rows, its first row `top` font pixels down. The gap is green
 // ahead, red behind; the note yellow.
-void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top = 3,
-              bool gap_ahead = false);
+void draw_hud(std::uint8_t* pixels, int width, int height, const HudText& text, int top = 3, bool gap_ahead = false);
 
 class RaceHook : public FrameHook {
 public:
@@ -107,15 +106,15 @@ private:
     bool ended_ = false;   // the last lap asked for is done
     std::vector<unsigned long long> laps_;
     std::vector<std::uint8_t> picture_;   // the picture below, with the display over it
-    std::vector<TracePoint> lap_path_;    // the lap being driven, frame by frame
+    std::vector<TracePoint> lap_path_;   // the lap being driven, frame by frame
     std::string best_path_;
-    unsigned long long best_frames_ = 0;  // the best lap kept or driven (0: none)
-    long long gap_ = 0;                   // the last lap against the lap raced then
-    bool gap_shown_ = false;              // there was a lap to compare it with
-    bool beat_best_ = false;              // the last lap beat a best kept or driven before it
+    unsigned long long best_frames_ = 0;   // the best lap kept or driven (0: none)
+    long long gap_ = 0;   // the last lap against the lap raced then
+    bool gap_shown_ = false;   // there was a lap to compare it with
+    bool beat_best_ = false;   // the last lap beat a best kept or driven before it
     std::vector<std::uint8_t> ghost_mask_;   // the ghost's sprite pixels alone, 0 elsewhere
     GhostBlend blend_;
-    std::vector<bool> new_best_;          // each lap: better than every lap before it and the best kept
+    std::vector<bool> new_best_;   // each lap: better than every lap before it and the best kept
     bool keep_failed_ = false;
 
     void start();

@@ -22,7 +22,7 @@ bool finite_real(const std::string& word, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
-}  // namespace
+}   // namespace
 
 bool parse_trace(const std::string& text, const std::string& name, std::vector<TracePoint>& points,
                  std::string& error) {
@@ -69,7 +69,8 @@ bool read_text_file(const std::string& path, const char* what, std::size_t limit
     bool failed = std::ferror(file);
     std::fclose(file);
     if (failed || text.size() > limit) {
-        error = path + (failed ? ": cannot be read" : ": more than " + std::to_string(limit) + " bytes; this is not " + what);
+        error = path +
+                (failed ? ": cannot be read" : ": more than " + std::to_string(limit) + " bytes; this is not " + what);
         return false;
     }
     return true;

@@ -21,8 +21,7 @@ struct TracePoint {
 constexpr std::size_t trace_size_limit = std::size_t{256} << 20;
 
 // Parses text read from the file called name.
-bool parse_trace(const std::string& text, const std::string& name, std::vector<TracePoint>& points,
-                 std::string& error);
+bool parse_trace(const std::string& text, const std::string& name, std::vector<TracePoint>& points, std::string& error);
 bool read_trace(const std::string& path, std::vector<TracePoint>& points, std::string& error);
 
 // The whole of a file of at most limit bytes; false with "PATH: cannot be

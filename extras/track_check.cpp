@@ -76,8 +76,7 @@ private:
     std::map<long, std::string> read_as_;   // each line read, as the record the loader took it for
 
     void add(long line, bool error, const std::string& text, const std::string& file = "track") {
-        found.push_back(
-            {file == "track" || !in_ ? line : in_->line_number, {file, line, error, text}});
+        found.push_back({file == "track" || !in_ ? line : in_->line_number, {file, line, error, text}});
         // Past the end of the file the game stops at its first refusal, and so
         // does the check: what follows it is not in the file.
         if (error && in_ && in_->missing) stopped_ = true;
@@ -92,13 +91,12 @@ private:
         if (text.misread_from || !text.misread_lines.empty()) {
             std::vector<std::pair<long, TrackFinding>> kept;
             for (auto& f : found)
-                if (f.second.error || (!(text.misread_from && f.first >= text.misread_from) &&
-                                       !text.misread_lines.count(f.first)))
+                if (f.second.error ||
+                    (!(text.misread_from && f.first >= text.misread_from) && !text.misread_lines.count(f.first)))
                     kept.push_back(f);
             found.swap(kept);
         }
-        for (const TextFinding& f : text.found)
-            found.push_back({f.line, {"track", f.line, false, f.text}});
+        for (const TextFinding& f : text.found) found.push_back({f.line, {"track", f.line, false, f.text}});
         misread_ = text.misread_from != 0;
     }
 
@@ -137,11 +135,9 @@ private:
         std::strcpy(rest, end);
         nextword(rest, word);
         if (end == in_->line)
-            add(in_->line_number, false,
-                std::string("no number of ") + what + " here; the game reads 0");
+            add(in_->line_number, false, std::string("no number of ") + what + " here; the game reads 0");
         else if (word[0] && !carriage_return_only(word))
-            add(in_->line_number, false,
-                quoted(word) + " after the number of " + what + " is not read");
+            add(in_->line_number, false, quoted(word) + " after the number of " + what + " is not read");
         return v;
     }
 
@@ -156,12 +152,10 @@ private:
         // A line the file does not have was warned of as such.
         noted = noted || in_->missing;
         if (!noted && !w[0]) {
-            add(in_->line_number, false,
-                std::string("the line has no ") + what + "; the game reads 0");
+            add(in_->line_number, false, std::string("the line has no ") + what + "; the game reads 0");
             noted = true;
         } else if (!noted && *end && !carriage_return_only(end)) {
-            add(in_->line_number, false,
-                quoted(w) + " is not a number; the game reads it as far as it goes");
+            add(in_->line_number, false, quoted(w) + " is not a number; the game reads it as far as it goes");
             noted = true;
         }
         return w;
@@ -172,8 +166,7 @@ private:
         std::strcpy(rest, in_->line);
         nextword(rest, w);
         if (w[0] && !in_->missing && !carriage_return_only(w))
-            add(in_->line_number, false,
-                "words after the fifth, from " + quoted(w) + ", are not read");
+            add(in_->line_number, false, "words after the fifth, from " + quoted(w) + ", are not read");
     }
 
     void walk() {
@@ -188,12 +181,10 @@ private:
             texture_lines_.push_back(in_->line_number);
             char name[track_line_size];
             nextword(in_->line, name);
-            if (!name[0] && !in_->missing)
-                add(in_->line_number, false, "the line names no picture");
+            if (!name[0] && !in_->missing) add(in_->line_number, false, "the line names no picture");
             if (!name[0] && in_->missing)
                 add(in_->line_number, false,
-                    "the file ends before texture " + std::to_string(i + 1) + " of " +
-                        std::to_string(textures) +
+                    "the file ends before texture " + std::to_string(i + 1) + " of " + std::to_string(textures) +
                         ": the game loads a picture of no name (it prints \"Couldn't open .\") and "
                         "cuts the "
                         "texture from the picture loaded before it");
@@ -212,8 +203,7 @@ private:
         wall_count_line_ = in_->line_number;
         if (wall_count_refused(walls_read, why)) add(in_->line_number, true, why.why);
         int walls = track_int16(walls_read);
-        if (walls <= 0)
-            add(in_->line_number, false, "the track has no walls; the game plays an empty world");
+        if (walls <= 0) add(in_->line_number, false, "the track has no walls; the game plays an empty world");
         for (int i = 0; i < walls && !stopped_; ++i) {
             read_line();
             read_as("wall " + std::to_string(i + 1) + " of " + std::to_string(walls));
@@ -222,8 +212,7 @@ private:
             for (double& e : end) {
                 std::string w = word("wall end", false, noted);
                 e = std::strtod(w.c_str(), nullptr);
-                if (wall_end_refused(w.c_str(), e, why))
-                    refused("wall", i, walls, why), finite = false;
+                if (wall_end_refused(w.c_str(), e, why)) refused("wall", i, walls, why), finite = false;
             }
             long t = std::strtol(word("texture number", true, noted).c_str(), nullptr, 10);
             nothing_more();
@@ -231,8 +220,7 @@ private:
             if (!textured) refused("wall", i, walls, why);
             else texture_used_[track_int16(t) - 1] = true;
             if (finite && textured)
-                walls_.push_back(
-                    {end[0], end[1], end[2], end[3], track_int16(t), in_->line_number});
+                walls_.push_back({end[0], end[1], end[2], end[3], track_int16(t), in_->line_number});
         }
         if (stopped_ || in_->missing) return;
         // The loader stops reading here; anything more is not part of the track.
@@ -241,9 +229,8 @@ private:
         nextword(in_->line, w);
         if (!in_->missing && w[0])
             add(in_->line_number, false,
-                in_->continued
-                    ? "the rest of the line comes after the last wall and is not read"
-                    : "the lines from here on come after the last wall and are not read");
+                in_->continued ? "the rest of the line comes after the last wall and is not read"
+                               : "the lines from here on come after the last wall and are not read");
     }
 
     void geometry() {
@@ -251,14 +238,11 @@ private:
             found.push_back({f.line, {"track", f.line, false, f.text}});
         for (std::size_t i = 0; i < texture_lines_.size() && i < texture_used_.size(); ++i)
             if (!texture_used_[i])
-                add(texture_lines_[i], false,
-                    "texture " + std::to_string(i + 1) + " is used by no wall");
+                add(texture_lines_[i], false, "texture " + std::to_string(i + 1) + " is used by no wall");
     }
 };
 
-std::string counted(int n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
+std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 }   // namespace
 
@@ -278,8 +262,8 @@ int check_track(const std::string& shown_dir) {
     int errors = 0, warnings = 0;
     for (const TrackFinding& f : track_findings()) {
         // A picture's name and the words quoted from the file may hold any byte.
-        std::string where = prefix + printable(f.file, f.file.size()) +
-                            (f.line > 0 ? ":" + std::to_string(f.line) : "");
+        std::string where =
+            prefix + printable(f.file, f.file.size()) + (f.line > 0 ? ":" + std::to_string(f.line) : "");
         std::printf("%s: %s: %s\n", where.c_str(), f.error ? "error" : "warning",
                     printable(f.text, f.text.size()).c_str());
         (f.error ? errors : warnings)++;
@@ -288,9 +272,10 @@ int check_track(const std::string& shown_dir) {
     std::string sheet = machine_supplied_file("hoverpad.pcx");
     struct stat st;
     if (!sheet.empty() && stat("hoverpad.pcx", &st) != 0)
-        std::printf("%shoverpad.pcx: note: there is none beside the track; the game uses the default sprite "
-                    "sheet, %s\n",
-                    prefix.c_str(), sheet.c_str());
+        std::printf(
+            "%shoverpad.pcx: note: there is none beside the track; the game uses the default sprite "
+            "sheet, %s\n",
+            prefix.c_str(), sheet.c_str());
     std::printf("%strack: %s, %s\n", prefix.c_str(), counted(errors, "error").c_str(),
                 counted(warnings, "warning").c_str());
     return errors ? 1 : 0;

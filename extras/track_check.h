@@ -17,7 +17,7 @@
 
 struct TrackFinding {
     std::string file;   // "track", or a picture's name
-    long line;          // 0 when the finding is about the file as a whole
+    long line;   // 0 when the finding is about the file as a whole
     bool error;
     std::string text;
 };

@@ -22,8 +22,7 @@ constexpr double near_enough = 1000.0;   // a wall further than this from the st
 constexpr double keeps_clear = 1.6;   // the hoverpad stops this far short of what its probes meet
 constexpr double probe_side = 0.8;   // its side probes run this far to either side of its centre
 constexpr double first_step = 0.08;   // its speed after one frame of Up
-constexpr double wide_gap =
-    4.0;   // a gap narrower than this is taken for a fault, not a way through
+constexpr double wide_gap = 4.0;   // a gap narrower than this is taken for a fault, not a way through
 // Squares of distances beyond about 1.3e154 overflow; a wall end's
 // distance can be twice its coordinate.
 constexpr double far_out = 1e153;
@@ -69,10 +68,8 @@ bool ahead(const LayoutWall& w, double px, double py, const LayoutWall& o) {
 
 // The two walls cross or touch: a wall end past another is no gap.
 bool crossing(const LayoutWall& a, const LayoutWall& b) {
-    double s1 = side(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1),
-           s2 = side(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
-    double s3 = side(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1),
-           s4 = side(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+    double s1 = side(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1), s2 = side(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+    double s3 = side(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1), s4 = side(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
     return s1 * s2 <= 0 && s3 * s4 <= 0 && !(s1 == 0 && s2 == 0);
 }
 
@@ -80,8 +77,7 @@ std::string on_line(long line) { return "the wall on line " + std::to_string(lin
 
 class Layout {
 public:
-    Layout(const std::vector<LayoutWall>& walls, long count_line)
-        : walls_(walls), count_line_(count_line) {
+    Layout(const std::vector<LayoutWall>& walls, long count_line) : walls_(walls), count_line_(count_line) {
         // The records as the loader makes them, for the game's own ray test.
         for (const LayoutWall& w : walls) {
             Wall r{w.x1, w.y1, w.x2, w.y2, 0.0, 0.0, nullptr};
@@ -119,18 +115,14 @@ private:
 
     void each_wall() {
         for (const LayoutWall& w : walls_) {
-            if (w.x1 == w.x2 && w.y1 == w.y2)
-                add(w.line, "the wall has no length; its two ends are the same point");
-            double most =
-                std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
+            if (w.x1 == w.x2 && w.y1 == w.y2) add(w.line, "the wall has no length; its two ends are the same point");
+            double most = std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
             if (most > far_out)
-                add(w.line,
-                    format(
-                        "a wall end %g units out: the game squares distances, which overflow "
-                        "beyond "
-                        "about 1e154, and then the hoverpad drives through walls and stops against "
-                        "nothing; keep wall ends within a million units",
-                        most));
+                add(w.line, format("a wall end %g units out: the game squares distances, which overflow "
+                                   "beyond "
+                                   "about 1e154, and then the hoverpad drives through walls and stops against "
+                                   "nothing; keep wall ends within a million units",
+                                   most));
         }
     }
 
@@ -139,8 +131,8 @@ private:
         for (const LayoutWall& w : walls_) {
             // The same wall either way round.
             bool flip = std::tie(w.x2, w.y2) < std::tie(w.x1, w.y1);
-            ends.emplace_back(flip ? w.x2 : w.x1, flip ? w.y2 : w.y1, flip ? w.x1 : w.x2,
-                              flip ? w.y1 : w.y2, w.line, w.tex);
+            ends.emplace_back(flip ? w.x2 : w.x1, flip ? w.y2 : w.y1, flip ? w.x1 : w.x2, flip ? w.y1 : w.y2, w.line,
+                              w.tex);
         }
         std::sort(ends.begin(), ends.end());
         for (std::size_t i = 1; i < ends.size(); ++i) {
@@ -198,8 +190,7 @@ private:
         if (near.empty() || steps(near, 0.0, first_step, &blocker)) return false;
         bool moves = false;
         for (int heading = 0; heading < 360 && !moves; ++heading)
-            moves = steps(near, heading, first_step, nullptr) ||
-                    steps(near, heading, -first_step, nullptr);
+            moves = steps(near, heading, first_step, nullptr) || steps(near, heading, -first_step, nullptr);
         const LayoutWall& w = walls_[blocker];
         told_near_[blocker] = true;
         double d = segment_distance(w, start_x, start_y);
@@ -225,10 +216,9 @@ private:
             double d = segment_distance(walls_[j], start_x, start_y);
             nearest_ = std::min(nearest_, d);
             if (d < camera_behind && !(stuck && told_near_[j]))
-                add(walls_[j].line,
-                    format("the wall passes %.2f units from the start (0, 1), nearer than the "
-                           "camera 3 units behind it: it can fill the first view",
-                           d));
+                add(walls_[j].line, format("the wall passes %.2f units from the start (0, 1), nearer than the "
+                                           "camera 3 units behind it: it can fill the first view",
+                                           d));
         }
         if (nearest_ > near_enough)
             add(count_line_, "no wall within 1,000 units of the start (0, 1); the game shows none");
@@ -249,9 +239,8 @@ private:
             ends.push_back({w.x1, w.y1, j});
             if (w.x1 != w.x2 || w.y1 != w.y2) ends.push_back({w.x2, w.y2, j});
         }
-        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-            return std::tie(a.x, a.y, a.wall) < std::tie(b.x, b.y, b.wall);
-        });
+        std::sort(ends.begin(), ends.end(),
+                  [](const End& a, const End& b) { return std::tie(a.x, a.y, a.wall) < std::tie(b.x, b.y, b.wall); });
         std::vector<int> parent(walls_.size());
         std::iota(parent.begin(), parent.end(), 0);
         auto root = [&parent](int j) {
@@ -265,8 +254,7 @@ private:
         std::vector<Gap> gaps;
         SegmentCells cells(walls_);
         for (std::size_t i = 0, k; i < ends.size(); i = k) {
-            for (k = i + 1; k < ends.size() && ends[k].x == ends[i].x && ends[k].y == ends[i].y;
-                 ++k)
+            for (k = i + 1; k < ends.size() && ends[k].x == ends[i].x && ends[k].y == ends[i].y; ++k)
                 parent[root(ends[k].wall)] = root(ends[i].wall);
             if (k - i != 1) continue;
             int j = ends[i].wall;
@@ -277,10 +265,8 @@ private:
             cells.near(px, py, wide_gap, [&](int o) {
                 if (o == j || touches >= 0) return;
                 double d = segment_distance(walls_[o], px, py);
-                if (d <= 1e-9 * (1.0 + std::fabs(px) + std::fabs(py)))
-                    touches = o;   // it ends on that wall
-                else if (d < gap.width && ahead(walls_[j], px, py, walls_[o]) &&
-                         !crossing(walls_[j], walls_[o]))
+                if (d <= 1e-9 * (1.0 + std::fabs(px) + std::fabs(py))) touches = o;   // it ends on that wall
+                else if (d < gap.width && ahead(walls_[j], px, py, walls_[o]) && !crossing(walls_[j], walls_[o]))
                     gap.width = d, gap.other = o;
             });
             if (touches >= 0) parent[root(j)] = root(touches);
@@ -295,21 +281,18 @@ private:
         for (const Gap& g : gaps) {
             if (size[root(g.wall)] < 2 || size[root(g.other)] < 2) continue;
             if (!told.insert(std::minmax(g.wall, g.other)).second) continue;
-            std::string where =
-                format("a gap of %.2f between this wall's end (%g, %g) and ", g.width, g.x, g.y) +
-                on_line(walls_[g.other].line);
+            std::string where = format("a gap of %.2f between this wall's end (%g, %g) and ", g.width, g.x, g.y) +
+                                on_line(walls_[g.other].line);
             if (g.width <= keeps_clear)
-                add(walls_[g.wall].line,
-                    where +
-                        ": too narrow for the hoverpad, which keeps 1.6 from walls, but "
-                        "the view shows through it; end the two walls at one point, or "
-                        "widen it to 4 or more");
+                add(walls_[g.wall].line, where +
+                                             ": too narrow for the hoverpad, which keeps 1.6 from walls, but "
+                                             "the view shows through it; end the two walls at one point, or "
+                                             "widen it to 4 or more");
             else
-                add(walls_[g.wall].line,
-                    where +
-                        ": the hoverpad passes a gap over 1.6 at full speed when it meets "
-                        "it near its middle; end the two walls at one point if the wall "
-                        "is to be closed, or widen it to 4 or more for a way through");
+                add(walls_[g.wall].line, where +
+                                             ": the hoverpad passes a gap over 1.6 at full speed when it meets "
+                                             "it near its middle; end the two walls at one point if the wall "
+                                             "is to be closed, or widen it to 4 or more for a way through");
         }
 
         // Posts: walls joined into something narrower than the probes are apart.
@@ -332,11 +315,10 @@ private:
             double wide = std::max(b.x1 - b.x0, b.y1 - b.y0);
             if (b.first >= 0 && b.total > 0 && wide < probe_side)
                 add(walls_[b.first].line,
-                    format(
-                        "a post %.2f wide: the hoverpad drives through a post narrower than 0.8 "
-                        "when it "
-                        "falls between its probes, which are 0.8 apart; make it 0.8 wide or more",
-                        wide));
+                    format("a post %.2f wide: the hoverpad drives through a post narrower than 0.8 "
+                           "when it "
+                           "falls between its probes, which are 0.8 apart; make it 0.8 wide or more",
+                           wide));
         }
     }
 
@@ -351,8 +333,7 @@ private:
         for (int j = 0; j < count(); ++j) {
             const LayoutWall& w = walls_[j];
             double len = length(w);
-            double most =
-                std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
+            double most = std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
             if (!(len > 1e-6) || !(most < 1e9)) continue;
             double ux = (w.x2 - w.x1) / len, uy = (w.y2 - w.y1) / len;
             if (ux < 0 || (ux == 0 && uy < 0)) ux = -ux, uy = -uy;
@@ -378,15 +359,14 @@ private:
                 if (shared > 1e-6 && w.tex != o.tex && !same) {
                     const LayoutWall& first = a.wall < reach.wall ? w : o;
                     const LayoutWall& second = a.wall < reach.wall ? o : w;
-                    add(second.line,
-                        "overlaps " + on_line(first.line) +
-                            format(" for %.2f units, with another texture: where a ray meets both "
-                                   "at one point line ",
-                                   shared) +
-                            std::to_string(first.line) +
-                            "'s shows (the lower wall number wins ties), and rounding can show "
-                            "this "
-                            "one in columns; end one wall where the other begins");
+                    add(second.line, "overlaps " + on_line(first.line) +
+                                         format(" for %.2f units, with another texture: where a ray meets both "
+                                                "at one point line ",
+                                                shared) +
+                                         std::to_string(first.line) +
+                                         "'s shows (the lower wall number wins ties), and rounding can show "
+                                         "this "
+                                         "one in columns; end one wall where the other begins");
                 }
                 if (a.to > reach.to) reach = a;
             }
@@ -410,12 +390,10 @@ private:
         // Cells wider than the way the test looks for tell nothing (a plan
         // over about 3,000 units across).
         if (cell > keeps_clear) return;
-        int columns = static_cast<int>((x1 - x0) / cell) + 2,
-            rows = static_cast<int>((y1 - y0) / cell) + 2;
+        int columns = static_cast<int>((x1 - x0) / cell) + 2, rows = static_cast<int>((y1 - y0) / cell) + 2;
         // Too much to lay out (walls crossing and crossing the whole plan): not checked.
         double work = 0;
-        for (const LayoutWall& w : walls_)
-            work += std::min(length(w), 2 * (x1 - x0 + y1 - y0)) / cell + 2;
+        for (const LayoutWall& w : walls_) work += std::min(length(w), 2 * (x1 - x0 + y1 - y0)) / cell + 2;
         if (!(work < 3e7)) return;
 
         std::vector<std::uint8_t> closed(static_cast<std::size_t>(columns) * rows, 0);
@@ -424,9 +402,7 @@ private:
             // The wall clipped to the plan, walked in steps of half a cell.
             double ax = w.x1, ay = w.y1, bx = w.x2, by = w.y2;
             if (!clip(ax, ay, bx, by, x0, y0, x1, y1)) continue;
-            int n = static_cast<int>(std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay)) /
-                                     (cell / 2)) +
-                    1;
+            int n = static_cast<int>(std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay)) / (cell / 2)) + 1;
             for (int k = 0; k <= n; ++k) {
                 double t = static_cast<double>(k) / n;
                 int c = static_cast<int>((ax + (bx - ax) * t - x0) / cell);
@@ -434,13 +410,11 @@ private:
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dc = -1; dc <= 1; ++dc) {
                         int cc = c + dc, rr = r + dr;
-                        if (cc >= 0 && rr >= 0 && cc < columns && rr < rows)
-                            closed[index(cc, rr)] = 1;
+                        if (cc >= 0 && rr >= 0 && cc < columns && rr < rows) closed[index(cc, rr)] = 1;
                     }
             }
         }
-        int sc = static_cast<int>((start_x - x0) / cell),
-            sr = static_cast<int>((start_y - y0) / cell);
+        int sc = static_cast<int>((start_x - x0) / cell), sr = static_cast<int>((start_y - y0) / cell);
         if (closed[index(sc, sr)]) return;
         // From the start, each cell reached once, with the way it was reached.
         std::vector<std::uint8_t> from(closed.size(), 0);
@@ -472,8 +446,7 @@ private:
             bool next_to = false;
             for (int s = 0; s < 4; ++s) {
                 int cc = c + step_c[s], rr = r + step_r[s];
-                next_to = next_to || (cc >= 0 && rr >= 0 && cc < columns && rr < rows &&
-                                      closed[index(cc, rr)]);
+                next_to = next_to || (cc >= 0 && rr >= 0 && cc < columns && rr < rows && closed[index(cc, rr)]);
             }
             if (next_to && !beside) gap = i, beside = true;
             int s = from[i] - 1;
@@ -483,8 +456,7 @@ private:
         double gy = y0 + (static_cast<double>(gap / columns) + 0.5) * cell;
         int nearest = 0;
         for (int j = 1; j < count(); ++j)
-            if (segment_distance(walls_[j], gx, gy) < segment_distance(walls_[nearest], gx, gy))
-                nearest = j;
+            if (segment_distance(walls_[j], gx, gy) < segment_distance(walls_[nearest], gx, gy)) nearest = j;
         add(walls_[nearest].line, beside ? format("the walls do not close round the start: the "
                                                   "hoverpad can drive out past every wall, "
                                                   "through a way about 1.6 wide or more near "
@@ -500,10 +472,8 @@ private:
     }
 
     // Liang-Barsky: the part of the segment inside the box, if any.
-    static bool clip(double& ax, double& ay, double& bx, double& by, double x0, double y0,
-                     double x1, double y1) {
-        if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
-            return false;
+    static bool clip(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1) {
+        if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return false;
         double t0 = 0, t1 = 1, dx = bx - ax, dy = by - ay;
         const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
         for (int i = 0; i < 4; ++i) {
@@ -538,8 +508,7 @@ private:
         int cast = 0;
         for (int heading = 0; heading < 360; heading += 90) {
             double h = heading * 0.017453;
-            double cx = start_x - camera_behind * cr_sin(h),
-                   cy = start_y - camera_behind * cr_cos(h);
+            double cx = start_x - camera_behind * cr_sin(h), cy = start_y - camera_behind * cr_cos(h);
             for (int i = -160; i <= 159; i += 8) {
                 double dx, dy;
                 cr_sincos((i * 0.2 + heading) * 0.017453, &dx, &dy);
@@ -547,8 +516,7 @@ private:
                 GridWalk walk = last_grid_walk();
                 // A ray the grid leaves to the batch tests every wall.
                 double walls = hit.exact ? walk.walls : count();
-                rays += 8 * (hit.exact ? 2000.0 + 100.0 * walk.cells + 250.0 * walk.walls
-                                       : 13.0 * count());
+                rays += 8 * (hit.exact ? 2000.0 + 100.0 * walk.cells + 250.0 * walk.walls : 13.0 * count());
                 tested += walls;
                 ++cast;
             }
@@ -565,13 +533,12 @@ private:
             "tests about %.0f walls",
             std::floor(times), tested / cast);
         if (many)
-            text +=
-                format(", as %.0f walls are longer than 100 units (the longest, %g units, on line ",
-                       many, length(walls_[longest])) +
-                std::to_string(walls_[longest].line) +
-                "), and every ray that passes near one tests them all; split long walls into "
-                "pieces of a few "
-                "units, or leave out walls nobody sees";
+            text += format(", as %.0f walls are longer than 100 units (the longest, %g units, on line ", many,
+                           length(walls_[longest])) +
+                    std::to_string(walls_[longest].line) +
+                    "), and every ray that passes near one tests them all; split long walls into "
+                    "pieces of a few "
+                    "units, or leave out walls nobody sees";
         else text += ", as the walls crowd its way; leave out walls nobody sees";
         add(count_line_, text);
     }
@@ -583,8 +550,7 @@ private:
         explicit SegmentCells(const std::vector<LayoutWall>& walls) {
             for (int j = 0; j < static_cast<int>(walls.size()); ++j) {
                 const LayoutWall& w = walls[j];
-                double most =
-                    std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
+                double most = std::max({std::fabs(w.x1), std::fabs(w.y1), std::fabs(w.x2), std::fabs(w.y2)});
                 if (!(most < 1e7)) {
                     everywhere_.push_back(j);
                     continue;
@@ -603,12 +569,10 @@ private:
         template <class Visit>
         void near(double x, double y, double radius, Visit visit) const {
             for (int j : everywhere_) visit(j);
-            long c0 = cell(x - radius), c1 = cell(x + radius), r0 = cell(y - radius),
-                 r1 = cell(y + radius);
+            long c0 = cell(x - radius), c1 = cell(x + radius), r0 = cell(y - radius), r1 = cell(y + radius);
             for (long r = r0; r <= r1; ++r)
                 for (long c = c0; c <= c1; ++c) {
-                    auto it = std::lower_bound(cells_.begin(), cells_.end(),
-                                               std::make_pair(key(c, r), -1));
+                    auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(key(c, r), -1));
                     for (; it != cells_.end() && it->first == key(c, r); ++it) visit(it->second);
                 }
         }

@@ -8,10 +8,10 @@
 
 #include "assets/track.h"
 #include "display/video.h"
+#include "extras/texture_colour.h"
 #include "extras/track_check.h"
 #include "extras/track_map_draw.h"
 #include "extras/track_map_walls.h"
-#include "extras/texture_colour.h"
 #include "game/game.h"
 #include "platform/host/files/png_file.h"
 #include "platform/host/files/printable.h"
@@ -57,15 +57,12 @@ std::vector<Wall> game_walls(const std::vector<LayoutWall>& read) {
     return walls;
 }
 
-std::string counted(std::size_t n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
+std::string counted(std::size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 // "12, 40 and 3 more": the lines of walls, a few of them.
 std::string some_lines(const std::vector<long>& lines, std::size_t most) {
     std::string s;
-    for (std::size_t i = 0; i < lines.size() && i < most; ++i)
-        s += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    for (std::size_t i = 0; i < lines.size() && i < most; ++i) s += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
     if (lines.size() > most) s += " and " + std::to_string(lines.size() - most) + " more";
     return s;
 }
@@ -91,8 +88,7 @@ int draw_track_map(const MapRequest& request) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         return 1;
     }
-    std::string dir =
-        request.shown_dir.empty() || request.shown_dir == "." ? "" : request.shown_dir;
+    std::string dir = request.shown_dir.empty() || request.shown_dir == "." ? "" : request.shown_dir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     std::string track_name = dir + "track";
 
@@ -116,8 +112,8 @@ int draw_track_map(const MapRequest& request) {
     for (const LayoutWall& w : read.walls) {
         bool textured = w.tex >= 1 && static_cast<std::size_t>(w.tex) <= colours.size();
         auto mark = marks.find(w.line);
-        plan.walls.push_back({w, textured ? colours[w.tex - 1] : unknown_texture,
-                              mark == marks.end() ? WallMark::none : mark->second});
+        plan.walls.push_back(
+            {w, textured ? colours[w.tex - 1] : unknown_texture, mark == marks.end() ? WallMark::none : mark->second});
     }
     std::vector<Wall> walls = game_walls(read.walls);
     plan.gate = start_gate(walls.data(), static_cast<int>(walls.size()));
@@ -135,24 +131,20 @@ int draw_track_map(const MapRequest& request) {
     // What is said under the scale bar.
     std::vector<std::pair<std::string, MapRgb>> notes;
     if (!findings.empty())
-        notes.push_back({std::string(loaded ? "" : "the game refuses this track: ") +
-                             counted(errors, "error") + " (red), " + counted(warnings, "warning") +
-                             " (amber); hoverpad --check lists them",
+        notes.push_back({std::string(loaded ? "" : "the game refuses this track: ") + counted(errors, "error") +
+                             " (red), " + counted(warnings, "warning") + " (amber); hoverpad --check lists them",
                          ink});
     if (!beyond.empty())
         notes.push_back({std::string("the start's area: ") +
                              (beyond.size() == 1 ? "the wall on line " : "the walls on lines ") +
-                             some_lines(beyond, 6) + (beyond.size() == 1 ? " reaches" : " reach") +
-                             " far beyond it",
+                             some_lines(beyond, 6) + (beyond.size() == 1 ? " reaches" : " reach") + " far beyond it",
                          ink});
     std::map<long, bool> wall_shown;   // by line: a wall of it is in the picture
-    for (const LayoutWall& w : read.walls)
-        wall_shown[w.line] |= in_area(area, w.x1, w.y1, w.x2, w.y2);
+    for (const LayoutWall& w : read.walls) wall_shown[w.line] |= in_area(area, w.x1, w.y1, w.x2, w.y2);
     std::vector<const TrackFinding*> unmarked;
     for (const TrackFinding& f : findings) {
         auto shown = wall_shown.find(f.line);
-        if (f.file != "track" || shown == wall_shown.end() || !shown->second)
-            unmarked.push_back(&f);
+        if (f.file != "track" || shown == wall_shown.end() || !shown->second) unmarked.push_back(&f);
     }
     for (std::size_t i = 0; i < unmarked.size(); ++i) {
         const TrackFinding& f = *unmarked[i];
@@ -160,11 +152,9 @@ int draw_track_map(const MapRequest& request) {
             notes.push_back({"and " + counted(unmarked.size() - i, "finding") + " more", ink});
             break;
         }
-        std::string where =
-            printable(f.file, f.file.size()) + (f.line > 0 ? ":" + std::to_string(f.line) : "");
-        notes.push_back(
-            {where + ": " + (f.error ? "error: " : "warning: ") + printable(f.text, f.text.size()),
-             f.error ? error_colour : warning_colour});
+        std::string where = printable(f.file, f.file.size()) + (f.line > 0 ? ":" + std::to_string(f.line) : "");
+        notes.push_back({where + ": " + (f.error ? "error: " : "warning: ") + printable(f.text, f.text.size()),
+                         f.error ? error_colour : warning_colour});
     }
 
     // The picture, at most 1,024 pixels each way: the plan as large as fits
@@ -173,13 +163,11 @@ int draw_track_map(const MapRequest& request) {
     double w8 = area.x1 * 0.125 - area.x0 * 0.125, h8 = area.y1 * 0.125 - area.y0 * 0.125;
     double scale = std::min((side - 2 * margin) / std::max(w8, 1e-290),
                             (side - 2 * margin - bar_room - notes_h) / std::max(h8, 1e-290));
-    int plan_w = static_cast<int>(std::lround(w8 * scale)),
-        plan_h = static_cast<int>(std::lround(h8 * scale));
+    int plan_w = static_cast<int>(std::lround(w8 * scale)), plan_h = static_cast<int>(std::lround(h8 * scale));
     // Wide enough for the scale bar and the notes under a tall, thin plan.
     std::size_t widest = 0;
     for (const auto& note : notes) widest = std::max(widest, note.first.size());
-    int width = std::min(
-        side, std::max({512, 2 * margin + plan_w, 2 * margin + 8 * static_cast<int>(widest)}));
+    int width = std::min(side, std::max({512, 2 * margin + plan_w, 2 * margin + 8 * static_cast<int>(widest)}));
     int height = 2 * margin + bar_room + plan_h + notes_h;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     RgbPicture picture(rgb.data(), width, height);
@@ -198,8 +186,7 @@ int draw_track_map(const MapRequest& request) {
     for (std::size_t i = 0; i < notes.size(); ++i) {
         std::string text = notes[i].first;
         if (text.size() > room) text = text.substr(0, room - 3) + "...";
-        picture.text8(margin, margin + plan_h + bar_room + note_step * static_cast<int>(i), text,
-                      notes[i].second);
+        picture.text8(margin, margin + plan_h + bar_room + note_step * static_cast<int>(i), text, notes[i].second);
     }
 
     if (!write_rgb_png(request.out, width, height, rgb, error)) {
@@ -212,14 +199,12 @@ int draw_track_map(const MapRequest& request) {
             named.push_back(track_name + ":" + std::to_string(beyond[i]));
         std::string list;
         for (const std::string& n : named) list += (list.empty() ? "" : ", ") + n;
-        if (beyond.size() > named.size())
-            list += " and " + counted(beyond.size() - named.size(), "wall") + " more";
+        if (beyond.size() > named.size()) list += " and " + counted(beyond.size() - named.size(), "wall") + " more";
         std::fprintf(stderr,
                      "hoverpad: the plan shows the start's area, %s to %s: far walls would shrink "
                      "it to a dot "
                      "(%s); --map-area all draws the whole\n",
-                     corner(area.x0, area.y0).c_str(), corner(area.x1, area.y1).c_str(),
-                     list.c_str());
+                     corner(area.x0, area.y0).c_str(), corner(area.x1, area.y1).c_str(), list.c_str());
     }
     if (!loaded) {
         std::string first = track_name;
@@ -228,11 +213,10 @@ int draw_track_map(const MapRequest& request) {
                 first = dir + f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "");
                 break;
             }
-        std::fprintf(
-            stderr,
-            "hoverpad: the game refuses the track (%s); %s shows what could be read, the errors "
-            "marked in red (hoverpad --check lists them)\n",
-            first.c_str(), request.out.c_str());
+        std::fprintf(stderr,
+                     "hoverpad: the game refuses the track (%s); %s shows what could be read, the errors "
+                     "marked in red (hoverpad --check lists them)\n",
+                     first.c_str(), request.out.c_str());
         return 1;
     }
     return 0;

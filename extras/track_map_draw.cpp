@@ -36,8 +36,7 @@ struct Fit {
     // room pixels; false when none of it is left.
     bool cut(double& u1, double& v1, double& u2, double& v2, double room) const {
         double grow = room / scale, du = u2 - u1, dv = v2 - v1, t0 = 0, t1 = 1;
-        double p[4] = {-du, du, -dv, dv},
-               q[4] = {u1 + grow, w + grow - u1, v1 + grow, h + grow - v1};
+        double p[4] = {-du, du, -dv, dv}, q[4] = {u1 + grow, w + grow - u1, v1 + grow, h + grow - v1};
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0) {
                 if (q[i] < 0) return false;
@@ -69,10 +68,8 @@ bool segment(const Fit& fit, double x1, double y1, double x2, double y2, double 
 // Blue at rest, green at half speed, red at full speed (either way).
 MapRgb speed_colour(double speed) {
     double s = std::min(1.0, std::fabs(speed));
-    if (s < 0.5)
-        return {0, static_cast<std::uint8_t>(510 * s), static_cast<std::uint8_t>(255 - 510 * s)};
-    return {static_cast<std::uint8_t>(510 * (s - 0.5)),
-            static_cast<std::uint8_t>(255 - 510 * (s - 0.5)), 0};
+    if (s < 0.5) return {0, static_cast<std::uint8_t>(510 * s), static_cast<std::uint8_t>(255 - 510 * s)};
+    return {static_cast<std::uint8_t>(510 * (s - 0.5)), static_cast<std::uint8_t>(255 - 510 * (s - 0.5)), 0};
 }
 
 // A wall's line beside the middle of what is drawn of it, on whichever side
@@ -91,8 +88,7 @@ void line_number(RgbPicture& picture, const PlanBox& box, const Pixels& p, long 
         int y = static_cast<int>(std::lround(my + side * ny * away - h / 2.0));
         // Within the box, or just beside it: not over what is drawn under the plan.
         bool inside = x >= box.left - label_room && y >= box.top - label_room &&
-                      x + w <= box.left + box.width + label_room &&
-                      y + h <= box.top + box.height + label_room;
+                      x + w <= box.left + box.width + label_room && y + h <= box.top + box.height + label_room;
         if (inside && picture.free(x - 1, y - 1, w + 2, h + 2)) {
             picture.small_text(x, y, label_scale, text);
             return;
@@ -125,14 +121,11 @@ double draw_plan(RgbPicture& picture, PlanBox box, const MapArea& area, const Pl
                          plan.walls[i].mark == WallMark::error ? error_colour : warning_colour);
         }
     for (std::size_t i = 0; i < plan.walls.size(); ++i)
-        if (shown[i])
-            picture.line(drawn[i].x1, drawn[i].y1, drawn[i].x2, drawn[i].y2, 2,
-                         plan.walls[i].colour);
+        if (shown[i]) picture.line(drawn[i].x1, drawn[i].y1, drawn[i].x2, drawn[i].y2, 2, plan.walls[i].colour);
     for (std::size_t i = 1; i < plan.path.size(); ++i) {
         Pixels p;
         const TracePoint &a = plan.path[i - 1], &b = plan.path[i];
-        if (segment(fit, a.x, a.y, b.x, b.y, room, p))
-            picture.line(p.x1, p.y1, p.x2, p.y2, 2, speed_colour(b.speed));
+        if (segment(fit, a.x, a.y, b.x, b.y, room, p)) picture.line(p.x1, p.y1, p.x2, p.y2, 2, speed_colour(b.speed));
     }
 
     // The gate across the start, chequered like a finishing line.

@@ -6,10 +6,7 @@
 #include "platform/pc/font8x8.h"
 
 RgbPicture::RgbPicture(std::uint8_t* rgb, int width, int height)
-    : rgb_(rgb),
-      width_(width),
-      height_(height),
-      drawn_(static_cast<std::size_t>(width) * height, false) {}
+    : rgb_(rgb), width_(width), height_(height), drawn_(static_cast<std::size_t>(width) * height, false) {}
 
 void RgbPicture::fill(MapRgb c) {
     for (int y = 0; y < height_; ++y)
@@ -24,10 +21,8 @@ void RgbPicture::dot(int x, int y, MapRgb c) {
     drawn_[i] = true;
 }
 
-void RgbPicture::line(int x0, int y0, int x1, int y1, int thick, MapRgb c, int dash,
-                      MapRgb second) {
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1,
-        sy = y0 < y1 ? 1 : -1;
+void RgbPicture::line(int x0, int y0, int x1, int y1, int thick, MapRgb c, int dash, MapRgb second) {
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int from = -(thick - 1) / 2;
     for (int err = dx + dy, step = 0;; ++step) {
         MapRgb here = dash > 0 && step / dash % 2 ? second : c;

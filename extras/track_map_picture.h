@@ -20,8 +20,7 @@ public:
     void dot(int x, int y, MapRgb c);
     // A line through the centres of thick x thick squares, end to end; with
     // dash, the colour turns to second every dash pixels along it.
-    void line(int x0, int y0, int x1, int y1, int thick, MapRgb c, int dash = 0,
-              MapRgb second = {});
+    void line(int x0, int y0, int x1, int y1, int thick, MapRgb c, int dash = 0, MapRgb second = {});
     void disc(int cx, int cy, int r, MapRgb c);
     void box(int x, int y, int w, int h, MapRgb c);
     // The PC's 8 x 8 font, any printable ASCII, its top-left at (x, y).

@@ -38,8 +38,7 @@ Bounds start_and_path(const std::vector<TracePoint>& path) {
 // How far a wall reaches from the start, in eighths, the farther end's larger coordinate.
 double reach(const LayoutWall& w) {
     auto one = [](double x, double y) {
-        return std::max(std::fabs(x * eighth - start_x * eighth),
-                        std::fabs(y * eighth - start_y * eighth));
+        return std::max(std::fabs(x * eighth - start_x * eighth), std::fabs(y * eighth - start_y * eighth));
     };
     return std::max(one(w.x1, w.y1), one(w.x2, w.y2));
 }
@@ -48,8 +47,7 @@ bool number_text(const std::string& s, double& out) {
     const char* begin = s.c_str();
     char* end = nullptr;
     out = std::strtod(begin, &end);
-    return end != begin && *end == '\0' && std::isfinite(out) &&
-           s.find_first_of(" \t\n") == std::string::npos;
+    return end != begin && *end == '\0' && std::isfinite(out) && s.find_first_of(" \t\n") == std::string::npos;
 }
 
 }   // namespace
@@ -66,8 +64,7 @@ MapView choose_map_view(const std::vector<LayoutWall>& walls, const std::vector<
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<double> reaches(n);
     for (std::size_t i = 0; i < n; ++i) reaches[i] = reach(walls[i]);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return reaches[a] < reaches[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reaches[a] < reaches[b]; });
     // kept[m]: the start, the path and the m walls nearest the start.
     std::vector<Bounds> kept(n + 1, start_and_path(path));
     for (std::size_t m = 0; m < n; ++m) (kept[m + 1] = kept[m]).take(walls[order[m]]);
@@ -101,14 +98,11 @@ bool parse_map_area(const std::string& text, MapArea& area, std::string& error) 
         at = comma + 1;
     }
     if (!read) {
-        error =
-            "--map-area needs X0,Y0,X1,Y1, two corners as four finite numbers (or 'all'), not '" +
-            text + "'";
+        error = "--map-area needs X0,Y0,X1,Y1, two corners as four finite numbers (or 'all'), not '" + text + "'";
         return false;
     }
     area = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-    if (area.x1 * eighth - area.x0 * eighth < least_span ||
-        area.y1 * eighth - area.y0 * eighth < least_span) {
+    if (area.x1 * eighth - area.x0 * eighth < least_span || area.y1 * eighth - area.y0 * eighth < least_span) {
         error = "--map-area '" + text + "' has no width or no height: give two opposite corners";
         return false;
     }
@@ -123,8 +117,7 @@ ScaleBar scale_bar(double limit_8) {
     int mantissa = 1, power = k - 1;
     for (int p : {k + 1, k}) {
         for (int m : {5, 2, 1})
-            if (m * eighth * std::pow(10.0, p) <= limit_8 &&
-                (p > power || (p == power && m > mantissa)))
+            if (m * eighth * std::pow(10.0, p) <= limit_8 && (p > power || (p == power && m > mantissa)))
                 mantissa = m, power = p;
     }
     ScaleBar bar{mantissa * eighth * std::pow(10.0, power), ""};
@@ -136,8 +129,7 @@ ScaleBar scale_bar(double limit_8) {
         bar.label = "0." + std::string(-power - 1, '0') + std::to_string(mantissa);
     } else {
         int e = 3 * static_cast<int>(std::floor(power / 3.0));
-        bar.label =
-            std::to_string(mantissa) + std::string(power - e, '0') + "e" + std::to_string(e);
+        bar.label = std::to_string(mantissa) + std::string(power - e, '0') + "e" + std::to_string(e);
     }
     bar.label += bar.label == "1" ? " unit" : " units";
     return bar;

@@ -29,19 +29,17 @@ bool is_real(const std::string& w) {
 }
 
 bool wall_like(const std::vector<std::string>& w) {
-    return w.size() >= 5 && is_real(w[0]) && is_real(w[1]) && is_real(w[2]) && is_real(w[3]) &&
-           is_integer(w[4]);
+    return w.size() >= 5 && is_real(w[0]) && is_real(w[1]) && is_real(w[2]) && is_real(w[3]) && is_integer(w[4]);
 }
 
 bool texture_like(const std::vector<std::string>& w) {
-    return w.size() >= 5 && !is_real(w[0]) && is_integer(w[1]) && is_integer(w[2]) &&
-           is_integer(w[3]) && is_integer(w[4]);
+    return w.size() >= 5 && !is_real(w[0]) && is_integer(w[1]) && is_integer(w[2]) && is_integer(w[3]) &&
+           is_integer(w[4]);
 }
 
 // A count: a whole number, perhaps with a word after it ("3 textures").
 bool count_like(const std::vector<std::string>& w, long& value) {
-    if (w.empty() || !is_integer(w[0]) || wall_like(w) || (w.size() > 1 && is_real(w[1])))
-        return false;
+    if (w.empty() || !is_integer(w[0]) || wall_like(w) || (w.size() > 1 && is_real(w[1]))) return false;
     value = std::strtol(w[0].c_str(), nullptr, 10);
     return true;
 }
@@ -51,9 +49,7 @@ std::string lines_named(long first, long n) {
     return "lines " + std::to_string(first) + " to " + std::to_string(first + n - 1);
 }
 
-std::string counted(long n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
+std::string counted(long n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 std::string follow(long n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? " line follows" : " lines follow");
@@ -61,8 +57,7 @@ std::string follow(long n, const char* what) {
 
 class Reading {
 public:
-    Reading(const std::string& bytes, const std::map<long, std::string>& read_as)
-        : read_as_(read_as) {
+    Reading(const std::string& bytes, const std::map<long, std::string>& read_as) : read_as_(read_as) {
         std::size_t at = 0;
         while (at < bytes.size()) {
             std::size_t lf = bytes.find('\n', at);
@@ -114,8 +109,8 @@ private:
                 ++crlf;
             }
         if (crlf)
-            note(first, "the lines end in CR LF, a Windows editor's line ends (" +
-                            std::to_string(crlf) + (crlf == 1 ? " line" : " lines") +
+            note(first, "the lines end in CR LF, a Windows editor's line ends (" + std::to_string(crlf) +
+                            (crlf == 1 ? " line" : " lines") +
                             "): the game takes the CR for part of a line's last word, which it "
                             "reads the same "
                             "here; save the file with LF line ends");
@@ -131,8 +126,7 @@ private:
                 last = i;
             }
         if (!first) return;
-        std::string where = more ? " (and on " + std::to_string(more) +
-                                       (more == 1 ? " more line" : " more lines") +
+        std::string where = more ? " (and on " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
                                        ", the last line " + std::to_string(last) + ")"
                                  : "";
         note(first, "a tab" + where +
@@ -167,17 +161,14 @@ private:
         for (long i = next; i <= lines(); ++i) ends = ends && blank(i);
         if (!ends && !count_like(words_[next - 1], walls)) return;
         if (textures != k) {
-            std::string text = "line 1 says " + counted(textures, "texture") + ", but " +
-                               follow(k, "texture") + (k ? " (" + lines_named(2, k) + ")" : "") +
-                               ": make it " + std::to_string(k);
+            std::string text = "line 1 says " + counted(textures, "texture") + ", but " + follow(k, "texture") +
+                               (k ? " (" + lines_named(2, k) + ")" : "") + ": make it " + std::to_string(k);
             if (textures > k && ends)
-                text +=
-                    "; the game reads texture " + std::to_string(k + 1) +
-                    " from past the end of the file (it prints \"Couldn't open .\") and no walls";
+                text += "; the game reads texture " + std::to_string(k + 1) +
+                        " from past the end of the file (it prints \"Couldn't open .\") and no walls";
             else if (textures > k)
-                text += "; the game reads line " + std::to_string(next) +
-                        ", the number of walls, as texture " + std::to_string(k + 1) +
-                        ", and the rest of the file one record late";
+                text += "; the game reads line " + std::to_string(next) + ", the number of walls, as texture " +
+                        std::to_string(k + 1) + ", and the rest of the file one record late";
             else
                 text += "; the game reads line " + std::to_string(2 + textures) +
                         " as the number of walls, and the rest of the file wrongly";
@@ -191,16 +182,13 @@ private:
         for (long i = next + m + 1; i <= lines(); ++i)
             if (!blank(i)) return;
         if (walls == m) return;
-        std::string text = "line " + std::to_string(next) + " says " + counted(walls, "wall") +
-                           ", but " + follow(m, "wall") +
-                           (m ? " (" + lines_named(next + 1, m) + ")" : "") + ": make it " +
+        std::string text = "line " + std::to_string(next) + " says " + counted(walls, "wall") + ", but " +
+                           follow(m, "wall") + (m ? " (" + lines_named(next + 1, m) + ")" : "") + ": make it " +
                            std::to_string(m);
-        if (walls > m)
-            text +=
-                "; the game reads wall " + std::to_string(m + 1) + " from past the end of the file";
+        if (walls > m) text += "; the game reads wall " + std::to_string(m + 1) + " from past the end of the file";
         else
-            text += "; the game does not read line " +
-                    std::to_string(next + 1 + (walls < 0 ? 0 : walls)) + " and after";
+            text +=
+                "; the game does not read line " + std::to_string(next + 1 + (walls < 0 ? 0 : walls)) + " and after";
         note(next, text);
         misread(next + 1 + (walls < m ? (walls < 0 ? 0 : walls) : m));
     }
@@ -208,7 +196,6 @@ private:
 
 }   // namespace
 
-TrackText track_text_findings(const std::string& bytes,
-                              const std::map<long, std::string>& read_as) {
+TrackText track_text_findings(const std::string& bytes, const std::map<long, std::string>& read_as) {
     return Reading(bytes, read_as).run();
 }

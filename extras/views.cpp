@@ -9,8 +9,7 @@ namespace {
 
 class ViewHook : public FrameHook {
 public:
-    ViewHook(const Game* game, int detail, bool widescreen)
-        : game_(game), detail_(detail), widescreen_(widescreen) {}
+    ViewHook(const Game* game, int detail, bool widescreen) : game_(game), detail_(detail), widescreen_(widescreen) {}
 
     void frame_shown() override {
         previous_ = frames_ > 0 ? current_ : game_->player;
@@ -49,7 +48,7 @@ private:
     Player drawn_player_{};
 };
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<FrameHook> make_view_hook(const Game* game, int detail, bool widescreen) {
     return std::make_unique<ViewHook>(game, detail, widescreen);

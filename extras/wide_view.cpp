@@ -16,8 +16,8 @@
 #include "render/wall_batch.h"
 #include "render/wall_strip.h"
 
-bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
-                       double y, double drop, double scale, SpritePlace* place) {
+bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x, double y,
+                       double drop, double scale, SpritePlace* place) {
     const int n = view.detail;
     const SpriteSight sight = sprite_sight(camera, x, y);
     const double d = sight.d, c = sight.c, s = sight.s;
@@ -35,8 +35,8 @@ bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Ca
     return true;
 }
 
-void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x,
-                      double y, double drop, double scale) {
+void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x, double y,
+                      double drop, double scale) {
     SpritePlace place;
     if (!wide_sprite_place(view, sprite, camera, x, y, drop, scale, &place)) return;
     draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
@@ -51,7 +51,7 @@ int column_offset(const WideView* view, int c) { return c - view->side - 160 * v
 // The ray angle of offset i from the axis, in degrees: the game's, divided by the detail.
 double offset_angle(const WideView* view, int i) { return ray_offset_angle(i, view->detail); }
 
-}  // namespace
+}   // namespace
 
 void size_wide_view(WideView* view, int detail, int side) {
     if (view->detail == detail && view->side == side) return;

@@ -17,13 +17,13 @@ struct WallSides;
 
 struct WideView {
     int detail = 0, side = 0;
-    int width = 0, height = 0;             // 320 detail + 2 side, 200 detail
-    std::vector<std::uint8_t> pixels;      // width x height palette indices
-    std::vector<double> depth_row;         // width entries, as the game's
-    std::vector<double> column_cosine;     // cos of each column's angle from the axis
-    std::shared_ptr<WallSides> sides;      // the walls split by side for the camera
-    std::vector<std::uint8_t> columns;     // the walls, sky and ground drawn column by column
-    bool rays_made = false;                // each column's ray direction for rays_heading
+    int width = 0, height = 0;   // 320 detail + 2 side, 200 detail
+    std::vector<std::uint8_t> pixels;   // width x height palette indices
+    std::vector<double> depth_row;   // width entries, as the game's
+    std::vector<double> column_cosine;   // cos of each column's angle from the axis
+    std::shared_ptr<WallSides> sides;   // the walls split by side for the camera
+    std::vector<std::uint8_t> columns;   // the walls, sky and ground drawn column by column
+    bool rays_made = false;   // each column's ray direction for rays_heading
     double rays_heading = 0.0;
     std::vector<double> ray_dx, ray_dy;
 };
@@ -41,13 +41,13 @@ struct SpriteTarget {
 // The game's billboard (draw_scaled_texmap) at plan point (x, y) seen from
 // the camera, with the target's centre column, horizon and column scale,
 // hidden where the depth row is nearer, clipped to the picture.
-void draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x,
-                      double y, double drop, double scale);
+void draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x, double y,
+                      double drop, double scale);
 
 // Where that billboard falls in the target (draw_sprite_at draws it there);
 // false where it draws nothing.
-bool wide_sprite_place(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x,
-                       double y, double drop, double scale, SpritePlace* place);
+bool wide_sprite_place(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x, double y,
+                       double drop, double scale, SpritePlace* place);
 
 // Sizes the picture for detail 1 to 8 and side columns 0 and up.
 void size_wide_view(WideView* view, int detail, int side);

@@ -37,11 +37,8 @@ inline std::string run_centre_line_input(const std::uint8_t* data, std::size_t s
     std::string text(reinterpret_cast<const char*>(data), size), error;
     CentreLine line;
     MadeTrack made;
-    if (!read_centre_line(text, "path", line, error) ||
-        !centre_line_track(line, "path", made, error))
-        return refusal_named(error)
-                   ? ""
-                   : "the refusal does not name the file and line: " + error.substr(0, 80);
+    if (!read_centre_line(text, "path", line, error) || !centre_line_track(line, "path", made, error))
+        return refusal_named(error) ? "" : "the refusal does not name the file and line: " + error.substr(0, 80);
     std::size_t longest = 0, at = 0;
     for (std::size_t lf; (lf = made.track.find('\n', at)) != std::string::npos; at = lf + 1)
         longest = std::max(longest, lf - at);
@@ -58,13 +55,12 @@ inline std::string run_centre_line_input(const std::uint8_t* data, std::size_t s
         std::vector<std::uint8_t> b = pcx_bytes(hoverpad_sheet());
         return std::string(b.begin(), b.end());
     }();
-    if (!write_text("track", made.track) || !write_text(default_picture, tiles) ||
-        !write_text("hoverpad.pcx", sheet))
+    if (!write_text("track", made.track) || !write_text(default_picture, tiles) || !write_text("hoverpad.pcx", sheet))
         return "cannot write the track";
     std::vector<TrackFinding> found = track_findings();
     if (!found.empty())
-        return "--check finds in the track made: " + found[0].file + ":" +
-               std::to_string(found[0].line) + ": " + found[0].text.substr(0, 120);
+        return "--check finds in the track made: " + found[0].file + ":" + std::to_string(found[0].line) + ": " +
+               found[0].text.substr(0, 120);
     return "";
 }
 

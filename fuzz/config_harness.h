@@ -49,4 +49,4 @@ inline std::string run_config_input(const std::uint8_t* data, std::size_t size) 
     return "";
 }
 
-}  // namespace fuzz_harness
+}   // namespace fuzz_harness

@@ -80,8 +80,8 @@ inline bool load_for_editor(const char* name, std::vector<double>& values) {
         for (int k = 0; k < num_walls; ++k) {
             const Wall& w = walls[k];
             const bool sloped = w.x2 != w.x1;
-            values.insert(values.end(), {w.x1, w.y1, w.x2, w.y2, sloped ? w.slope : 0.0,
-                                         sloped ? w.intercept : 0.0, 1.0 * (w.tex - textures)});
+            values.insert(values.end(), {w.x1, w.y1, w.x2, w.y2, sloped ? w.slope : 0.0, sloped ? w.intercept : 0.0,
+                                         1.0 * (w.tex - textures)});
         }
     }
     free_level(&textures, &walls);
@@ -95,9 +95,7 @@ inline std::string editor_reads_as_the_game(bool loaded, const std::vector<doubl
         return loaded ? "the editor refuses a track the game loads: " + error.substr(0, 80)
                       : "the editor reads a track the game refuses";
     if (!loaded)
-        return error.rfind("track:", 0) == 0
-                   ? ""
-                   : "the editor's refusal names no line: " + error.substr(0, 80);
+        return error.rfind("track:", 0) == 0 ? "" : "the editor's refusal names no line: " + error.substr(0, 80);
     if (!editor_track_text(track, text, error))
         return error.find("characters, and the game reads") != std::string::npos
                    ? ""
@@ -107,11 +105,9 @@ inline std::string editor_reads_as_the_game(bool loaded, const std::vector<doubl
         std::fclose(f);
     }
     std::vector<double> again;
-    if (!load_for_editor("track.editor", again))
-        return "the game refuses the track the editor wrote";
+    if (!load_for_editor("track.editor", again)) return "the game refuses the track the editor wrote";
     if (again.size() != game_read.size() ||
-        (!again.empty() &&
-         std::memcmp(again.data(), game_read.data(), again.size() * sizeof(double)) != 0))
+        (!again.empty() && std::memcmp(again.data(), game_read.data(), again.size() * sizeof(double)) != 0))
         return "the track the editor wrote loads to other walls";
     return "";
 }
@@ -126,8 +122,7 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
     for (const TrackFinding& f : found) {
         if (f.text.empty() || f.text.find('\n') != std::string::npos || f.line < 0)
             return "a finding of " + f.file + " is not one line";
-        if (f.file != "track" && f.file != "hoverpad.pcx" &&
-            in.track.find(f.file) == std::string::npos)
+        if (f.file != "track" && f.file != "hoverpad.pcx" && in.track.find(f.file) == std::string::npos)
             return "a finding names " + f.file + ", which the track does not";
         refused = refused || f.error;
     }
@@ -145,8 +140,9 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
     bool loaded = load_level(&textures, &walls, "track") != 0;
     std::string plan = loaded ? plan_differs(textures, walls) : "";
     free_level(&textures, &walls);
-    if (loaded == refused) return loaded ? "the check finds an error in a track the game loads"
-                                         : "the game refuses a track the check finds no error in";
+    if (loaded == refused)
+        return loaded ? "the check finds an error in a track the game loads"
+                      : "the game refuses a track the check finds no error in";
     if (!plan.empty()) return plan;
     draw_small_plan();
     // The editor reads what the game loads, and what it writes loads to the same walls.
@@ -158,15 +154,13 @@ inline std::string run_check_input(const std::uint8_t* data, std::size_t size) {
 inline std::string run_trace_input(const std::uint8_t* data, std::size_t size) {
     std::vector<TracePoint> points;
     std::string error;
-    if (!parse_trace(std::string(reinterpret_cast<const char*>(data), size), "trace", points,
-                     error)) {
+    if (!parse_trace(std::string(reinterpret_cast<const char*>(data), size), "trace", points, error)) {
         if (error.rfind("trace:", 0) != 0 || error.find('\n') != std::string::npos)
             return "the refusal does not name the file and line: " + error.substr(0, 80);
         return "";
     }
     for (const TracePoint& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.speed))
-            return "a point is not finite";
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.speed)) return "a point is not finite";
     return "";
 }
 

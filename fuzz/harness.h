@@ -19,14 +19,14 @@
 #pragma once
 #include <unistd.h>
 
-#include <cerrno>
+#include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "assets/far_heap.h"
@@ -169,7 +169,8 @@ inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
                 broken = "wall " + std::to_string(i) + " points at no loaded texture";
         }
         for (const Texture& f : game.sprite_frames)
-            if (broken.empty() && (!f.pixels || f.width != 45 || f.height != 65)) broken = "a hoverpad frame is missing";
+            if (broken.empty() && (!f.pixels || f.width != 45 || f.height != 65))
+                broken = "a hoverpad frame is missing";
         release_loaded_blocks(&game);
     }
     if (broken.empty() && far_heap_blocks_in_use() != blocks_before)
@@ -177,4 +178,4 @@ inline std::string run_track_input(const std::uint8_t* data, std::size_t size) {
     return broken;
 }
 
-}  // namespace fuzz_harness
+}   // namespace fuzz_harness

@@ -26,7 +26,8 @@ inline std::string run_keys_input(const std::uint8_t* data, std::size_t size) {
     unsigned long long previous = 1;
     for (std::size_t i = 0; i < events.size();) {
         unsigned long long frame = events[i].frame;
-        if (frame < previous || frame > max_frame_number) return "frame " + std::to_string(frame) + " out of order or range";
+        if (frame < previous || frame > max_frame_number)
+            return "frame " + std::to_string(frame) + " out of order or range";
         previous = frame;
         std::vector<std::uint8_t> bytes;
         for (; i < events.size() && events[i].frame == frame; ++i) bytes.push_back(events[i].byte);
@@ -41,4 +42,4 @@ inline std::string run_keys_input(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
-}  // namespace fuzz_harness
+}   // namespace fuzz_harness

@@ -18,10 +18,8 @@ namespace fuzz_harness {
 inline std::string run_package_input(const std::uint8_t* data, std::size_t size) {
     std::vector<PackageFile> files;
     std::string error;
-    if (!read_track_package(std::string(reinterpret_cast<const char*>(data), size), "fuzz.hoverpad",
-                            files, error)) {
-        if (error.rfind("fuzz.hoverpad: ", 0) != 0)
-            return "a refusal without the package's name: " + error;
+    if (!read_track_package(std::string(reinterpret_cast<const char*>(data), size), "fuzz.hoverpad", files, error)) {
+        if (error.rfind("fuzz.hoverpad: ", 0) != 0) return "a refusal without the package's name: " + error;
         if (error.find('\n') != std::string::npos) return "a refusal of more than one line";
         if (!files.empty()) return "a refusal that leaves files";
         return "";
@@ -32,8 +30,7 @@ inline std::string run_package_input(const std::uint8_t* data, std::size_t size)
     bool track = false;
     for (const PackageFile& f : files) {
         if (!names.insert(f.name).second) return "a name twice: " + f.name;
-        if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos || f.name == "." ||
-            f.name == "..")
+        if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos || f.name == "." || f.name == "..")
             return "a name with a path: " + f.name;
         for (unsigned char c : f.name)
             if (c < 0x20 || c == 0x7f) return "a name with a control byte";
@@ -46,8 +43,7 @@ inline std::string run_package_input(const std::uint8_t* data, std::size_t size)
     std::string again;
     std::vector<PackageFile> read_back;
     if (!package_bytes(files, again, error)) return "its files cannot be packed again: " + error;
-    if (!read_track_package(again, "again.hoverpad", read_back, error))
-        return "packed again, refused: " + error;
+    if (!read_track_package(again, "again.hoverpad", read_back, error)) return "packed again, refused: " + error;
     if (read_back.size() != files.size()) return "packed again, other files";
     for (std::size_t i = 0; i < files.size(); ++i)
         if (read_back[i].name != files[i].name || read_back[i].bytes != files[i].bytes)

@@ -22,17 +22,14 @@
 
 namespace fuzz_harness {
 
-inline std::string run_request_input(const std::uint8_t* data, std::size_t size,
-                                     const std::string& site) {
+inline std::string run_request_input(const std::uint8_t* data, std::size_t size, const std::string& site) {
     std::string body(reinterpret_cast<const char*>(data), size);
     LapRequest request;
     std::string error;
     if (parse_lap_request(body, request, error)) {
-        if (!track_name_ok(request.track) || !player_name_ok(request.player) ||
-            !player_key_ok(request.key))
+        if (!track_name_ok(request.track) || !player_name_ok(request.player) || !player_key_ok(request.key))
             return "a request accepted with a name or key out of its rules";
-        if (request.demo.size() > demo_size_limit || request.lap < 1 ||
-            request.lap > lap_number_limit)
+        if (request.demo.size() > demo_size_limit || request.lap < 1 || request.lap > lap_number_limit)
             return "a request accepted out of its bounds";
     } else if (error.empty() || error.find('\n') != std::string::npos) {
         return "a request refused without a one-line reason";
@@ -43,9 +40,8 @@ inline std::string run_request_input(const std::uint8_t* data, std::size_t size,
         for (const auto& member : object) {
             JsonObject again;
             std::string e;
-            if (!parse_json_object(
-                    "{" + json_string(member.first) + ": " + json_string(member.second.text) + "}",
-                    again, e) ||
+            if (!parse_json_object("{" + json_string(member.first) + ": " + json_string(member.second.text) + "}",
+                                   again, e) ||
                 again.size() != 1 || again.begin()->first != member.first ||
                 again.begin()->second.text != member.second.text)
                 return "a string written as JSON does not read back as itself: " + e;
@@ -74,8 +70,7 @@ inline std::string run_replay_input(const std::uint8_t* data, std::size_t size) 
         if (!read_replay_answer(body, answer)) return "";
         if (answer.kind != ReplayAnswer::replayed && answer.kind != ReplayAnswer::for_the_game)
             return "an answer read of a kind a worker never sends";
-        if (replay_answer_message(answer) != body)
-            return "an answer read does not write again as it was";
+        if (replay_answer_message(answer) != body) return "an answer read does not write again as it was";
     }
     return "";
 }

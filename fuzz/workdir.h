@@ -29,4 +29,4 @@ inline void enter_work_dir(const char* target) {
     });
 }
 
-}  // namespace fuzz_harness
+}   // namespace fuzz_harness

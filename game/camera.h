@@ -16,14 +16,14 @@
 // The hoverpad when the game starts: at (0, 1), still, facing +y.
 constexpr Player start_pose{0.0, 1.0, 0.0, 0.0, 0.0};
 
-constexpr double degree = 0.017453;          // the game's radians in a degree
-constexpr double camera_distance = 3.0;      // the camera behind the hoverpad, along its heading
-constexpr double ray_step = 0.2;             // degrees between neighbouring columns' rays
-constexpr double strip_scale = 300.0;        // a wall at distance D is 2 * 300 / D rows high
-constexpr double nearest_above = 1.1;        // hits at a squared distance up to this are passed over
-constexpr double nearest_start = 1000000.0;  // the nearest squared distance before any wall
-constexpr double hoverpad_drop = 130.0;      // draw_scaled_texmap's drop for the hoverpad
-constexpr double hoverpad_scale = 4.0;       // and its scale
+constexpr double degree = 0.017453;   // the game's radians in a degree
+constexpr double camera_distance = 3.0;   // the camera behind the hoverpad, along its heading
+constexpr double ray_step = 0.2;   // degrees between neighbouring columns' rays
+constexpr double strip_scale = 300.0;   // a wall at distance D is 2 * 300 / D rows high
+constexpr double nearest_above = 1.1;   // hits at a squared distance up to this are passed over
+constexpr double nearest_start = 1000000.0;   // the nearest squared distance before any wall
+constexpr double hoverpad_drop = 130.0;   // draw_scaled_texmap's drop for the hoverpad
+constexpr double hoverpad_scale = 4.0;   // and its scale
 constexpr std::uint8_t sky_colour = 16, ground_colour = 2;
 
 // The view step's first step: the camera takes the player's heading and

@@ -12,8 +12,8 @@
 namespace {
 
 // Default VGA palette entries.
-constexpr std::int16_t black = 0, light_red = 12, light_green = 10, yellow = 14, white = 15,
-                       grey_ramp = 16, rainbow = 32;
+constexpr std::int16_t black = 0, light_red = 12, light_green = 10, yellow = 14, white = 15, grey_ramp = 16,
+                       rainbow = 32;
 constexpr int rainbow_size = 24;
 
 // The picture keeps to rows 0-143; the text takes the console rows below.
@@ -63,8 +63,8 @@ void draw_fan(const Demo& d) {
 
 // Filled boxes given by their corners in every order, one of them moving.
 void draw_boxes(const Demo& d) {
-    drawfillbox(150, 50, 110, 14, rainbow + 0);    // bottom right, top left
-    drawfillbox(130, 60, 170, 30, rainbow + 8);    // bottom left, top right
+    drawfillbox(150, 50, 110, 14, rainbow + 0);   // bottom right, top left
+    drawfillbox(130, 60, 170, 30, rainbow + 8);   // bottom left, top right
     drawfillbox(195, 20, 160, 45, rainbow + 16);   // top right, bottom left
     int step = static_cast<int>(d.frame % 120);
     int x = 110 + (step < 60 ? step : 120 - step);
@@ -73,8 +73,7 @@ void draw_boxes(const Demo& d) {
 
 // A triangle of horizontal runs, one block fill a row, and a field of pixels.
 void draw_runs_and_pixels(const Demo& d) {
-    for (int i = 0; i <= 36; ++i)
-        H_Line(s16(152 - i), s16(152 + i), s16(70 + i), s16(grey_ramp + i % 16));
+    for (int i = 0; i <= 36; ++i) H_Line(s16(152 - i), s16(152 + i), s16(70 + i), s16(grey_ramp + i % 16));
     for (int y = 114; y <= picture_bottom; y += 3)
         for (int x = (y / 3) % 2; x < 200; x += 4)
             Plot_Pixel_Fast(s16(x), s16(y), s16(rainbow + (x / 4 + y / 3 + static_cast<int>(d.frame)) % rainbow_size));
@@ -135,17 +134,16 @@ void print_records(const Demo& d) {
                   "MOUSE buttons %04X dx %6d dy %6d\n"
                   "TIMER %5.1f ticks/s (keys 1 2 3)\n"
                   "Esc ends\n",
-                  unsigned{j.button_1}, unsigned{j.button_2}, unsigned{j.button_3},
-                  unsigned{j.button_4}, unsigned{j.stick_a_x}, unsigned{j.stick_a_y},
-                  unsigned{j.stick_b_x}, unsigned{j.stick_b_y}, unsigned{m.buttons},
-                  int{m.motion_x}, int{m.motion_y}, 1193182.0 / d.divisor);
+                  unsigned{j.button_1}, unsigned{j.button_2}, unsigned{j.button_3}, unsigned{j.button_4},
+                  unsigned{j.stick_a_x}, unsigned{j.stick_a_y}, unsigned{j.stick_b_x}, unsigned{j.stick_b_y},
+                  unsigned{m.buttons}, int{m.motion_x}, int{m.motion_y}, 1193182.0 / d.divisor);
     pc_gotoxy(1, text_row);
     pc_bios_teletype(text);
 }
 
 std::uint16_t tick_word() { return pc_read_word(pc_tick_count_address); }
 
-}  // namespace
+}   // namespace
 
 int devices_demo() {
     Demo d;
@@ -173,8 +171,7 @@ int devices_demo() {
         Double2Video();
         print_records(d);
 
-        while (static_cast<std::int16_t>(tick_word() - start_tick) == 0) {
-        }
+        while (static_cast<std::int16_t>(tick_word() - start_tick) == 0) {}
         ++d.frame;
     }
 

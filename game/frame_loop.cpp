@@ -24,8 +24,7 @@ std::int16_t game_main(Game* game) {
         Double2Video();
         const Player& p = game->player;
         pc_trace_state(p.x, p.y, p.speed, p.heading, p.turn_rate);
-        while (static_cast<std::int16_t>(*clock_ptr - start_tick) == 0) {
-        }
+        while (static_cast<std::int16_t>(*clock_ptr - start_tick) == 0) {}
     }
 
     Delete_Keyboard();

@@ -7,9 +7,9 @@
 #include "platform/pc/pc.h"
 
 struct Player {
-    double x, y;        // plan position
-    double speed;       // plan units a frame, -1.0 to 1.0
-    double heading;     // degrees, [0, 360); 0 faces +y, 90 faces +x
+    double x, y;   // plan position
+    double speed;   // plan units a frame, -1.0 to 1.0
+    double heading;   // degrees, [0, 360); 0 faces +y, 90 faces +x
     double turn_rate;   // degrees a frame, -6.0 to 6.0; positive turns right
 };
 

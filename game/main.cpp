@@ -18,8 +18,8 @@
 #include "extras/views.h"
 #include "game/devices_demo.h"
 #include "game/game.h"
-#include "platform/host/menu/front_door_sounds.h"
 #include "platform/host/menu/front_door_session.h"
+#include "platform/host/menu/front_door_sounds.h"
 #include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
@@ -77,8 +77,7 @@ int race(Run& run, RaceReport* report) {
     if (race && !report_race(*race) && status == 0) status = 1;   // a best lap not kept is an output not written
     // A lap not sent (or refused) is an output not written too.
     const Options& options = run.options();
-    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text()))
-        status = 1;
+    if (race && !options.submit.empty() && status == 0 && !submit_best_lap(*race, options, run.demo_text())) status = 1;
     if (race && report) {
         report->results = race->result_lines();
         report->best = race->best_text();
@@ -86,7 +85,7 @@ int race(Run& run, RaceReport* report) {
     return status;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (const char* wrong = choose_ray_kernel_from_environment()) {

@@ -70,7 +70,7 @@ void motion_with(Game* game, Probe probe) {
     else if (p->heading >= 360.0) p->heading -= 360.0;
 }
 
-}  // namespace
+}   // namespace
 
 void motion_step_reference(Game* game) {
     motion_with(game, [game](double x, double y, double dx, double dy, double nearest) {

@@ -26,7 +26,7 @@ void release_blocks(Game* game) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void write_colour_cube() {
     for (int r = 0; r < 6; ++r)

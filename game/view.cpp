@@ -53,7 +53,7 @@ void keep_indexed(const Game* game) {
     if (fast.walls != game->walls || fast.count != num_walls) index_game_walls(game);
 }
 
-}  // namespace
+}   // namespace
 
 RayHit nearest_wall_fast(const WallBatch* batch, double x, double y, double dx, double dy) {
     return nearest_hit_in_batch(batch, x, y, dx, dy, nearest_above, nearest_start);
@@ -75,8 +75,7 @@ const WallBatch* game_wall_batch(const Game* game) {
     return &fast.batch;
 }
 
-RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above,
-                             double start) {
+RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above, double start) {
     keep_indexed(game);
     if (through_grid()) {
         GridHit grid = nearest_in_grid(&fast.grid, x, y, dx, dy, above, start);
@@ -110,9 +109,7 @@ double along_wall_repeat(double s) {
     return std::fmod(s, 3.0);
 }
 
-std::int16_t texture_column(std::int16_t width, double s) {
-    return to_int16(width * along_wall_repeat(s) / 3.0);
-}
+std::int16_t texture_column(std::int16_t width, double s) { return to_int16(width * along_wall_repeat(s) / 3.0); }
 
 std::int16_t hoverpad_frame(double turn_rate) {
     std::int16_t k = to_int16(5.0 * turn_rate / 12.0 + 2.0);
@@ -175,7 +172,7 @@ void keep_ray_directions(double heading) {
     fast.rays_made = true;
 }
 
-}  // namespace
+}   // namespace
 
 void view_step_reference(Game* game) {
     view_with(

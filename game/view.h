@@ -39,8 +39,7 @@ const WallBatch* game_wall_batch(const Game* game);
 // check_intersect's hit point: through the grid where it is exact and the
 // batch elsewhere, or, when HOVERPAD_RAY_KERNEL names a batch kernel or the
 // reference, through the batch by that kernel.
-RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above,
-                             double start);
+RayHit nearest_wall_searched(const Game* game, double x, double y, double dx, double dy, double above, double start);
 
 // The view step and the motion step with every ray tested wall by wall with
 // check_intersect: the definition, kept for the tests and the benchmarks.

@@ -16,18 +16,18 @@
 #include <cstdint>
 
 struct Joystick {
-    std::uint16_t reserved;    // word 0: never read or written by the poll
-    std::uint16_t button_1;    // 10h while pressed (status bit 4 clear), else 0
-    std::uint16_t button_2;    // 20h while pressed (bit 5 clear)
-    std::uint16_t button_3;    // 80h while pressed (bit 7 clear)
-    std::uint16_t button_4;    // 40h while pressed (bit 6 clear)
+    std::uint16_t reserved;   // word 0: never read or written by the poll
+    std::uint16_t button_1;   // 10h while pressed (status bit 4 clear), else 0
+    std::uint16_t button_2;   // 20h while pressed (bit 5 clear)
+    std::uint16_t button_3;   // 80h while pressed (bit 7 clear)
+    std::uint16_t button_4;   // 40h while pressed (bit 6 clear)
     std::uint16_t stick_a_x, stick_a_y, stick_b_x, stick_b_y;   // as the service gives them
 };
 
 struct Mouse {
-    std::uint16_t reserved;    // word 0: never read or written by the poll
-    std::uint16_t buttons;     // the driver's button word (bit 0 left, 1 right, 2 middle)
-    std::int16_t motion_x;     // mickeys since the previous get_mouse_info
+    std::uint16_t reserved;   // word 0: never read or written by the poll
+    std::uint16_t buttons;   // the driver's button word (bit 0 left, 1 right, 2 middle)
+    std::int16_t motion_x;   // mickeys since the previous get_mouse_info
     std::int16_t motion_y;
 };
 

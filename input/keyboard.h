@@ -14,5 +14,4 @@ void Delete_Keyboard();
 void New_Key_Int();   // entered by the keyboard interrupt only
 
 // Scan codes the game reads.
-constexpr std::uint8_t key_esc = 0x01, key_up = 0x48, key_left = 0x4B, key_right = 0x4D,
-                       key_down = 0x50;
+constexpr std::uint8_t key_esc = 0x01, key_up = 0x48, key_left = 0x4B, key_right = 0x4D, key_down = 0x50;

@@ -17,7 +17,7 @@ void sub_in_place(BigNat* a, const BigNat& b) {
     trim(a);
 }
 
-}  // namespace
+}   // namespace
 
 BigNat big_of(std::uint64_t v) {
     BigNat a;

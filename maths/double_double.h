@@ -41,9 +41,7 @@ inline void two_prod_split(double a, Halves as, double b, Halves bs, double* p, 
 }
 
 // p + e = a b exactly, |a|, |b| below 2^995.
-inline void two_prod(double a, double b, double* p, double* e) {
-    two_prod_split(a, halves(a), b, halves(b), p, e);
-}
+inline void two_prod(double a, double b, double* p, double* e) { two_prod_split(a, halves(a), b, halves(b), p, e); }
 
 // Relative error below 2^-104 each (the lost al * bl-sized terms and two
 // roundings of the low part).

@@ -180,7 +180,7 @@ double exact_sin_or_cos(double x, bool cosine) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 double exact_sin(double x) { return exact_sin_or_cos(x, false); }
 double exact_cos(double x) { return exact_sin_or_cos(x, true); }

@@ -76,9 +76,9 @@ struct Reduced {
     double rh, rl;
     Halves rh_halves, zh_halves;
     double z, zh, zl;   // rh^2 rounded, and exactly as zh + zl
-    double rz;          // rh z
-    double ps;          // (sin rh - rh) / (rh z); the series cut, times rh z, below 2^-95
-    double pc;          // (cos rh - 1 + rh^2 / 2) / z; the cut, times z, below 2^-105
+    double rz;   // rh z
+    double ps;   // (sin rh - rh) / (rh z); the series cut, times rh z, below 2^-95
+    double pc;   // (cos rh - 1 + rh^2 / 2) / z; the cut, times z, below 2^-105
 };
 
 // Cody and Waite: k pi/128 in three parts. k < 2^22 and the first two parts
@@ -153,7 +153,7 @@ DoubleDouble asin_series(const Tables& t, DoubleDouble s, DoubleDouble z) {
     return dd_mul(s, p);
 }
 
-}  // namespace
+}   // namespace
 
 void fast_sin_cos_bounded(double x, BoundedValue* s, BoundedValue* c) {
     const Tables& t = tables();

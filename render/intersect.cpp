@@ -18,7 +18,7 @@ bool in_span(double v, double a, double b) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 double distance(double x1, double y1, double x2, double y2) {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));

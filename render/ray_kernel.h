@@ -28,7 +28,7 @@
 // The per-ray values every kernel reads.
 struct KernelRay {
     double x, y, dx, dy;
-    double mr, br;         // the ray's line, as check_intersect computes it
+    double mr, br;   // the ray's line, as check_intersect computes it
     double above, start;   // d is kept when above < d < the nearest so far
 };
 

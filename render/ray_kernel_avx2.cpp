@@ -35,13 +35,14 @@ template <bool Above>
 HOVERPAD_AVX2 void avx2_sloped(const WallLanes* l, int k, const Avx2Ray& c, __m256d& best, __m256d& lane) {
     __m256d xh = _mm256_div_pd(_mm256_sub_pd(c.br, _mm256_load_pd(l->s_intercept.data() + k)),
                                _mm256_add_pd(c.negative_mr, _mm256_load_pd(l->s_slope.data() + k)));
-    __m256d t = _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(l->s_x1.data() + k)), _mm256_load_pd(l->s_extent.data() + k));
+    __m256d t =
+        _mm256_div_pd(_mm256_sub_pd(xh, _mm256_load_pd(l->s_x1.data() + k)), _mm256_load_pd(l->s_extent.data() + k));
     __m256d fy = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(c.mr, xh), c.br), c.y);
     __m256d fx = _mm256_sub_pd(xh, c.x);
     __m256d d = _mm256_add_pd(_mm256_mul_pd(fx, fx), _mm256_mul_pd(fy, fy));
-    __m256d fails = _mm256_or_pd(
-        _mm256_or_pd(_mm256_cmp_pd(t, c.zero, _CMP_LT_OQ), _mm256_cmp_pd(t, c.one, _CMP_GT_OQ)),
-        avx2_front_fails(fy, c));
+    __m256d fails =
+        _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(t, c.zero, _CMP_LT_OQ), _mm256_cmp_pd(t, c.one, _CMP_GT_OQ)),
+                     avx2_front_fails(fy, c));
     avx2_keep<Above>(best, lane, d, fails, kernel_position.at + k, c);
 }
 
@@ -82,9 +83,9 @@ HOVERPAD_AVX2 void avx2_walls(const WallLanes* l, int lanes, const Avx2Ray& c, _
 
 template <bool Above>
 __attribute__((target("avx2"))) BatchHit avx2_search(const WallLanes* l, const KernelRay& r) {
-    const Avx2Ray c{_mm256_set1_pd(r.x),  _mm256_set1_pd(r.y),  _mm256_set1_pd(r.dx),  _mm256_set1_pd(r.dy),
-                    _mm256_set1_pd(r.mr), _mm256_set1_pd(-r.mr), _mm256_set1_pd(-r.x), _mm256_set1_pd(r.br),
-                    _mm256_set1_pd(r.above), _mm256_setzero_pd(), _mm256_set1_pd(1.0)};
+    const Avx2Ray c{_mm256_set1_pd(r.x),     _mm256_set1_pd(r.y),   _mm256_set1_pd(r.dx), _mm256_set1_pd(r.dy),
+                    _mm256_set1_pd(r.mr),    _mm256_set1_pd(-r.mr), _mm256_set1_pd(-r.x), _mm256_set1_pd(r.br),
+                    _mm256_set1_pd(r.above), _mm256_setzero_pd(),   _mm256_set1_pd(1.0)};
     __m256d best = _mm256_set1_pd(r.start), lane = _mm256_set1_pd(-1.0);
     avx2_walls<Above, true>(l, l->sloped_lanes, c, best, lane);
     __m256d ubest = _mm256_set1_pd(r.start), ulane = _mm256_set1_pd(-1.0);
@@ -97,8 +98,8 @@ __attribute__((target("avx2"))) BatchHit avx2_search(const WallLanes* l, const K
     return kernel_winner<4>(lanes, l, r.start);
 }
 
-}  // namespace
+}   // namespace
 
 extern const Kernel avx2_kernel = {avx2_search<false>, avx2_search<true>};
 
-#endif  // HOVERPAD_X86_KERNELS
+#endif   // HOVERPAD_X86_KERNELS

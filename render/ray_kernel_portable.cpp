@@ -48,7 +48,7 @@ BatchHit portable_search(const WallLanes* l, const KernelRay& r) {
     return kernel_winner<1>(lanes, l, r.start);
 }
 
-}  // namespace
+}   // namespace
 
 extern const Kernel portable_kernel = {portable_search<false>, portable_search<true>};
 const KernelPositions kernel_position;

@@ -66,9 +66,9 @@ inline void sse2_walls(const WallLanes* l, int lanes, const Sse2Ray& c, __m128d&
 
 template <bool Above>
 BatchHit sse2_search(const WallLanes* l, const KernelRay& r) {
-    const Sse2Ray c{_mm_set1_pd(r.x),  _mm_set1_pd(r.y),   _mm_set1_pd(r.dx),  _mm_set1_pd(r.dy),
-                    _mm_set1_pd(r.mr), _mm_set1_pd(-r.mr), _mm_set1_pd(-r.x),  _mm_set1_pd(r.br),
-                    _mm_set1_pd(r.above), _mm_setzero_pd(), _mm_set1_pd(1.0)};
+    const Sse2Ray c{_mm_set1_pd(r.x),     _mm_set1_pd(r.y),   _mm_set1_pd(r.dx), _mm_set1_pd(r.dy),
+                    _mm_set1_pd(r.mr),    _mm_set1_pd(-r.mr), _mm_set1_pd(-r.x), _mm_set1_pd(r.br),
+                    _mm_set1_pd(r.above), _mm_setzero_pd(),   _mm_set1_pd(1.0)};
     __m128d best = _mm_set1_pd(r.start), lane = _mm_set1_pd(-1.0);
     sse2_walls<Above, true>(l, l->sloped_lanes, c, best, lane);
     __m128d ubest = _mm_set1_pd(r.start), ulane = _mm_set1_pd(-1.0);
@@ -81,8 +81,8 @@ BatchHit sse2_search(const WallLanes* l, const KernelRay& r) {
     return kernel_winner<2>(lanes, l, r.start);
 }
 
-}  // namespace
+}   // namespace
 
 extern const Kernel sse2_kernel = {sse2_search<false>, sse2_search<true>};
 
-#endif  // HOVERPAD_SSE2_KERNEL
+#endif   // HOVERPAD_SSE2_KERNEL

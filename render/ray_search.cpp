@@ -149,7 +149,7 @@ RayHit with_hit_point(const WallBatch* batch, BatchHit found, double x, double y
     return best;
 }
 
-}  // namespace
+}   // namespace
 
 bool ray_kernel_available(RayKernel kernel) {
     switch (kernel) {
@@ -211,8 +211,8 @@ const char* choose_ray_kernel_from_environment() {
     return message.c_str();
 }
 
-BatchHit nearest_in_batch_with(RayKernel kernel, const WallBatch* batch, double x, double y, double dx,
-                               double dy, double above, double start) {
+BatchHit nearest_in_batch_with(RayKernel kernel, const WallBatch* batch, double x, double y, double dx, double dy,
+                               double above, double start) {
     return search(kernel, batch, nullptr, x, y, dx, dy, above, start);
 }
 
@@ -221,8 +221,8 @@ BatchHit nearest_in_batch(const WallBatch* batch, double x, double y, double dx,
     return search(game_kernel, batch, nullptr, x, y, dx, dy, above, start);
 }
 
-BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y, double dx, double dy,
-                              double above, double start) {
+BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y, double dx, double dy, double above,
+                              double start) {
     return search(kernel, sides->batch, sides, sides->x, y, dx, dy, above, start);
 }
 

@@ -26,8 +26,7 @@ struct BatchHit {
     double nearest;
     int wall;
 };
-BatchHit nearest_in_batch(const WallBatch* batch, double x, double y, double dx, double dy, double above,
-                          double start);
+BatchHit nearest_in_batch(const WallBatch* batch, double x, double y, double dx, double dy, double above, double start);
 
 // nearest_in_batch for a ray from (sides->x, y), through the side's walls
 // when that is safe for the ray, else through all of them; the same result.
@@ -48,8 +47,8 @@ RayHit nearest_hit_by_side(const WallSides* sides, double y, double dx, double d
 // kernel. grid_from_walls: the wall count above which the wide view of the
 // extras takes the game's search rather than the batch split by side.
 enum class RayKernel { automatic, grid, reference, portable, sse2, avx2 };
-constexpr RayKernel ray_kernels[] = {RayKernel::automatic, RayKernel::grid,   RayKernel::reference,
-                                     RayKernel::portable,  RayKernel::sse2,   RayKernel::avx2};
+constexpr RayKernel ray_kernels[] = {RayKernel::automatic, RayKernel::grid, RayKernel::reference,
+                                     RayKernel::portable,  RayKernel::sse2, RayKernel::avx2};
 constexpr int grid_from_walls = 256;
 bool ray_kernel_available(RayKernel kernel);
 const char* ray_kernel_name(RayKernel kernel);   // "auto", "grid", "reference", "portable", "sse2", "avx2"
@@ -66,7 +65,7 @@ const char* choose_ray_kernel_from_environment();
 
 // The same searches by a given kernel (one that is available), for tests
 // and benchmarks.
-BatchHit nearest_in_batch_with(RayKernel kernel, const WallBatch* batch, double x, double y, double dx,
-                               double dy, double above, double start);
-BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y, double dx, double dy,
-                              double above, double start);
+BatchHit nearest_in_batch_with(RayKernel kernel, const WallBatch* batch, double x, double y, double dx, double dy,
+                               double above, double start);
+BatchHit nearest_by_side_with(RayKernel kernel, const WallSides* sides, double y, double dx, double dy, double above,
+                              double start);

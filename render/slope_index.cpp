@@ -15,7 +15,7 @@ unsigned slope_hash(double slope, int bits) {
     return static_cast<unsigned>((b * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-}  // namespace
+}   // namespace
 
 void build_slope_index(SlopeIndex* index, const Wall* walls, int count) {
     // The runs found through the hash itself, in one pass over the walls

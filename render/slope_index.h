@@ -14,8 +14,8 @@
 
 struct SlopeIndex {
     std::vector<double> slopes;   // each wall's own, the sign of a zero kept
-    std::vector<int> walls;       // the wall of each entry
-    std::vector<int> slot;    // a run's first entry, -1 for an empty slot
+    std::vector<int> walls;   // the wall of each entry
+    std::vector<int> slot;   // a run's first entry, -1 for an empty slot
     int bits = 0;
 };
 

@@ -13,8 +13,7 @@
 
 void draw_texmap(Texture* sprite, std::int16_t x, std::int16_t y) {
     const int w = sprite->width, h = sprite->height;
-    if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > screen_width || y + h > screen_height)
-        return;
+    if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > screen_width || y + h > screen_height) return;
     std::uint8_t* dst = double_buffer + y * screen_width + x;
     const std::uint8_t* src = sprite->pixels;
     for (int row = 0; row < h; ++row) {
@@ -39,8 +38,8 @@ SpriteSight sprite_sight(const Camera* camera, double x, double y) {
     return SpriteSight{d, c, s};
 }
 
-bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, double y, double drop,
-                         double scale, SpritePlace* place) {
+bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, double y, double drop, double scale,
+                         SpritePlace* place) {
     const SpriteSight sight = sprite_sight(camera, x, y);
     const double d = sight.d, c = sight.c, s = sight.s;
     if (c < 0.1) return false;
@@ -57,8 +56,8 @@ bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, 
     return true;
 }
 
-void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
-                        double scale, double* depth_row) {
+void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop, double scale,
+                        double* depth_row) {
     SpritePlace place;
     if (!place_scaled_texmap(sprite, camera, x, y, drop, scale, &place)) return;
     // The stepping's accumulators reach size + source size: past 16 bits they wrap.
@@ -98,7 +97,7 @@ void blend_row(std::uint8_t* dst, const std::uint8_t* value, int n, const std::u
         if (value[k] != 0 && pattern[k % 8] != 0) dst[k] = value[k];
 }
 
-}  // namespace
+}   // namespace
 
 void draw_sprite_at(const SpritePicture& picture, const Texture* sprite, const SpritePlace& at) {
     if (at.w <= 0 || at.hh <= 0) return;
@@ -130,7 +129,7 @@ void draw_sprite_at(const SpritePicture& picture, const Texture* sprite, const S
     static constexpr std::uint8_t all[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     static constexpr std::uint8_t even[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
     static constexpr std::uint8_t odd[8] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
-    long row = -1;      // the source row in value
+    long row = -1;   // the source row in value
     bool any = false;   // and whether it shows anywhere
     for (int j = j0; j < j1; ++j) {
         const long m = stepped_index(j, H, at.hh);

@@ -23,8 +23,8 @@ struct SpriteSight {
     double d, c, s;
 };
 SpriteSight sprite_sight(const Camera* camera, double x, double y);
-void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop,
-                        double scale, double* depth_row);
+void draw_scaled_texmap(Texture* sprite, Camera* camera, double x, double y, double drop, double scale,
+                        double* depth_row);
 
 // Where a billboard falls: its whole w columns from x0 and hh rows from y0,
 // before clipping, and its depth along the view.
@@ -35,8 +35,8 @@ struct SpritePlace {
 
 // The game's placement of the billboard (its 16-bit sizes and offsets);
 // false where it draws nothing.
-bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, double y, double drop,
-                         double scale, SpritePlace* place);
+bool place_scaled_texmap(const Texture* sprite, const Camera* camera, double x, double y, double drop, double scale,
+                         SpritePlace* place);
 
 // A picture to draw a billboard into, each column's depth beside it.
 // every_other leaves every other pixel, as a chessboard ((row + column)

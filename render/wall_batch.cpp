@@ -30,7 +30,8 @@ void span_bounds(double a, double b, double& low, double& high) {
 // Room for count walls of each kind and their padding lanes.
 void make_room(WallLanes* l, int count) {
     std::size_t n = static_cast<std::size_t>((count + 7) / 8 * 8);
-    for (LaneVector<double>* v : {&l->s_x1, &l->s_extent, &l->s_slope, &l->s_intercept, &l->u_x1, &l->u_low, &l->u_high})
+    for (LaneVector<double>* v :
+         {&l->s_x1, &l->s_extent, &l->s_slope, &l->s_intercept, &l->u_x1, &l->u_low, &l->u_high})
         v->resize(n);
     l->s_wall.resize(n);
     l->u_wall.resize(n);
@@ -132,7 +133,7 @@ void keep_side(const WallBatch* b, double x, bool right, WallLanes* side) {
     pad_lanes(side);
 }
 
-}  // namespace
+}   // namespace
 
 void refresh_wall_batch(WallBatch* batch, const Wall* walls, int count) {
     if (count < 0) count = 0;

@@ -25,12 +25,16 @@ struct LaneAllocator {
     LaneAllocator() = default;
     template <class U>
     LaneAllocator(const LaneAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{32})); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{32}); }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{32})); }
+    void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{32}); }
     template <class U>
-    bool operator==(const LaneAllocator<U>&) const { return true; }
+    bool operator==(const LaneAllocator<U>&) const {
+        return true;
+    }
     template <class U>
-    bool operator!=(const LaneAllocator<U>&) const { return false; }
+    bool operator!=(const LaneAllocator<U>&) const {
+        return false;
+    }
 };
 template <class T>
 using LaneVector = std::vector<T, LaneAllocator<T>>;
@@ -38,20 +42,20 @@ using LaneVector = std::vector<T, LaneAllocator<T>>;
 // What the kernels read: sloped and upright walls in wall order, each list
 // rounded up to 8 lanes with lanes that always miss.
 struct WallLanes {
-    int sloped = 0, upright = 0;              // walls of each kind
-    int sloped_lanes = 0, upright_lanes = 0;  // lanes of each kind
-    LaneVector<double> s_x1, s_extent;        // x2 - x1
+    int sloped = 0, upright = 0;   // walls of each kind
+    int sloped_lanes = 0, upright_lanes = 0;   // lanes of each kind
+    LaneVector<double> s_x1, s_extent;   // x2 - x1
     LaneVector<double> s_slope, s_intercept;
     LaneVector<double> u_x1;
-    LaneVector<double> u_low, u_high;         // the span test's bounds of y1, y2: +inf and -inf when nothing passes
-    std::vector<int> s_wall, u_wall;          // the wall each lane holds
+    LaneVector<double> u_low, u_high;   // the span test's bounds of y1, y2: +inf and -inf when nothing passes
+    std::vector<int> s_wall, u_wall;   // the wall each lane holds
 };
 
 struct WallBatch {
     bool built = false;
-    int count = 0;                    // walls held, 0 to wall_batch_capacity
-    std::vector<Wall> walls;          // a copy of them, as given
-    WallLanes lanes;                  // all of them
+    int count = 0;   // walls held, 0 to wall_batch_capacity
+    std::vector<Wall> walls;   // a copy of them, as given
+    WallLanes lanes;   // all of them
     // For a ray in the band: the span test's bounds of the sloped walls' x1, x2.
     LaneVector<double> s_x_low, s_x_high;
     // For splitting by side: how far from 0 the finite walls reach in x

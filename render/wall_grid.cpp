@@ -150,8 +150,8 @@ void lay_out(WallGrid* g, const std::vector<int>& gridded) {
     auto cells = [&](double s) { return (std::floor((x1 - x0) / s) + 3) * (std::floor((y1 - y0) / s) + 3); };
     while (cells(side) > most_cells) side *= 2.0;
     const double most_met = 64.0 * static_cast<double>(gridded.size()) + 65536.0;
-    while (side / 2 >= least && cells(side / 2) <= most_cells && cells_met(g, gridded, side) > coarse_fill * cells(side) &&
-           cells_met(g, gridded, side / 2) <= most_met)
+    while (side / 2 >= least && cells(side / 2) <= most_cells &&
+           cells_met(g, gridded, side) > coarse_fill * cells(side) && cells_met(g, gridded, side / 2) <= most_met)
         side /= 2;
     g->cell = side;
     g->margin = side * margin_in_cells;
@@ -256,7 +256,7 @@ double sloped_ray_test(double x, double y, double dx, double dy, double mr, doub
     return (hit->x - x) * (hit->x - x) + (hit->y - y) * (hit->y - y);
 }
 
-}  // namespace
+}   // namespace
 
 void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
     *g = WallGrid{};
@@ -316,7 +316,8 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         mr = dy / dx;
         br = y - mr * x;
         if (!(is_finite(mr) && is_finite(br))) return elsewhere;
-        off = rounding * (std::fabs(mr) * (g->reach + std::fabs(x)) + std::fabs(y) + std::fabs(br) + g->reach) + 0x1p-1000;
+        off = rounding * (std::fabs(mr) * (g->reach + std::fabs(x)) + std::fabs(y) + std::fabs(br) + g->reach) +
+              0x1p-1000;
         // Held by the finest cells' margin, so in every cell the walk meets.
         if (!held_by(g->finest_margin)) return elsewhere;
     }

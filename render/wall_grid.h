@@ -38,26 +38,26 @@ struct FineCells {
     double left = 0, bottom = 0, cell = 1, margin = 0;
     int side = 0;
     std::vector<int> cell_start, cell_walls;   // as the grid's, k = r * side + c
-    std::vector<int> always;                   // tested whenever a ray walks the cell
+    std::vector<int> always;   // tested whenever a ray walks the cell
 };
 
 struct WallGrid {
     const Wall* walls = nullptr;   // the walls indexed, not copied
     int count = 0;
     double left = 0, bottom = 0;   // the corner of cell (0, 0)
-    double cell = 1;               // the cells' side, a power of two
-    double margin = 0;             // how far round its line a wall is registered
-    double finest_margin = 0;      // the margin of the finest cells a dense cell is split into
-    double reach = 0;              // how far from 0 the grid reaches, in x or y
+    double cell = 1;   // the cells' side, a power of two
+    double margin = 0;   // how far round its line a wall is registered
+    double finest_margin = 0;   // the margin of the finest cells a dense cell is split into
+    double reach = 0;   // how far from 0 the grid reaches, in x or y
     int columns = 0, rows = 0;
     std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
     std::vector<int> cell_walls;
     std::vector<int> everywhere;   // the walls tested on every ray
-    std::vector<int> fine_at;      // per cell: -1 few walls, -2 dense and not yet split, else its entry in fine
+    std::vector<int> fine_at;   // per cell: -1 few walls, -2 dense and not yet split, else its entry in fine
     std::vector<FineCells> fine;   // the dense cells split so far
     std::vector<int> fine_built;   // which cells those are
-    long fine_held = 0;            // the entries they hold
-    SlopeIndex slopes;             // the sloped walls by slope
+    long fine_held = 0;   // the entries they hold
+    SlopeIndex slopes;   // the sloped walls by slope
     std::vector<std::uint32_t> seen;   // per wall, the last ray that tested it
     std::uint32_t ray = 0;
 };
@@ -70,8 +70,8 @@ void build_wall_grid(WallGrid* grid, const Wall* walls, int count);
 struct GridHit {
     bool exact;
     double nearest;   // start when no wall was kept
-    int wall;         // -1 for none
-    Point hit;        // check_intersect's crossing with that wall
+    int wall;   // -1 for none
+    Point hit;   // check_intersect's crossing with that wall
 };
 GridHit nearest_in_grid(WallGrid* grid, double x, double y, double dx, double dy, double above, double start);
 

@@ -111,7 +111,7 @@ int strip_rows(std::uint8_t* column_top, Stride stride, int horizon, int half_he
     return visible;
 }
 
-}  // namespace
+}   // namespace
 
 int texture_strip(std::uint8_t* column_top, long stride, int horizon, int half_height, const Texture* tex,
                   int tex_column) {
@@ -133,7 +133,7 @@ constexpr int tabled_heights = 300, tabled_sizes = 16;
 struct StripTables {
     int height, width;
     std::vector<std::int32_t> offsets;   // the tables, one after another
-    std::int32_t start[tabled_heights];  // where half height h's begins; -1 until made
+    std::int32_t start[tabled_heights];   // where half height h's begins; -1 until made
 };
 
 std::vector<StripTables> strip_tables;
@@ -163,10 +163,9 @@ const std::int32_t* strip_table(const Texture* tex, int h) {
     return t.offsets.data() + t.start[h];
 }
 
-}  // namespace
+}   // namespace
 
-void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall,
-                      std::int16_t tex_column) {
+void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall, std::int16_t tex_column) {
     const Texture* tex = wall->tex;
     if (column < 0 || column >= screen_width) return;
     if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0) return;
@@ -175,7 +174,8 @@ void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall,
         vertical_texture_stepped(column, half_height, wall, tex_column);
         return;
     }
-    const std::int32_t* table = half_height > 0 && half_height < tabled_heights ? strip_table(tex, half_height) : nullptr;
+    const std::int32_t* table =
+        half_height > 0 && half_height < tabled_heights ? strip_table(tex, half_height) : nullptr;
     if (!table) {
         strip_rows(double_buffer + column, FixedStride<screen_width>{}, 100, half_height, tex, tex_column);
         return;

@@ -17,8 +17,7 @@
 
 #include "common/records.h"
 
-void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall,
-                      std::int16_t tex_column);
+void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall, std::int16_t tex_column);
 
 // The same strip in any picture: `horizon` rows above the horizon and as
 // many below, row r of the column at column_top + r * stride. Returns how

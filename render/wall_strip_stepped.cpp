@@ -4,8 +4,7 @@
 
 #include "display/video.h"
 
-void vertical_texture_stepped(std::int16_t column, std::int16_t half_height, Wall* wall,
-                              std::int16_t tex_column) {
+void vertical_texture_stepped(std::int16_t column, std::int16_t half_height, Wall* wall, std::int16_t tex_column) {
     const Texture* tex = wall->tex;
     if (column < 0 || column >= screen_width) return;
     if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0) return;
@@ -38,8 +37,8 @@ void vertical_texture_stepped(std::int16_t column, std::int16_t half_height, Wal
     }
 }
 
-int texture_strip_stepped(std::uint8_t* column_top, long stride, int horizon, int half_height,
-                          const Texture* tex, int tex_column) {
+int texture_strip_stepped(std::uint8_t* column_top, long stride, int horizon, int half_height, const Texture* tex,
+                          int tex_column) {
     if (tex_column < 0 || tex_column >= tex->width || tex->height <= 0 || half_height <= 0) return 0;
     const int h = half_height;
     const int strip = 2 * h;

@@ -9,9 +9,8 @@
 #include "common/records.h"
 
 // The game's vertical_texture, its accumulator 16 bits as the game has it.
-void vertical_texture_stepped(std::int16_t column, std::int16_t half_height, Wall* wall,
-                              std::int16_t tex_column);
+void vertical_texture_stepped(std::int16_t column, std::int16_t half_height, Wall* wall, std::int16_t tex_column);
 
 // texture_strip's loop: the accumulator a whole int (it never wraps).
-int texture_strip_stepped(std::uint8_t* column_top, long stride, int horizon, int half_height,
-                          const Texture* tex, int tex_column);
+int texture_strip_stepped(std::uint8_t* column_top, long stride, int horizon, int half_height, const Texture* tex,
+                          int tex_column);

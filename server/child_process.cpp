@@ -24,8 +24,8 @@ void limit(int resource, rlim_t value) {
 
 }   // namespace
 
-ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::vector<std::string>& env, const ChildLimits& limits) {
+ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env,
+                      const ChildLimits& limits) {
     ChildResult result;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return result;
@@ -76,8 +76,7 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& c
     int open_pipes = 2;
     char buffer[8192];
     while (open_pipes > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timed_out = true;
             break;
@@ -93,9 +92,8 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& c
                 fds[i].fd = -1;
                 --open_pipes;
             } else if (sinks[i]->size() < limits.output_limit) {
-                sinks[i]->append(buffer,
-                                 std::min<std::size_t>(static_cast<std::size_t>(n),
-                                                       limits.output_limit - sinks[i]->size()));
+                sinks[i]->append(
+                    buffer, std::min<std::size_t>(static_cast<std::size_t>(n), limits.output_limit - sinks[i]->size()));
             }
         }
     }

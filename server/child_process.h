@@ -23,5 +23,5 @@ struct ChildResult {
     std::string out, err;
 };
 
-ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::vector<std::string>& env, const ChildLimits& limits);
+ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env,
+                      const ChildLimits& limits);

@@ -14,9 +14,7 @@ struct Reader {
         return false;
     }
     void skip_space() {
-        while (at < text.size() &&
-               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
-            ++at;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
     }
     bool literal(const char* word) {
         std::size_t n = std::char_traits<char>::length(word);
@@ -59,10 +57,7 @@ struct Reader {
     // forms, no surrogates, nothing past U+10FFFF).
     bool utf8(std::string& out) {
         unsigned char lead = static_cast<unsigned char>(text[at]);
-        int more = lead >= 0xF0 && lead <= 0xF4  ? 3
-                   : lead >= 0xE0                ? 2
-                   : lead >= 0xC2 && lead < 0xE0 ? 1
-                                                 : -1;
+        int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
         if (lead >= 0xF5 || more < 0 || text.size() - at <= static_cast<std::size_t>(more))
             return fail("a string that is not UTF-8");
         unsigned long c = lead & (0x3F >> more);
@@ -72,8 +67,7 @@ struct Reader {
             c = (c << 6) | (b & 0x3F);
         }
         static const unsigned long lowest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < lowest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return fail("a string that is not UTF-8");
+        if (c < lowest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return fail("a string that is not UTF-8");
         out.append(text, at, static_cast<std::size_t>(more) + 1);
         at += static_cast<std::size_t>(more) + 1;
         return true;
@@ -114,12 +108,10 @@ struct Reader {
                 if (u >= 0xDC00 && u <= 0xDFFF) return fail("a lone low surrogate");
                 if (u >= 0xD800 && u <= 0xDBFF) {
                     unsigned long low;
-                    if (text.compare(at, 2, "\\u") != 0)
-                        return fail("a high surrogate without its low one");
+                    if (text.compare(at, 2, "\\u") != 0) return fail("a high surrogate without its low one");
                     at += 2;
                     if (!hex4(low)) return false;
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        return fail("a high surrogate without its low one");
+                    if (low < 0xDC00 || low > 0xDFFF) return fail("a high surrogate without its low one");
                     u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 }
                 put_utf8(out, u);
@@ -177,8 +169,7 @@ struct Reader {
                 skip_space();
                 JsonMember m;
                 if (!value(m)) return false;
-                if (!out.emplace(name, m).second)
-                    return fail("the member " + shown_name(name) + " twice");
+                if (!out.emplace(name, m).second) return fail("the member " + shown_name(name) + " twice");
                 skip_space();
                 if (at < text.size() && text[at] == ',') {
                     ++at;
@@ -210,8 +201,7 @@ bool parse_json_object(const std::string& text, JsonObject& object, std::string&
 
 std::string shown_name(const std::string& name) {
     std::size_t cut = name.size() > 40 ? 40 : name.size();
-    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return json_string(name.substr(0, cut) + (cut < name.size() ? "..." : ""));
 }
 

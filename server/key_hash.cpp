@@ -36,11 +36,10 @@ bool unhex(const std::string& text, std::vector<unsigned char>& out) {
     return true;
 }
 
-bool derive(const std::string& key, const std::vector<unsigned char>& salt, int iterations,
-            unsigned char* out, std::size_t n) {
-    return PKCS5_PBKDF2_HMAC(key.data(), static_cast<int>(key.size()), salt.data(),
-                             static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                             static_cast<int>(n), out) == 1;
+bool derive(const std::string& key, const std::vector<unsigned char>& salt, int iterations, unsigned char* out,
+            std::size_t n) {
+    return PKCS5_PBKDF2_HMAC(key.data(), static_cast<int>(key.size()), salt.data(), static_cast<int>(salt.size()),
+                             iterations, EVP_sha256(), static_cast<int>(n), out) == 1;
 }
 
 }   // namespace
@@ -50,24 +49,21 @@ std::string hash_key(const std::string& key, int iterations) {
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) return "";
     unsigned char hash[32];
     if (!derive(key, salt, iterations, hash, sizeof hash)) return "";
-    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + hex(salt.data(), salt.size()) +
-           "$" + hex(hash, sizeof hash);
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + hex(salt.data(), salt.size()) + "$" +
+           hex(hash, sizeof hash);
 }
 
 bool key_matches(const std::string& key, const std::string& stored) {
     const std::string prefix = "pbkdf2-sha256$";
     if (stored.compare(0, prefix.size(), prefix) != 0) return false;
-    std::size_t a = prefix.size(), b = stored.find('$', a),
-                c = b == std::string::npos ? b : stored.find('$', b + 1);
+    std::size_t a = prefix.size(), b = stored.find('$', a), c = b == std::string::npos ? b : stored.find('$', b + 1);
     if (c == std::string::npos) return false;
     std::string count = stored.substr(a, b - a);
-    if (count.empty() || count.size() > 9 ||
-        count.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos) return false;
     int iterations = std::atoi(count.c_str());
     std::vector<unsigned char> salt, want;
-    if (iterations < 1 || !unhex(stored.substr(b + 1, c - b - 1), salt) ||
-        !unhex(stored.substr(c + 1), want) || want.size() != 32)
+    if (iterations < 1 || !unhex(stored.substr(b + 1, c - b - 1), salt) || !unhex(stored.substr(c + 1), want) ||
+        want.size() != 32)
         return false;
     unsigned char got[32];
     if (!derive(key, salt, iterations, got, sizeof got)) return false;

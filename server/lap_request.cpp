@@ -2,12 +2,9 @@
 
 namespace {
 
-bool letter_or_digit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool string_member(const JsonObject& object, const char* name, std::string& out,
-                   std::string& error) {
+bool string_member(const JsonObject& object, const char* name, std::string& out, std::string& error) {
     auto it = object.find(name);
     if (it == object.end()) {
         error = std::string("the member '") + name + "' is missing";
@@ -57,16 +54,13 @@ bool parse_lap_request(const std::string& body, LapRequest& request, std::string
     }
     for (const auto& member : object) {
         const std::string& n = member.first;
-        if (n != "track" && n != "player" && n != "key" && n != "demo" && n != "lap" &&
-            n != "frames" && n != "time") {
-            error = "no member " + shown_name(n) +
-                    " is known (track, player, key, demo, lap, frames, time)";
+        if (n != "track" && n != "player" && n != "key" && n != "demo" && n != "lap" && n != "frames" && n != "time") {
+            error = "no member " + shown_name(n) + " is known (track, player, key, demo, lap, frames, time)";
             return false;
         }
     }
     if (!string_member(object, "track", request.track, error) ||
-        !string_member(object, "player", request.player, error) ||
-        !string_member(object, "key", request.key, error) ||
+        !string_member(object, "player", request.player, error) || !string_member(object, "key", request.key, error) ||
         !string_member(object, "demo", request.demo, error))
         return false;
     if (!track_name_ok(request.track)) {
@@ -95,8 +89,7 @@ bool parse_lap_request(const std::string& body, LapRequest& request, std::string
     }
     auto lap = object.find("lap");
     if (lap != object.end()) {
-        if (lap->second.kind != JsonKind::number || lap->second.number < 1 ||
-            lap->second.number > lap_number_limit) {
+        if (lap->second.kind != JsonKind::number || lap->second.number < 1 || lap->second.number > lap_number_limit) {
             error = "'lap' must be a whole number from 1 to " + std::to_string(lap_number_limit);
             return false;
         }

@@ -57,23 +57,18 @@ int main(int argc, char** argv) {
 
     if (options.game.empty()) options.game = beside_this("hoverpad");
     if (access(options.game.c_str(), X_OK) != 0)
-        return die(
-            options.game + ": no game to replay demos with (--game FILE names the hoverpad binary)",
-            2);
+        return die(options.game + ": no game to replay demos with (--game FILE names the hoverpad binary)", 2);
     if (options.work.empty())
-        options.work =
-            std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        options.work = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     if (!options.site.empty() && access((options.site + "/.").c_str(), R_OK) != 0)
         return die(options.site + ": the site's folder cannot be read (--site DIR)", 2);
     for (const std::string& dir : options.tracks)
-        if (access((dir + "/.").c_str(), R_OK) != 0)
-            return die(dir + ": no folder of tracks there (--tracks DIR)", 2);
+        if (access((dir + "/.").c_str(), R_OK) != 0) return die(dir + ": no folder of tracks there (--tracks DIR)", 2);
 
     // The replays run elsewhere: every path they are given is absolute.
     options.game = std::filesystem::absolute(options.game).lexically_normal().string();
     options.work = std::filesystem::absolute(options.work).lexically_normal().string();
-    for (std::string& dir : options.tracks)
-        dir = std::filesystem::absolute(dir).lexically_normal().string();
+    for (std::string& dir : options.tracks) dir = std::filesystem::absolute(dir).lexically_normal().string();
 
     ServedTracks tracks;
     std::vector<std::string> warnings;
@@ -112,21 +107,16 @@ int main(int argc, char** argv) {
     cpu_set_t cpus;
     int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
     if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
-    verifiers.start(options.verifiers > 0 ? static_cast<int>(options.verifiers)
-                                          : 2 * (cores > 0 ? cores : 1));
+    verifiers.start(options.verifiers > 0 ? static_cast<int>(options.verifiers) : 2 * (cores > 0 ? cores : 1));
 
     Players players(static_cast<int>(options.key_iterations));
-    RateLimit by_address(static_cast<double>(options.rate_address),
-                         static_cast<double>(options.rate_address));
-    RateLimit by_player(static_cast<double>(options.rate_player),
-                        static_cast<double>(options.rate_player));
+    RateLimit by_address(static_cast<double>(options.rate_address), static_cast<double>(options.rate_address));
+    RateLimit by_player(static_cast<double>(options.rate_player), static_cast<double>(options.rate_player));
     ServerContext context{options, tracks, pool, verifiers, players, by_address, by_player};
 
     httplib::Server server;
     long long threads = options.threads;
-    server.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-    };
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server.set_payload_max_length(1024 * 1024);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
@@ -148,9 +138,8 @@ int main(int argc, char** argv) {
         return die("cannot listen on " + options.listen + ":" + std::to_string(options.port) +
                    " (taken, or not an address of this machine)");
     if (listening >= 0) listen(listening, 1024);
-    std::printf("hoverpad-server: listening on http://%s:%d/ with %zu tracks, database %s\n",
-                options.listen.c_str(), port, tracks.all().size(),
-                source.is_postgres() ? "PostgreSQL" : options.db.c_str());
+    std::printf("hoverpad-server: listening on http://%s:%d/ with %zu tracks, database %s\n", options.listen.c_str(),
+                port, tracks.all().size(), source.is_postgres() ? "PostgreSQL" : options.db.c_str());
     std::fflush(stdout);
 
     std::thread stopper([&server, stops] {

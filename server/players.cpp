@@ -27,8 +27,8 @@ bool Players::checked(const std::string& name, const std::string& key, const std
     return true;
 }
 
-bool Players::sign_in(Storage& storage, const std::string& name, const std::string& key,
-                      long long& id, std::string& error) {
+bool Players::sign_in(Storage& storage, const std::string& name, const std::string& key, long long& id,
+                      std::string& error) {
     PlayerRecord player;
     std::string made;   // the hash this request made of its key for a new name
     if (!storage.find_player(name, player)) {
@@ -39,8 +39,7 @@ bool Players::sign_in(Storage& storage, const std::string& name, const std::stri
         }
         // Another request may take the name meanwhile: then its key decides.
         storage.add_player(name, hash);
-        if (!storage.find_player(name, player))
-            throw StorageError("the player just added is not there");
+        if (!storage.find_player(name, player)) throw StorageError("the player just added is not there");
         made = hash;
     }
     // The name took this request's own hash (its salt is new): the key is

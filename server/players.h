@@ -16,14 +16,12 @@ public:
     explicit Players(int iterations) : iterations_(iterations) {}
     // The player's id, the name taken for them if it is free; false with
     // the reason when the name is someone else's (or no hash could be made).
-    bool sign_in(Storage& storage, const std::string& name, const std::string& key, long long& id,
-                 std::string& error);
+    bool sign_in(Storage& storage, const std::string& name, const std::string& key, long long& id, std::string& error);
 
 private:
     bool checked(const std::string& name, const std::string& key, const std::string& stored);
     void remember(const std::string& name, const std::string& key, const std::string& stored);
     int iterations_;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::string>
-        known_;   // name: SHA-256 of the stored hash and the key
+    std::unordered_map<std::string, std::string> known_;   // name: SHA-256 of the stored hash and the key
 };

@@ -83,22 +83,20 @@ const long refused[] = {
                                                                     R(tkill)
 #endif
     // Files: made, linked, removed, renamed, given modes, owners or times, cut.
-    R(linkat) R(unlinkat) R(renameat) R(renameat2) R(mkdirat) R(symlinkat) R(mknodat) R(fchmod)
-        R(fchmodat) R(fchmodat2) R(fchown) R(fchownat) R(truncate) R(ftruncate) R(fallocate)
-            R(utimensat) R(setxattr) R(lsetxattr) R(fsetxattr) R(removexattr) R(lremovexattr)
-                R(fremovexattr) R(open_by_handle_at) R(name_to_handle_at)
+    R(linkat) R(unlinkat) R(renameat) R(renameat2) R(mkdirat) R(symlinkat) R(mknodat) R(fchmod) R(fchmodat) R(fchmodat2)
+        R(fchown) R(fchownat) R(truncate) R(ftruncate) R(fallocate) R(utimensat) R(setxattr) R(lsetxattr) R(fsetxattr)
+            R(removexattr) R(lremovexattr) R(fremovexattr) R(open_by_handle_at) R(name_to_handle_at)
     // Programs, sockets, other processes, the terminal.
-    R(execve) R(execveat) R(socket) R(socketpair) R(connect) R(bind) R(listen) R(accept) R(accept4)
-        R(ptrace) R(process_vm_readv) R(process_vm_writev) R(rt_sigqueueinfo) R(rt_tgsigqueueinfo)
-            R(pidfd_open) R(pidfd_send_signal) R(pidfd_getfd) R(ioctl) R(setuid) R(setgid)
-                R(setreuid) R(setregid) R(setresuid) R(setresgid) R(setgroups)
+    R(execve) R(execveat) R(socket) R(socketpair) R(connect) R(bind) R(listen) R(accept) R(accept4) R(ptrace)
+        R(process_vm_readv) R(process_vm_writev) R(rt_sigqueueinfo) R(rt_tgsigqueueinfo) R(pidfd_open)
+            R(pidfd_send_signal) R(pidfd_getfd) R(ioctl) R(setuid) R(setgid) R(setreuid) R(setregid) R(setresuid)
+                R(setresgid) R(setgroups)
     // The kernel's other ways out.
-    R(io_uring_setup) R(io_uring_enter) R(io_uring_register) R(mount) R(umount2) R(pivot_root)
-        R(chroot) R(move_mount) R(open_tree) R(fsopen) R(fsconfig) R(fsmount) R(fspick) R(swapon)
-            R(swapoff) R(reboot) R(sethostname) R(setdomainname) R(init_module) R(finit_module)
-                R(delete_module) R(kexec_load) R(bpf) R(perf_event_open) R(userfaultfd)
-                    R(fanotify_init) R(add_key) R(request_key) R(keyctl) R(acct) R(quotactl)
-                        R(unshare) R(setns) R(shmget) R(msgget) R(semget) R(mq_open) R(memfd_secret)
+    R(io_uring_setup) R(io_uring_enter) R(io_uring_register) R(mount) R(umount2) R(pivot_root) R(chroot) R(move_mount)
+        R(open_tree) R(fsopen) R(fsconfig) R(fsmount) R(fspick) R(swapon) R(swapoff) R(reboot) R(sethostname)
+            R(setdomainname) R(init_module) R(finit_module) R(delete_module) R(kexec_load) R(bpf) R(perf_event_open)
+                R(userfaultfd) R(fanotify_init) R(add_key) R(request_key) R(keyctl) R(acct) R(quotactl) R(unshare)
+                    R(setns) R(shmget) R(msgget) R(semget) R(mq_open) R(memfd_secret)
 #undef R
 };
 

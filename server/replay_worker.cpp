@@ -50,8 +50,7 @@ bool send_all(int fd, const std::string& data, const Clock::time_point* deadline
     std::size_t at = 0;
     while (at < data.size()) {
         if (deadline) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0) return false;
             pollfd p{fd, POLLOUT, 0};
             int ready = poll(&p, 1, static_cast<int>(left.count()));
@@ -72,8 +71,7 @@ Got read_all(int fd, char* into, std::size_t size, const Clock::time_point* dead
     std::size_t at = 0;
     while (at < size) {
         if (deadline) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0) return Got::late;
             pollfd p{fd, POLLIN, 0};
             int ready = poll(&p, 1, static_cast<int>(left.count()));
@@ -89,8 +87,7 @@ Got read_all(int fd, char* into, std::size_t size, const Clock::time_point* dead
     return Got::whole;
 }
 
-Got read_message(int fd, std::string& message, std::size_t limit,
-                 const Clock::time_point* deadline) {
+Got read_message(int fd, std::string& message, std::size_t limit, const Clock::time_point* deadline) {
     std::uint32_t size = 0;
     Got got = read_all(fd, reinterpret_cast<char*>(&size), sizeof size, deadline);
     if (got != Got::whole) return got;
@@ -146,8 +143,7 @@ ReplayTrack* kept_track(std::map<std::string, KeptTrack>& kept, const std::strin
     return &k.track;
 }
 
-std::string answer_text(ReplayAnswer::Kind kind, const std::vector<unsigned long long>& laps,
-                        const std::string& text) {
+std::string answer_text(ReplayAnswer::Kind kind, const std::vector<unsigned long long>& laps, const std::string& text) {
     ReplayAnswer a;
     a.kind = kind;
     a.laps = laps;
@@ -165,15 +161,13 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
     std::vector<KeyEvent> keys;
     std::string error;
     if (has_a_line_too_long(demo) || !parse_key_script(demo, "demo", keys, error))
-        return answer_text(ReplayAnswer::for_the_game, {},
-                           "the game's key script reader refuses it");
+        return answer_text(ReplayAnswer::for_the_game, {}, "the game's key script reader refuses it");
     ReplayTrack* track = kept_track(kept, dir);
     if (!track) return answer_text(ReplayAnswer::for_the_game, {}, "the track does not load here");
 
     std::vector<Player> frames;
-    ReplayedLaps run =
-        replay_motion(*track, keys, job.last_frame, job.lap,
-                      [&frames](unsigned long long, const Player& p) { frames.push_back(p); });
+    ReplayedLaps run = replay_motion(*track, keys, job.last_frame, job.lap,
+                                     [&frames](unsigned long long, const Player& p) { frames.push_back(p); });
     // The lap's frames as the game's trace holds them (%.17g gives each
     // double back exactly), numbered from 1.
     std::string ghost;
@@ -181,8 +175,7 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
         unsigned long long first = 0;
         for (std::uint32_t i = 0; i + 1 < lap; ++i) first += run.laps[i];
         std::vector<TracePoint> points;
-        for (unsigned long long f = first + 1; f <= first + run.laps[lap - 1] && f <= frames.size();
-             ++f) {
+        for (unsigned long long f = first + 1; f <= first + run.laps[lap - 1] && f <= frames.size(); ++f) {
             const Player& p = frames[f - 1];
             points.push_back(TracePoint{p.x, p.y, p.speed, p.heading, p.turn_rate, f - first, 0});
         }
@@ -207,8 +200,8 @@ bool read_replay_job(const std::string& body, ReplayJob& job) {
     std::uint32_t lap = 0, dir_size = 0, name_size = 0;
     std::uint64_t last_frame = 0;
     if (!take(body, at, lap) || !take(body, at, last_frame) || !take(body, at, dir_size) ||
-        !take(body, at, name_size) || body.size() - at < std::uint64_t{dir_size} + name_size ||
-        lap < 1 || lap > replay_lap_limit)
+        !take(body, at, name_size) || body.size() - at < std::uint64_t{dir_size} + name_size || lap < 1 ||
+        lap > replay_lap_limit)
         return false;
     job.lap = static_cast<int>(lap);
     job.last_frame = last_frame;
@@ -275,8 +268,7 @@ bool ReplayWorker::start() {
     std::string seconds = std::to_string(options_.cpu_seconds);
     const char* args[] = {options_.program.c_str(), "--replay-worker", seconds.c_str(), nullptr};
     std::vector<std::string> env = {"LC_ALL=C"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -301,8 +293,7 @@ bool ReplayWorker::start() {
         for (int fd = worker_fd + 1; fd < 1024; ++fd) close(fd);
         if (chdir("/") != 0) _exit(126);
         if (options_.address_space > 0)
-            limit(RLIMIT_AS, static_cast<rlim_t>(options_.address_space),
-                  static_cast<rlim_t>(options_.address_space));
+            limit(RLIMIT_AS, static_cast<rlim_t>(options_.address_space), static_cast<rlim_t>(options_.address_space));
         limit(RLIMIT_FSIZE, 0, 0);
         limit(RLIMIT_NOFILE, 32, 32);
         limit(RLIMIT_CORE, 0, 0);
@@ -354,9 +345,8 @@ ReplayAnswer ReplayWorker::replay(const ReplayJob& job) {
     }
     bool out_of_time = got == Got::late || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU);
     answer.kind = out_of_time ? ReplayAnswer::too_long : ReplayAnswer::failed;
-    answer.why = out_of_time ? "out of time"
-                 : WIFSIGNALED(status)
-                     ? "the replay worker ended on signal " + std::to_string(WTERMSIG(status))
-                     : "the replay worker ended";
+    answer.why = out_of_time           ? "out of time"
+                 : WIFSIGNALED(status) ? "the replay worker ended on signal " + std::to_string(WTERMSIG(status))
+                                       : "the replay worker ended";
     return answer;
 }

@@ -69,9 +69,7 @@ const char* content_type(const std::string& path) {
 
 // A whole number from text within low to high, else fallback.
 long long whole(const std::string& text, long long low, long long high, long long fallback) {
-    if (text.empty() || text.size() > 12 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return fallback;
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return fallback;
     long long n = std::atoll(text.c_str());
     return n < low || n > high ? fallback : n;
 }
@@ -83,8 +81,7 @@ std::string tracks_index(const ServedTracks& tracks, bool for_page) {
     auto put = [&](const ServedTrack& t) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += " {\"name\": " + json_string(t.name) +
-               ", \"description\": " + json_string(t.description);
+        out += " {\"name\": " + json_string(t.name) + ", \"description\": " + json_string(t.description);
         out += for_page ? ", \"dir\": " + json_string("tracks/" + t.name + "/")
                         : ", \"laps\": " + json_string("/api/tracks/" + t.name + "/laps");
         out += "}";
@@ -125,20 +122,16 @@ void add_routes(httplib::Server& server, ServerContext& context) {
             send(res, submit_lap(context, req.body, req.remote_addr));
         } catch (const StorageError& e) {
             std::fprintf(stderr, "hoverpad-server: %s\n", e.what());
-            send(res,
-                 Answer{503, error_json("the database cannot be reached: try again later"), 5});
+            send(res, Answer{503, error_json("the database cannot be reached: try again later"), 5});
         }
     });
     server.Get("/api/tracks", [&context](const httplib::Request&, httplib::Response& res) {
         res.set_content(tracks_index(context.tracks, false), "application/json");
     });
-    server.Get(R"(/api/tracks/([^/]+)/laps)", [&context](const httplib::Request& req,
-                                                         httplib::Response& res) {
+    server.Get(R"(/api/tracks/([^/]+)/laps)", [&context](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
-        if (!context.tracks.get(name))
-            return fail(res, 404, "no track '" + name + "' is served here");
-        long long limit =
-            req.has_param("limit") ? whole(req.get_param_value("limit"), 1, 1000, -1) : 100;
+        if (!context.tracks.get(name)) return fail(res, 404, "no track '" + name + "' is served here");
+        long long limit = req.has_param("limit") ? whole(req.get_param_value("limit"), 1, 1000, -1) : 100;
         if (limit < 0) return fail(res, 400, "limit must be a whole number from 1 to 1000");
         try {
             std::vector<BoardRow> rows;
@@ -150,47 +143,39 @@ void add_routes(httplib::Server& server, ServerContext& context) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const BoardRow& r = rows[i];
                 out += (i ? ",\n " : "\n ");
-                out += "{\"rank\": " + std::to_string(r.rank) +
-                       ", \"player\": " + json_string(r.player) +
-                       ", \"frames\": " + std::to_string(r.frames) +
-                       ", \"time\": " + json_string(race_time(r.frames)) +
-                       ", \"id\": " + std::to_string(r.lap_id) +
-                       ", \"when\": " + json_string(utc(r.when)) + "}";
+                out += "{\"rank\": " + std::to_string(r.rank) + ", \"player\": " + json_string(r.player) +
+                       ", \"frames\": " + std::to_string(r.frames) + ", \"time\": " + json_string(race_time(r.frames)) +
+                       ", \"id\": " + std::to_string(r.lap_id) + ", \"when\": " + json_string(utc(r.when)) + "}";
             }
             res.set_content(out + (rows.empty() ? "]\n" : "\n]\n"), "application/json");
         } catch (const StorageError& e) {
             fail(res, 503, "the database cannot be reached: try again later");
         }
     });
-    server.Get(R"(/api/laps/(\d{1,18})/ghost)",
-               [&context](const httplib::Request& req, httplib::Response& res) {
-                   long long id = std::atoll(req.matches[1].str().c_str());
-                   std::string text;
-                   try {
-                       auto lease = context.pool.lease();
-                       if (!lease->ghost(id, text))
-                           return fail(res, 404, "no lap " + req.matches[1].str());
-                   } catch (const StorageError& e) {
-                       return fail(res, 503, "the database cannot be reached: try again later");
-                   }
-                   res.set_header("Content-Disposition", "attachment; filename=\"lap-" +
-                                                             req.matches[1].str() + ".ghost\"");
-                   res.set_content(text, "text/plain; charset=utf-8");
-               });
+    server.Get(R"(/api/laps/(\d{1,18})/ghost)", [&context](const httplib::Request& req, httplib::Response& res) {
+        long long id = std::atoll(req.matches[1].str().c_str());
+        std::string text;
+        try {
+            auto lease = context.pool.lease();
+            if (!lease->ghost(id, text)) return fail(res, 404, "no lap " + req.matches[1].str());
+        } catch (const StorageError& e) {
+            return fail(res, 503, "the database cannot be reached: try again later");
+        }
+        res.set_header("Content-Disposition", "attachment; filename=\"lap-" + req.matches[1].str() + ".ghost\"");
+        res.set_content(text, "text/plain; charset=utf-8");
+    });
     server.Get("/tracks/index.json", [&context](const httplib::Request&, httplib::Response& res) {
         res.set_content(tracks_index(context.tracks, true), "application/json");
     });
-    server.Get(R"(/tracks/([^/]+)/([^/]+))",
-               [&context](const httplib::Request& req, httplib::Response& res) {
-                   const ServedTrack* track = context.tracks.get(req.matches[1]);
-                   std::string file = req.matches[2], text;
-                   bool listed = false;
-                   if (track)
-                       for (const std::string& f : track->files) listed = listed || f == file;
-                   if (!listed || !read_file(track->dir + "/" + file, text))
-                       return fail(res, 404, "no such track file");
-                   res.set_content(text, content_type(file));
-               });
+    server.Get(R"(/tracks/([^/]+)/([^/]+))", [&context](const httplib::Request& req, httplib::Response& res) {
+        const ServedTrack* track = context.tracks.get(req.matches[1]);
+        std::string file = req.matches[2], text;
+        bool listed = false;
+        if (track)
+            for (const std::string& f : track->files) listed = listed || f == file;
+        if (!listed || !read_file(track->dir + "/" + file, text)) return fail(res, 404, "no such track file");
+        res.set_content(text, content_type(file));
+    });
     server.Get(R"(/.*)", [&context](const httplib::Request& req, httplib::Response& res) {
         std::string path = site_file(context.options.site, req.path), text;
         if (path.empty() || !read_file(path, text)) {

@@ -28,8 +28,7 @@ std::string share_dir() {
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return "";
     exe[n] = '\0';
-    std::filesystem::path share =
-        std::filesystem::path(exe).parent_path() / ".." / "share" / "hoverpad";
+    std::filesystem::path share = std::filesystem::path(exe).parent_path() / ".." / "share" / "hoverpad";
     share = share.lexically_normal();
     return is_file(share.string() + "/track") ? share.string() : "";
 }
@@ -38,8 +37,7 @@ std::vector<std::string> subfolders(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' && is_file(dir + "/" + e->d_name + "/track"))
-                names.push_back(e->d_name);
+            if (e->d_name[0] != '.' && is_file(dir + "/" + e->d_name + "/track")) names.push_back(e->d_name);
         closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -52,34 +50,28 @@ void ServedTracks::add(const std::string& name, const std::string& dir) {
     ServedTrack t{name, dir, "", {}};
     std::ifstream description(dir + "/description");
     std::getline(description, t.description);
-    if (name == "default" && t.description.empty())
-        t.description = "the track the game has always had";
-    for (const std::string& path : track_files(dir))
-        t.files.push_back(std::filesystem::path(path).filename());
+    if (name == "default" && t.description.empty()) t.description = "the track the game has always had";
+    for (const std::string& path : track_files(dir)) t.files.push_back(std::filesystem::path(path).filename());
     if (is_file(dir + "/description")) t.files.push_back("description");
     std::sort(t.files.begin(), t.files.end());
     t.files.erase(std::unique(t.files.begin(), t.files.end()), t.files.end());
     tracks_[name] = t;
 }
 
-void ServedTracks::find(const std::vector<std::string>& extra_dirs,
-                        std::vector<std::string>& warnings) {
+void ServedTracks::find(const std::vector<std::string>& extra_dirs, std::vector<std::string>& warnings) {
     std::string share = share_dir();
     std::string content = share.empty() ? std::string(HOVERPAD_SOURCE_DIR) + "/data" : share;
-    std::string installed =
-        share.empty() ? std::string(HOVERPAD_SOURCE_DIR) + "/tracks" : share + "/tracks";
+    std::string installed = share.empty() ? std::string(HOVERPAD_SOURCE_DIR) + "/tracks" : share + "/tracks";
     if (is_file(content + "/track")) add("default", content);
     for (const std::string& name : subfolders(installed)) add(name, installed + "/" + name);
     for (const std::string& dir : extra_dirs) {
         for (const std::string& name : subfolders(dir)) {
             if (!track_name_ok(name)) {
-                warnings.push_back(dir + "/" + name +
-                                   ": not served: a track's name is letters, digits, - _ .");
+                warnings.push_back(dir + "/" + name + ": not served: a track's name is letters, digits, - _ .");
                 continue;
             }
             if (tracks_.count(name))
-                warnings.push_back(dir + "/" + name + ": serves in place of the track '" + name +
-                                   "' before it");
+                warnings.push_back(dir + "/" + name + ": serves in place of the track '" + name + "' before it");
             add(name, dir + "/" + name);
         }
     }

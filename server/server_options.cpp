@@ -22,8 +22,7 @@ Entry text(const char* n, const char* v, std::string ServerOptions::*m, const ch
     e.text = m;
     return e;
 }
-Entry number(const char* n, long long ServerOptions::*m, long long low, long long high,
-             const char* h) {
+Entry number(const char* n, long long ServerOptions::*m, long long low, long long high, const char* h) {
     Entry e{n, "N", h};
     e.number = m, e.low = low, e.high = high;
     return e;
@@ -33,8 +32,7 @@ Entry flag(const char* n, bool ServerOptions::*m, const char* h) {
     e.flag = m;
     return e;
 }
-Entry list(const char* n, const char* v, std::vector<std::string> ServerOptions::*m,
-           const char* h) {
+Entry list(const char* n, const char* v, std::vector<std::string> ServerOptions::*m, const char* h) {
     Entry e{n, v, h};
     e.list = m;
     return e;
@@ -45,35 +43,23 @@ const std::vector<Entry>& table() {
         text("db", "FILE|URL", &ServerOptions::db,
              "a SQLite file (default hoverpad-server.db), or postgresql://... shared by many "
              "servers"),
-        text("listen", "ADDR", &ServerOptions::listen,
-             "the address to listen on (default 127.0.0.1)"),
+        text("listen", "ADDR", &ServerOptions::listen, "the address to listen on (default 127.0.0.1)"),
         number("port", &ServerOptions::port, 0, 65535, "the port (default 8019; 0: any free one)"),
-        list("tracks", "DIR", &ServerOptions::tracks,
-             "serve each DIR/NAME/ holding a track too (repeatable)"),
-        text("site", "DIR", &ServerOptions::site,
-             "serve the page's files from DIR (./web --build DIR)"),
-        text("game", "FILE", &ServerOptions::game,
-             "the hoverpad binary that replays demos (default: beside this)"),
-        text("work", "DIR", &ServerOptions::work,
-             "where replays run, each in a private folder (default $TMPDIR)"),
-        number("verifiers", &ServerOptions::verifiers, 0, 1024,
-               "replays at once (default 0: two a core)"),
+        list("tracks", "DIR", &ServerOptions::tracks, "serve each DIR/NAME/ holding a track too (repeatable)"),
+        text("site", "DIR", &ServerOptions::site, "serve the page's files from DIR (./web --build DIR)"),
+        text("game", "FILE", &ServerOptions::game, "the hoverpad binary that replays demos (default: beside this)"),
+        text("work", "DIR", &ServerOptions::work, "where replays run, each in a private folder (default $TMPDIR)"),
+        number("verifiers", &ServerOptions::verifiers, 0, 1024, "replays at once (default 0: two a core)"),
         number("threads", &ServerOptions::threads, 1, 4096, "requests served at once (default 64)"),
-        number(
-            "db-connections", &ServerOptions::db_connections, 1, 1000,
-            "the requests' connections to the database, at most (32; the verifiers have one each)"),
-        number("rate-address", &ServerOptions::rate_address, 1, 1000000,
-               "laps a minute from one address (30)"),
-        number("rate-player", &ServerOptions::rate_player, 1, 1000000,
-               "laps a minute under one name (10)"),
+        number("db-connections", &ServerOptions::db_connections, 1, 1000,
+               "the requests' connections to the database, at most (32; the verifiers have one each)"),
+        number("rate-address", &ServerOptions::rate_address, 1, 1000000, "laps a minute from one address (30)"),
+        number("rate-player", &ServerOptions::rate_player, 1, 1000000, "laps a minute under one name (10)"),
         number("key-iterations", &ServerOptions::key_iterations, least_key_iterations, 100000000,
                "PBKDF2 iterations of a new player's key hash (100000)"),
-        number("max-frames", &ServerOptions::max_frames, 1, 1000000,
-               "a demo is replayed this far at most (100000)"),
-        number("replay-seconds", &ServerOptions::replay_seconds, 1, 3600,
-               "a replay's time limit (30)"),
-        number("replay-memory", &ServerOptions::replay_memory, 0, 1048576,
-               "a replay's memory in MiB (1024; 0: none)"),
+        number("max-frames", &ServerOptions::max_frames, 1, 1000000, "a demo is replayed this far at most (100000)"),
+        number("replay-seconds", &ServerOptions::replay_seconds, 1, 3600, "a replay's time limit (30)"),
+        number("replay-memory", &ServerOptions::replay_memory, 0, 1048576, "a replay's memory in MiB (1024; 0: none)"),
         number("wait-seconds", &ServerOptions::wait_seconds, 1, 3600,
                "how long a request waits for its lap to be verified (60)"),
         flag("full-replays", &ServerOptions::full_replays,
@@ -111,8 +97,8 @@ bool parse_server_options(int argc, char** argv, ServerOptions& options, std::st
         if (found->number) {
             char* end = nullptr;
             long long n = value.size() > 12 ? -1 : std::strtoll(value.c_str(), &end, 10);
-            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-                n < found->low || n > found->high) {
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || n < found->low ||
+                n > found->high) {
                 error = word + " needs a whole number from " + std::to_string(found->low) + " to " +
                         std::to_string(found->high) + ", not '" + value + "'";
                 return false;
@@ -129,8 +115,7 @@ std::string server_usage() {
         "Online leaderboards whose every lap is proven: each demo sent is replayed by the game "
         "before it is ranked.\n";
     for (const Entry& e : table()) {
-        std::string left =
-            std::string("  --") + e.name + (*e.value ? std::string(" ") + e.value : "");
+        std::string left = std::string("  --") + e.name + (*e.value ? std::string(" ") + e.value : "");
         if (left.size() < 26) left += std::string(26 - left.size(), ' ');
         else left += "\n" + std::string(26, ' ');
         out += left + e.help + "\n";

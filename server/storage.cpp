@@ -13,8 +13,7 @@ bool StorageSource::is_postgres() const {
 }
 
 bool StorageSource::prepare(std::string& error) {
-    return is_postgres() ? prepare_postgres(where_, error)
-                         : prepare_sqlite(where_, lock_fd_, error);
+    return is_postgres() ? prepare_postgres(where_, error) : prepare_sqlite(where_, lock_fd_, error);
 }
 
 std::unique_ptr<Storage> StorageSource::connect() const {
@@ -24,10 +23,8 @@ std::unique_ptr<Storage> StorageSource::connect() const {
 StoragePool::Lease StoragePool::lease() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!returned_.wait_for(lock, std::chrono::seconds(30),
-                                [this] { return !free_.empty() || out_ < most_; }))
-            throw StorageError("all " + std::to_string(most_) +
-                               " connections to the database are busy");
+        if (!returned_.wait_for(lock, std::chrono::seconds(30), [this] { return !free_.empty() || out_ < most_; }))
+            throw StorageError("all " + std::to_string(most_) + " connections to the database are busy");
         if (!free_.empty()) {
             std::unique_ptr<Storage> s = std::move(free_.back());
             free_.pop_back();

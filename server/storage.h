@@ -32,8 +32,7 @@ struct Job {
     long long id = 0, player_id = 0;
     std::string track, demo;
     int lap = 1;
-    long long claimed_frames =
-        -1;   // what the client claimed (-1, "": nothing), checked, never taken
+    long long claimed_frames = -1;   // what the client claimed (-1, "": nothing), checked, never taken
     std::string claimed_time;
 };
 

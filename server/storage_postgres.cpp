@@ -67,8 +67,8 @@ public:
     Result run(const char* sql, const std::vector<std::string>& params = {}) {
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
-        PGresult* r = PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                                   nullptr, nullptr, 0);
+        PGresult* r =
+            PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
         ExecStatusType s = PQresultStatus(r);
         if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
             std::string m = PQresultErrorMessage(r);
@@ -83,8 +83,7 @@ public:
     // Statements without parameters, several at once (the tables).
     void script(const char* sql) {
         Result r(PQexec(c_, sql));
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK &&
-            PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             throw StorageError("PostgreSQL: " + trimmed(PQresultErrorMessage(r.get())));
     }
 
@@ -103,18 +102,14 @@ public:
         return r.affected() == 1;
     }
     long long enqueue(const Job& job, const std::string& digest) override {
-        std::vector<std::string> p = {std::to_string(job.player_id), job.track,
-                                      std::to_string(job.lap), digest};
+        std::vector<std::string> p = {std::to_string(job.player_id), job.track, std::to_string(job.lap), digest};
         Result added =
             run("INSERT INTO jobs (player_id, track, lap, digest, demo, created, claimed_frames, "
                 "claimed_time) "
                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT DO NOTHING RETURNING id",
-                {p[0], p[1], p[2], p[3], job.demo, now(), std::to_string(job.claimed_frames),
-                 job.claimed_time});
+                {p[0], p[1], p[2], p[3], job.demo, now(), std::to_string(job.claimed_frames), job.claimed_time});
         if (added.rows() == 1) return added.integer(0, 0);
-        Result found = run(
-            "SELECT id FROM jobs WHERE player_id = $1 AND track = $2 AND lap = $3 AND digest = $4",
-            p);
+        Result found = run("SELECT id FROM jobs WHERE player_id = $1 AND track = $2 AND lap = $3 AND digest = $4", p);
         if (found.rows() != 1) throw StorageError("PostgreSQL: the job just queued is not there");
         return found.integer(0, 0);
     }
@@ -155,15 +150,13 @@ public:
         }
         run("UPDATE jobs SET state = 'done', status = $2, reason = $3, lap_id = $4, frames = $5 "
             "WHERE id = $1",
-            {id, std::to_string(outcome.status), outcome.reason, std::to_string(outcome.lap_id),
-             frames});
+            {id, std::to_string(outcome.status), outcome.reason, std::to_string(outcome.lap_id), frames});
         run("COMMIT");
     }
     void release_job(const Job&) override { run("ROLLBACK"); }
     JobOutcome outcome(long long job_id) override {
-        Result r =
-            run("SELECT status, reason, lap_id, frames FROM jobs WHERE id = $1 AND state = 'done'",
-                {std::to_string(job_id)});
+        Result r = run("SELECT status, reason, lap_id, frames FROM jobs WHERE id = $1 AND state = 'done'",
+                       {std::to_string(job_id)});
         JobOutcome o;
         if (r.rows() == 0) return o;
         o.status = static_cast<int>(r.integer(0, 0));
@@ -223,9 +216,7 @@ private:
 
 }   // namespace
 
-std::unique_ptr<Storage> connect_postgres(const std::string& url) {
-    return std::make_unique<PostgresStorage>(url);
-}
+std::unique_ptr<Storage> connect_postgres(const std::string& url) { return std::make_unique<PostgresStorage>(url); }
 
 bool prepare_postgres(const std::string& url, std::string& error) {
     try {

@@ -88,8 +88,7 @@ public:
     long long integer(int i) { return sqlite3_column_int64(s_, i); }
     std::string text(int i) {
         const unsigned char* t = sqlite3_column_text(s_, i);
-        return t ? std::string(reinterpret_cast<const char*>(t),
-                               static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
                  : std::string();
     }
 
@@ -112,9 +111,8 @@ void exec(sqlite3* db, const char* sql) {
 
 sqlite3* open_db(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         std::string m = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw StorageError(path + ": " + m);
@@ -185,10 +183,7 @@ public:
         Statement s(prepared_,
                     "INSERT INTO players (name, key_hash, created) VALUES (?1, ?2, ?3) ON CONFLICT "
                     "DO NOTHING");
-        s.bind(1, name)
-            .bind(2, key_hash)
-            .bind(3, static_cast<long long>(std::time(nullptr)))
-            .step();
+        s.bind(1, name).bind(2, key_hash).bind(3, static_cast<long long>(std::time(nullptr))).step();
         return sqlite3_changes(db_) == 1;
     }
     long long enqueue(const Job& job, const std::string& digest) override {
@@ -198,15 +193,11 @@ public:
                       "claimed_frames, claimed_time) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
                       "ON CONFLICT DO NOTHING");
-        add.bind(1, job.player_id)
-            .bind(2, job.track)
-            .bind(3, job.lap)
-            .bind(4, job.demo)
-            .bind(5, digest);
+        add.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, job.demo).bind(5, digest);
         add.bind(6, static_cast<long long>(std::time(nullptr))).bind(7, job.claimed_frames);
         add.bind(8, job.claimed_time).step();
         Statement find(prepared_,
-            "SELECT id FROM jobs WHERE player_id = ?1 AND track = ?2 AND lap = ?3 AND digest = ?4");
+                       "SELECT id FROM jobs WHERE player_id = ?1 AND track = ?2 AND lap = ?3 AND digest = ?4");
         find.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest);
         if (!find.step()) throw StorageError("SQLite: the job just queued is not there");
         long long id = find.integer(0);
@@ -258,9 +249,9 @@ public:
             outcome.lap_id = lap.integer(0);
             while (lap.step()) {}
             Statement best(prepared_,
-                "INSERT INTO bests (track, player_id, lap_id, frames) VALUES (?1, ?2, ?3, ?4) "
-                "ON CONFLICT (track, player_id) DO UPDATE SET lap_id = excluded.lap_id, "
-                "frames = excluded.frames WHERE excluded.frames < bests.frames");
+                           "INSERT INTO bests (track, player_id, lap_id, frames) VALUES (?1, ?2, ?3, ?4) "
+                           "ON CONFLICT (track, player_id) DO UPDATE SET lap_id = excluded.lap_id, "
+                           "frames = excluded.frames WHERE excluded.frames < bests.frames");
             best.bind(1, job.track).bind(2, job.player_id).bind(3, outcome.lap_id);
             best.bind(4, static_cast<long long>(outcome.frames)).step();
             Statement linked(prepared_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
@@ -274,8 +265,7 @@ public:
         s.bind(1, job.id).step();
     }
     JobOutcome outcome(long long job_id) override {
-        Statement s(prepared_,
-            "SELECT status, reason, lap_id, frames FROM jobs WHERE id = ?1 AND state = 'done'");
+        Statement s(prepared_, "SELECT status, reason, lap_id, frames FROM jobs WHERE id = ?1 AND state = 'done'");
         s.bind(1, job_id);
         JobOutcome o;
         if (!s.step()) return o;
@@ -287,9 +277,9 @@ public:
     }
     long long rank_of(long long lap_id) override {
         Statement s(prepared_,
-            "SELECT 1 + COUNT(*) FROM bests b, laps l WHERE l.id = ?1 AND b.track = l.track "
-            "AND b.player_id <> l.player_id AND (b.frames < l.frames OR (b.frames = l.frames AND "
-            "b.lap_id < l.id))");
+                    "SELECT 1 + COUNT(*) FROM bests b, laps l WHERE l.id = ?1 AND b.track = l.track "
+                    "AND b.player_id <> l.player_id AND (b.frames < l.frames OR (b.frames = l.frames AND "
+                    "b.lap_id < l.id))");
         s.bind(1, lap_id);
         return s.step() ? s.integer(0) : 0;
     }
@@ -331,9 +321,7 @@ private:
 
 }   // namespace
 
-std::unique_ptr<Storage> connect_sqlite(const std::string& path) {
-    return std::make_unique<SqliteStorage>(path);
-}
+std::unique_ptr<Storage> connect_sqlite(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
 
 bool prepare_sqlite(const std::string& path, int& lock_fd, std::string& error) {
     // One server a database: a second one would queue again the jobs the first is verifying.

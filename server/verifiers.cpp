@@ -21,8 +21,7 @@ void Verifiers::start(int count) {
         if (!options_.full_replays) {
             workers_.push_back(std::make_unique<ReplayWorker>(options_.worker));
             worker = workers_.back().get();
-            if (!worker->start())
-                std::fprintf(stderr, "hoverpad-server: a replay worker could not be started\n");
+            if (!worker->start()) std::fprintf(stderr, "hoverpad-server: a replay worker could not be started\n");
         }
         threads_.emplace_back([this, worker] { run(worker); });
     }
@@ -84,23 +83,20 @@ void Verifiers::run(ReplayWorker* worker) {
         if (v.status == 201 && job.claimed_frames >= 0 &&
             static_cast<unsigned long long>(job.claimed_frames) != v.frames) {
             outcome.status = 422;
-            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " +
-                             std::to_string(v.frames) + " frames, not the " +
-                             std::to_string(job.claimed_frames) + " claimed";
+            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " + std::to_string(v.frames) +
+                             " frames, not the " + std::to_string(job.claimed_frames) + " claimed";
         }
-        if (v.status == 201 && !job.claimed_time.empty() &&
-            job.claimed_time != race_time(v.frames)) {
+        if (v.status == 201 && !job.claimed_time.empty() && job.claimed_time != race_time(v.frames)) {
             outcome.status = 422;
-            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " +
-                             race_time(v.frames) + ", not the " + job.claimed_time + " claimed";
+            outcome.reason = "the demo's lap " + std::to_string(job.lap) + " is " + race_time(v.frames) + ", not the " +
+                             job.claimed_time + " claimed";
         }
         if (outcome.status != 201) outcome.frames = 0;
         try {
             storage->finish_job(job, outcome, outcome.status == 201 ? v.ghost : std::string());
         } catch (const StorageError& e) {
             std::fprintf(stderr, "hoverpad-server: job %lld: %s\n", job.id, e.what());
-            storage
-                .reset();   // the job goes back to the queue with the connection (or at the next start)
+            storage.reset();   // the job goes back to the queue with the connection (or at the next start)
             continue;
         }
         if (outcome.status == 0) continue;   // not this thread's to finish
@@ -129,8 +125,8 @@ JobOutcome Verifiers::wait(StoragePool& pool, long long job_id, std::chrono::mil
         }
         if (outcome.status != 0) break;
         std::unique_lock<std::mutex> lock(mutex_);
-        auto look = std::min(deadline, std::chrono::steady_clock::now() +
-                                           (source_.is_postgres() ? outcome_look : own_outcome_look));
+        auto look = std::min(
+            deadline, std::chrono::steady_clock::now() + (source_.is_postgres() ? outcome_look : own_outcome_look));
         told.wait_until(lock, look, [&] { return finished_.count(job_id) > 0; });
         auto it = finished_.find(job_id);
         if (it != finished_.end()) {

@@ -28,8 +28,7 @@ struct WorkFolder {
     ~WorkFolder() {
         if (path.empty()) return;
         nftw(
-            path.c_str(),
-            [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 8,
+            path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 8,
             FTW_DEPTH | FTW_PHYS);
     }
 };
@@ -52,8 +51,7 @@ std::vector<unsigned long long> lap_frames(const std::string& out) {
         unsigned long k = 0;
         unsigned long long frames = 0;
         char time[32];
-        if (std::sscanf(line.c_str(), "lap %lu: %31s (%llu frames)", &k, time, &frames) == 3 &&
-            k == laps.size() + 1)
+        if (std::sscanf(line.c_str(), "lap %lu: %31s (%llu frames)", &k, time, &frames) == 3 && k == laps.size() + 1)
             laps.push_back(frames);
     }
     return laps;
@@ -61,8 +59,7 @@ std::vector<unsigned long long> lap_frames(const std::string& out) {
 
 // The game's message about the demo, its private path replaced by "demo".
 std::string demo_message(std::string err, const std::string& path) {
-    for (std::size_t at; (at = err.find(path)) != std::string::npos;)
-        err.replace(at, path.size(), "demo");
+    for (std::size_t at; (at = err.find(path)) != std::string::npos;) err.replace(at, path.size(), "demo");
     if (err.compare(0, 10, "hoverpad: ") == 0) err.erase(0, 10);
     while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
     std::size_t newline = err.find('\n');
@@ -73,10 +70,10 @@ std::string demo_message(std::string err, const std::string& path) {
 }   // namespace
 
 std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track) {
-    return ghost_text({"hoverpad ghost: a lap of " + std::to_string(lap.size()) + " frames (" +
-                           race_time(lap.size()) + ")",
-                       "track " + track},
-                      lap);
+    return ghost_text(
+        {"hoverpad ghost: a lap of " + std::to_string(lap.size()) + " frames (" + race_time(lap.size()) + ")",
+         "track " + track},
+        lap);
 }
 
 std::string lap_ghost(const std::string& trace, unsigned long long first, unsigned long long frames,
@@ -100,9 +97,8 @@ Verdict lap_verdict(const std::vector<unsigned long long>& laps, int lap, const 
     Verdict v;
     if (laps.size() < static_cast<std::size_t>(lap)) {
         v.status = 422;
-        v.reason = "the demo ends before lap " + std::to_string(lap) + " (it drives " +
-                   std::to_string(laps.size()) + (laps.size() == 1 ? " lap" : " laps") + " of '" +
-                   track.name + "')";
+        v.reason = "the demo ends before lap " + std::to_string(lap) + " (it drives " + std::to_string(laps.size()) +
+                   (laps.size() == 1 ? " lap" : " laps") + " of '" + track.name + "')";
         return v;
     }
     unsigned long long first = 0;
@@ -116,8 +112,8 @@ Verdict lap_verdict(const std::vector<unsigned long long>& laps, int lap, const 
     return v;
 }
 
-Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const std::string& demo,
-                   int lap, ReplayWorker* worker) {
+Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const std::string& demo, int lap,
+                   ReplayWorker* worker) {
     Verdict v;
     if (worker && !options.full_replays) {
         ReplayAnswer a = worker->replay({track.dir, track.name, demo, lap, options.max_frames});
@@ -134,8 +130,7 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
     }
     WorkFolder work(options.work_dir);
     if (work.path.empty()) {
-        v.status = 500,
-        v.reason = "no private folder for the replay could be made in " + options.work_dir;
+        v.status = 500, v.reason = "no private folder for the replay could be made in " + options.work_dir;
         return v;
     }
     std::string keys = work.path + "/demo.keys", trace = work.path + "/lap.trace";
@@ -152,8 +147,7 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
     // Nothing of the server's user: no config, no data folder of theirs.
     std::vector<std::string> env = {"HOME=" + work.path, "XDG_DATA_HOME=" + work.path + "/data",
                                     "XDG_CONFIG_HOME=" + work.path + "/config", "LC_ALL=C"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
     ChildResult run = run_child(argv, work.path, env, options.limits);
     if (!run.started) {
         v.status = 500, v.reason = "the game could not be started for the replay";
@@ -168,17 +162,15 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
         return v;
     }
     if (run.signal != 0 || run.exit_status != 0) {
-        v.status = 500,
-        v.reason = run.exit_status == 1
-                       ? "the track '" + track.name + "' does not load on this server"
-                       : "the replay ended with status " + std::to_string(run.exit_status) +
-                             " signal " + std::to_string(run.signal);
+        v.status = 500, v.reason = run.exit_status == 1
+                                       ? "the track '" + track.name + "' does not load on this server"
+                                       : "the replay ended with status " + std::to_string(run.exit_status) +
+                                             " signal " + std::to_string(run.signal);
         return v;
     }
     std::string text, error;
     if (!read_text_file(trace, "a trace", trace_size_limit, text, error)) text.clear();
-    return lap_verdict(lap_frames(run.out), lap, track,
-                       [&](unsigned long long first, unsigned long long frames) {
-                           return lap_ghost(text, first, frames, track.name);
-                       });
+    return lap_verdict(lap_frames(run.out), lap, track, [&](unsigned long long first, unsigned long long frames) {
+        return lap_ghost(text, first, frames, track.name);
+    });
 }

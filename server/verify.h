@@ -22,7 +22,7 @@ struct VerifyOptions {
     ChildLimits limits;
     unsigned long long max_frames = 100000;   // a demo is replayed this far at most
     bool full_replays = false;   // every lap by the game in a child process
-    WorkerOptions worker;        // the motion replay's workers
+    WorkerOptions worker;   // the motion replay's workers
 };
 
 struct Verdict {
@@ -33,8 +33,8 @@ struct Verdict {
 };
 
 // worker: the motion replay's (null: the game's replay alone).
-Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const std::string& demo,
-                   int lap, ReplayWorker* worker = nullptr);
+Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const std::string& demo, int lap,
+                   ReplayWorker* worker = nullptr);
 
 // The verdict of a replay that drove these laps (up to lap, at least);
 // ghost(first, frames) is the ghost file of lap's frames, first + 1 to

@@ -75,14 +75,12 @@ std::int64_t chords(std::int64_t radius, std::int64_t angle) {
 void bend(Turtle& t, std::int64_t turn, std::int64_t r, int tex_l, int tex_r) {
     bool right_turn = turn > 0;
     std::int64_t sign = right_turn ? 1 : -1, a = turn < 0 ? -turn : turn;
-    std::int64_t cx = t.x + sign * mul_q30(r, cos_q30(t.heading)),
-                 cy = t.y - sign * mul_q30(r, sin_q30(t.heading));
+    std::int64_t cx = t.x + sign * mul_q30(r, cos_q30(t.heading)), cy = t.y - sign * mul_q30(r, sin_q30(t.heading));
     auto side = [&](std::vector<Vertex>& ring, std::int64_t radius, int tex) {
         std::int64_t n = chords(radius, a);
         for (std::int64_t k = 1; k <= n; ++k) {
             std::int64_t h = t.heading + turn * k / n;
-            ring.push_back({cx - sign * mul_q30(radius, cos_q30(h)),
-                            cy + sign * mul_q30(radius, sin_q30(h)), tex});
+            ring.push_back({cx - sign * mul_q30(radius, cos_q30(h)), cy + sign * mul_q30(radius, sin_q30(h)), tex});
         }
     };
     side(t.left, right_turn ? r + t.half_width : r - t.half_width, tex_l);
@@ -98,10 +96,9 @@ struct Segment {
     long line;   // the centre line's line that made it
 };
 
-std::int64_t orient(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
-                    std::int64_t px, std::int64_t py) {
-    __int128 v =
-        static_cast<__int128>(bx - ax) * (py - ay) - static_cast<__int128>(by - ay) * (px - ax);
+std::int64_t orient(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t px,
+                    std::int64_t py) {
+    __int128 v = static_cast<__int128>(bx - ax) * (py - ay) - static_cast<__int128>(by - ay) * (px - ax);
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
@@ -112,23 +109,19 @@ bool on(const Segment& s, std::int64_t px, std::int64_t py) {
 
 // The two walls meet anywhere but at an end they share.
 bool meet(const Segment& a, const Segment& b) {
-    auto same = [](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        return x1 == x2 && y1 == y2;
-    };
-    bool shared = same(a.x1, a.y1, b.x1, b.y1) || same(a.x1, a.y1, b.x2, b.y2) ||
-                  same(a.x2, a.y2, b.x1, b.y1) || same(a.x2, a.y2, b.x2, b.y2);
-    std::int64_t o1 = orient(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1),
-                 o2 = orient(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
-    std::int64_t o3 = orient(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1),
-                 o4 = orient(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+    auto same = [](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) { return x1 == x2 && y1 == y2; };
+    bool shared = same(a.x1, a.y1, b.x1, b.y1) || same(a.x1, a.y1, b.x2, b.y2) || same(a.x2, a.y2, b.x1, b.y1) ||
+                  same(a.x2, a.y2, b.x2, b.y2);
+    std::int64_t o1 = orient(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1), o2 = orient(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+    std::int64_t o3 = orient(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1), o4 = orient(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
     if (shared) {
         // Neighbours: only a fold back along the same line is a fault.
         return o1 == 0 && o2 == 0 &&
                (on(a, b.x1, b.y1) + on(a, b.x2, b.y2) + on(b, a.x1, a.y1) + on(b, a.x2, a.y2)) > 2;
     }
     if (o1 != o2 && o3 != o4) return true;
-    return (o1 == 0 && on(a, b.x1, b.y1)) || (o2 == 0 && on(a, b.x2, b.y2)) ||
-           (o3 == 0 && on(b, a.x1, a.y1)) || (o4 == 0 && on(b, a.x2, a.y2));
+    return (o1 == 0 && on(a, b.x1, b.y1)) || (o2 == 0 && on(a, b.x2, b.y2)) || (o3 == 0 && on(b, a.x1, a.y1)) ||
+           (o4 == 0 && on(b, a.x2, a.y2));
 }
 
 // The first two walls that meet, by cells of 16 units round their boxes;
@@ -173,8 +166,7 @@ double distance_to_start(const Segment& s) {
 
 }   // namespace
 
-bool read_centre_line(const std::string& text, const std::string& name, CentreLine& out,
-                      std::string& error) {
+bool read_centre_line(const std::string& text, const std::string& name, CentreLine& out, std::string& error) {
     out = CentreLine{};
     long number = 0;
     std::size_t at = 0;
@@ -202,16 +194,14 @@ bool read_centre_line(const std::string& text, const std::string& name, CentreLi
             out.width = v;
         } else if (what == "texture") {
             CentreTexture t{w.size() > 1 ? w[1] : "", 0, 0, 0, 0, number};
-            if (out.textures.size() == 2)
-                return fault("a third texture; there is one for each side, left then right");
-            if (w.size() != 6 || !whole(w[2], 319, t.xa) || !whole(w[3], 199, t.ya) ||
-                !whole(w[4], 319, t.xb) || !whole(w[5], 199, t.yb))
+            if (out.textures.size() == 2) return fault("a third texture; there is one for each side, left then right");
+            if (w.size() != 6 || !whole(w[2], 319, t.xa) || !whole(w[3], 199, t.ya) || !whole(w[4], 319, t.xb) ||
+                !whole(w[5], 199, t.yb))
                 return fault(
                     "'texture' takes a picture and the corners of a rectangle in it, x 0 to 319 "
                     "and y 0 "
                     "to 199: texture walls.pcx 0 0 63 63");
-            if (t.picture.size() > 40 || t.picture.find('/') != std::string::npos ||
-                t.picture[0] == '.')
+            if (t.picture.size() > 40 || t.picture.find('/') != std::string::npos || t.picture[0] == '.')
                 return fault(
                     "the picture must be a file beside the centre line, named in at most 40 "
                     "characters "
@@ -220,27 +210,21 @@ bool read_centre_line(const std::string& text, const std::string& name, CentreLi
         } else if (what == "straight" || what == "left" || what == "right") {
             if (!out.width) return fault("the width comes first: width 10");
             if (out.pieces.size() == most_pieces) return fault("more than 2,000 pieces");
-            CentrePiece p{what == "straight"
-                              ? CentrePiece::straight
-                              : (what == "left" ? CentrePiece::left : CentrePiece::right),
-                          0, 0, 0, number};
+            CentrePiece p{
+                what == "straight" ? CentrePiece::straight : (what == "left" ? CentrePiece::left : CentrePiece::right),
+                0, 0, 0, number};
             if (p.kind == CentrePiece::straight) {
-                if (w.size() != 2 || !thousandths(w[1], p.length) || p.length < U / 2 ||
-                    p.length > most_length)
+                if (w.size() != 2 || !thousandths(w[1], p.length) || p.length < U / 2 || p.length > most_length)
                     return fault("'straight' takes a length, 0.5 to 1000 units: straight 40");
             } else {
                 std::int64_t least = out.width / 2 + U;
-                if (w.size() != 4 || !thousandths(w[1], p.angle) || p.angle <= 0 ||
-                    p.angle > 360000 || w[2] != "radius" || !thousandths(w[3], p.radius) ||
-                    p.radius > most_length)
-                    return fault(
-                        "'" + what +
-                        "' takes the degrees it turns, more than 0 and at most 360, and the " +
-                        "radius of its centre line: " + what + " 90 radius 12");
+                if (w.size() != 4 || !thousandths(w[1], p.angle) || p.angle <= 0 || p.angle > 360000 ||
+                    w[2] != "radius" || !thousandths(w[3], p.radius) || p.radius > most_length)
+                    return fault("'" + what + "' takes the degrees it turns, more than 0 and at most 360, and the " +
+                                 "radius of its centre line: " + what + " 90 radius 12");
                 if (p.radius < least)
-                    return fault("radius " + units(p.radius) + " is too tight for a way " +
-                                 units(out.width) + " wide: make it at least " + units(least) +
-                                 " (half the width and 1)");
+                    return fault("radius " + units(p.radius) + " is too tight for a way " + units(out.width) +
+                                 " wide: make it at least " + units(least) + " (half the width and 1)");
             }
             out.pieces.push_back(p);
         } else {
@@ -250,15 +234,12 @@ bool read_centre_line(const std::string& text, const std::string& name, CentreLi
         }
     }
     number = std::max(number, 1L);
-    if (!out.width)
-        return fault("no width: the centre line starts with the way's width, as in 'width 10'");
-    if (out.pieces.empty())
-        return fault("no pieces: add straights and bends that go round and back to the start");
+    if (!out.width) return fault("no width: the centre line starts with the way's width, as in 'width 10'");
+    if (out.pieces.empty()) return fault("no pieces: add straights and bends that go round and back to the start");
     return true;
 }
 
-bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrack& made,
-                       std::string& error) {
+bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrack& made, std::string& error) {
     made = MadeTrack{};
     const long last = line.pieces.back().line;
     auto fault = [&](long at, const std::string& what) {
@@ -268,9 +249,8 @@ bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrac
     const std::int64_t half = line.width / 2;
     std::int64_t count = 0;
     for (const CentrePiece& p : line.pieces)
-        count += p.kind == CentrePiece::straight
-                     ? 2
-                     : chords(p.radius + half, p.angle) + chords(p.radius - half, p.angle);
+        count +=
+            p.kind == CentrePiece::straight ? 2 : chords(p.radius + half, p.angle) + chords(p.radius - half, p.angle);
     if (count > most_walls)
         return fault(last, "the track would have " + std::to_string(count) +
                                " walls, more than the 32,767 a track holds: shorten the bends");
@@ -280,9 +260,7 @@ bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrac
     std::vector<long> left_made{0}, right_made{0};   // the piece line of each ring point
     for (const CentrePiece& p : line.pieces) {
         if (p.kind == CentrePiece::straight) t.straight(p.length, left_tex, right_tex);
-        else
-            bend(t, p.kind == CentrePiece::right ? p.angle : -p.angle, p.radius, left_tex,
-                 right_tex);
+        else bend(t, p.kind == CentrePiece::right ? p.angle : -p.angle, p.radius, left_tex, right_tex);
         left_made.resize(t.left.size(), p.line);
         right_made.resize(t.right.size(), p.line);
     }
@@ -290,14 +268,12 @@ bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrac
     std::int64_t off = std::max(std::llabs(t.x), std::llabs(t.y - U));
     if (heading != 0 || off > 50) {
         std::int64_t turned = t.heading;
-        return fault(
-            last,
-            "the centre line ends at (" + decimal(to_hundredths(t.x)) + ", " +
-                decimal(to_hundredths(t.y)) + ") facing " + units(heading) +
-                " degrees, not back at the start, (0, 1) facing 0: the bends must turn whole turns "
-                "in all (right less left, here " +
-                (turned < 0 ? "-" : "") + units(std::llabs(turned)) +
-                " degrees) and the straights must bring it back");
+        return fault(last, "the centre line ends at (" + decimal(to_hundredths(t.x)) + ", " +
+                               decimal(to_hundredths(t.y)) + ") facing " + units(heading) +
+                               " degrees, not back at the start, (0, 1) facing 0: the bends must turn whole turns "
+                               "in all (right less left, here " +
+                               (turned < 0 ? "-" : "") + units(std::llabs(turned)) +
+                               " degrees) and the straights must bring it back");
     }
     // Within 0.05 of the start: the rings close on their first points.
     t.left.back() = {t.left.front().x, t.left.front().y, t.left.back().tex};
@@ -308,33 +284,27 @@ bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrac
         const std::vector<long>& from = ring == &t.left ? left_made : right_made;
         for (std::size_t k = 1; k < ring->size(); ++k) {
             const Vertex &a = (*ring)[k - 1], &b = (*ring)[k];
-            Segment s{to_hundredths(a.x), to_hundredths(a.y), to_hundredths(b.x),
-                      to_hundredths(b.y), from[k]};
-            if (s.x1 == s.x2 && s.y1 == s.y2)
-                return fault(from[k], "a wall of this piece has no length");
+            Segment s{to_hundredths(a.x), to_hundredths(a.y), to_hundredths(b.x), to_hundredths(b.y), from[k]};
+            if (s.x1 == s.x2 && s.y1 == s.y2) return fault(from[k], "a wall of this piece has no length");
             walls.push_back(s);
         }
     }
     std::size_t a, b;
     if (first_meeting(walls, a, b)) {
-        long la = std::min(walls[a].line, walls[b].line),
-             lb = std::max(walls[a].line, walls[b].line);
-        return fault(lb, la == lb
-                             ? "the walls of this piece cross each other: make the bend wider"
-                             : "the walls of this piece cross those of line " + std::to_string(la) +
-                                   ": a way must not run into itself (make it pass further off)");
+        long la = std::min(walls[a].line, walls[b].line), lb = std::max(walls[a].line, walls[b].line);
+        return fault(lb, la == lb ? "the walls of this piece cross each other: make the bend wider"
+                                  : "the walls of this piece cross those of line " + std::to_string(la) +
+                                        ": a way must not run into itself (make it pass further off)");
     }
     for (const Segment& s : walls)
         if (distance_to_start(s) < 3.0)
-            return fault(
-                s.line,
-                "a wall of this piece passes nearer the start (0, 1) than the camera rides behind "
-                "it, 3 units: make the way pass further off");
+            return fault(s.line,
+                         "a wall of this piece passes nearer the start (0, 1) than the camera rides behind "
+                         "it, 3 units: make the way pass further off");
 
     std::string textures;
     if (line.textures.empty()) {
-        textures =
-            std::string(default_picture) + " 0 0 63 63\n" + default_picture + " 64 0 127 63\n";
+        textures = std::string(default_picture) + " 0 0 63 63\n" + default_picture + " 64 0 127 63\n";
     } else {
         for (const CentreTexture& x : line.textures)
             textures += x.picture + " " + std::to_string(x.xa) + " " + std::to_string(x.ya) + " " +
@@ -345,8 +315,8 @@ bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrac
     for (std::size_t k = 0; k < walls.size(); ++k) {
         const Segment& s = walls[k];
         int tex = k < t.left.size() - 1 ? left_tex : right_tex;
-        made.track += decimal(s.x1) + " " + decimal(s.y1) + " " + decimal(s.x2) + " " +
-                      decimal(s.y2) + " " + std::to_string(tex) + "\n";
+        made.track += decimal(s.x1) + " " + decimal(s.y1) + " " + decimal(s.x2) + " " + decimal(s.y2) + " " +
+                      std::to_string(tex) + "\n";
     }
     made.walls = static_cast<int>(walls.size());
     made.length = t.length;

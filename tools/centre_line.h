@@ -40,8 +40,7 @@ struct CentreLine {
 
 // Reads the text of the file NAME; on a fault, false and error as
 // "NAME:LINE: what is wrong; what to do".
-bool read_centre_line(const std::string& text, const std::string& name, CentreLine& line,
-                      std::string& error);
+bool read_centre_line(const std::string& text, const std::string& name, CentreLine& line, std::string& error);
 
 // The default textures when the centre line names none: the tiles of
 // tools/content_art.h in default_picture, a brick left and a stone right.
@@ -55,5 +54,4 @@ struct MadeTrack {
     int walls = 0;
     std::int64_t length = 0;   // of the centre line, milli-units
 };
-bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrack& made,
-                       std::string& error);
+bool centre_line_track(const CentreLine& line, const std::string& name, MadeTrack& made, std::string& error);

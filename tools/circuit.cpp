@@ -2,7 +2,7 @@
 
 std::int64_t to_hundredths(std::int64_t milli) {
     std::int64_t q = milli / 10, r = milli % 10;
-    if (r < 0) r += 10, q -= 1;  // floor
+    if (r < 0) r += 10, q -= 1;   // floor
     return r >= 5 ? q + 1 : q;
 }
 
@@ -83,4 +83,3 @@ std::string track_text(const std::string& texture_lines, const std::vector<Wall>
         }
     return out;
 }
-

@@ -11,18 +11,16 @@
 
 struct Vertex {
     std::int64_t x, y;
-    int tex;  // texture of the wall that ends at this vertex
+    int tex;   // texture of the wall that ends at this vertex
 };
 
 struct Turtle {
-    std::int64_t x, y, heading;  // milli-units, millidegrees
+    std::int64_t x, y, heading;   // milli-units, millidegrees
     std::int64_t half_width;
     std::vector<Vertex> left, right;
-    std::int64_t length = 0;  // centre line, milli-units
+    std::int64_t length = 0;   // centre line, milli-units
 
-    Turtle(std::int64_t x0, std::int64_t y0, std::int64_t hw) : x(x0), y(y0), heading(0), half_width(hw) {
-        mark(0, 0);
-    }
+    Turtle(std::int64_t x0, std::int64_t y0, std::int64_t hw) : x(x0), y(y0), heading(0), half_width(hw) { mark(0, 0); }
     // Side points: left of the heading is (-cos h, sin h), right is (cos h, -sin h).
     void mark(int tex_l, int tex_r) {
         std::int64_t c = cos_q30(heading), s = sin_q30(heading);
@@ -78,10 +76,10 @@ struct Turtle {
 };
 
 
-constexpr std::int64_t U = 1000;  // one plan unit
+constexpr std::int64_t U = 1000;   // one plan unit
 
 struct Wall {
-    std::int64_t x1, y1, x2, y2;  // hundredths of a unit
+    std::int64_t x1, y1, x2, y2;   // hundredths of a unit
     int tex;
 };
 

@@ -29,7 +29,7 @@ std::int64_t taylor_cos(std::int64_t mdeg) {
     return sum;
 }
 
-}  // namespace
+}   // namespace
 
 // Exact at multiples of 90 degrees, so axis-aligned pieces stay on the grid.
 std::int64_t sin_q30(std::int64_t mdeg) {
@@ -43,9 +43,7 @@ std::int64_t sin_q30(std::int64_t mdeg) {
 
 int clamp5(int v) { return v < 0 ? 0 : (v > 5 ? 5 : v); }
 
-std::uint8_t shade(std::uint8_t c, int d) {
-    return rgb(clamp5(c / 36 + d), clamp5(c / 6 % 6 + d), clamp5(c % 6 + d));
-}
+std::uint8_t shade(std::uint8_t c, int d) { return rgb(clamp5(c / 36 + d), clamp5(c / 6 % 6 + d), clamp5(c % 6 + d)); }
 
 std::vector<std::uint8_t> pcx_bytes(const Picture& pic) {
     std::vector<std::uint8_t> out(128, 0);
@@ -53,7 +51,7 @@ std::vector<std::uint8_t> pcx_bytes(const Picture& pic) {
         out[at] = std::uint8_t(v & 0xff);
         out[at + 1] = std::uint8_t(v >> 8);
     };
-    out[0] = 10;  // manufacturer
+    out[0] = 10;   // manufacturer
     out[1] = 5;   // version: 256-colour palette at the end
     out[2] = 1;   // run-length encoding
     out[3] = 8;   // bits per pixel
@@ -63,9 +61,9 @@ std::vector<std::uint8_t> pcx_bytes(const Picture& pic) {
     put16(10, pic_h - 1);
     put16(12, 72);
     put16(14, 72);
-    out[65] = 1;  // planes
+    out[65] = 1;   // planes
     put16(66, pic_w);
-    put16(68, 1);  // palette info: colour
+    put16(68, 1);   // palette info: colour
     for (int y = 0; y < pic_h; ++y) {
         const std::uint8_t* row = &pic.px[y * pic_w];
         int x = 0;
@@ -100,7 +98,9 @@ std::uint32_t hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 }
 
 // 0..255 per pixel of a tile, wrapping every 64 columns so tiles repeat cleanly.
-int grain(int x, int y, int seed) { return int(hash3(std::uint32_t(x & 63), std::uint32_t(y), std::uint32_t(seed)) & 255u); }
+int grain(int x, int y, int seed) {
+    return int(hash3(std::uint32_t(x & 63), std::uint32_t(y), std::uint32_t(seed)) & 255u);
+}
 
 
 void brick_tile(Picture& p, int ox, int oy) {
@@ -109,11 +109,11 @@ void brick_tile(Picture& p, int ox, int oy) {
         for (int x = 0; x < tile; ++x) {
             std::uint8_t c;
             int n = grain(x, y, 1);
-            if (y < 5) {  // coping stones along the top
+            if (y < 5) {   // coping stones along the top
                 c = (y == 4) ? rgb(1, 1, 1) : (y == 0 ? rgb(4, 4, 4) : rgb(3, 3, 3));
                 if (y > 0 && y < 4 && (x & 15) == 15) c = rgb(2, 2, 2);
                 if (y > 0 && y < 4 && n < 20) c = rgb(2, 2, 2);
-            } else if (y >= 58) {  // dark plinth at the foot
+            } else if (y >= 58) {   // dark plinth at the foot
                 c = (y == 58) ? rgb(1, 1, 1) : rgb(2, 1, 1);
                 if (n < 40) c = rgb(1, 1, 1);
             } else {
@@ -121,12 +121,12 @@ void brick_tile(Picture& p, int ox, int oy) {
                 int shift = (row & 1) ? 8 : 0;
                 int bx = ((x + shift) & 63) / 16, rx = (x + shift) & 15;
                 if (ry == 6 || rx == 15) {
-                    c = (n < 60) ? rgb(2, 2, 2) : rgb(3, 3, 2);  // mortar
+                    c = (n < 60) ? rgb(2, 2, 2) : rgb(3, 3, 2);   // mortar
                 } else {
                     int pick = int(hash3(std::uint32_t(bx), std::uint32_t(row), 7) % 4);
                     c = reds[pick];
-                    if (ry == 0 || rx == 0) c = shade(c, 1);       // lit upper-left edge
-                    else if (ry == 5 || rx == 14) c = shade(c, -1);  // shadowed lower-right edge
+                    if (ry == 0 || rx == 0) c = shade(c, 1);   // lit upper-left edge
+                    else if (ry == 5 || rx == 14) c = shade(c, -1);   // shadowed lower-right edge
                     else if (n < 24) c = shade(c, -1);
                     else if (n > 240) c = rgb(5, 2, 1);
                 }
@@ -166,9 +166,9 @@ void stone_tile(Picture& p, int ox, int oy) {
 void metal_tile(Picture& p, int ox, int oy) {
     for (int y = 0; y < tile; ++y)
         for (int x = 0; x < tile; ++x) {
-            int px = x & 31, py = y;  // two panels a tile, full height
+            int px = x & 31, py = y;   // two panels a tile, full height
             int n = grain(x, y, 3);
-            std::uint8_t c = ((x + 2 * y) / 6 % 5 == 0) ? rgb(2, 3, 4) : rgb(2, 2, 3);  // brushed sheen
+            std::uint8_t c = ((x + 2 * y) / 6 % 5 == 0) ? rgb(2, 3, 4) : rgb(2, 2, 3);   // brushed sheen
             if (n < 30) c = rgb(1, 2, 3);
             if (py < 2 || py > 61) c = rgb(1, 1, 2);
             if (px == 0) c = rgb(3, 3, 4);
@@ -194,7 +194,7 @@ void lights_tile(Picture& p, int ox, int oy) {
         for (int x = 0; x < tile; ++x) {
             int n = grain(x, y, 4);
             std::uint8_t c = (n < 40) ? rgb(0, 0, 1) : rgb(1, 1, 2);
-            int d = y < 32 ? 31 - y : y - 32;  // distance from the strip's centre line
+            int d = y < 32 ? 31 - y : y - 32;   // distance from the strip's centre line
             if (d < 2) c = rgb(5, 5, 5);
             else if (d < 4) c = rgb(3, 5, 5);
             else if (d < 6) c = rgb(0, 4, 5);
@@ -244,8 +244,8 @@ void chevron_tile(Picture& p, int ox, int oy) {
     for (int y = 0; y < tile; ++y)
         for (int x = 0; x < tile; ++x) {
             std::uint8_t c = rgb(4, 0, 0);
-            int d = y < 32 ? 31 - y : y - 32;  // 0 at the middle rows
-            int tipx = 24 - (d * 5) / 8;      // the stroke's front edge in a 32-wide cell
+            int d = y < 32 ? 31 - y : y - 32;   // 0 at the middle rows
+            int tipx = 24 - (d * 5) / 8;   // the stroke's front edge in a 32-wide cell
             int cx = x & 31;
             if (cx <= tipx && cx > tipx - 10) c = (cx == tipx) ? rgb(4, 4, 4) : rgb(5, 5, 5);
             if (y < 6 || y >= 58) c = (y == 0 || y == 63) ? rgb(5, 5, 5) : rgb(1, 1, 1);
@@ -312,7 +312,7 @@ bool in_limb(int u, int v, const int (&pts)[6], int r, bool* edge, int* light) {
 }
 
 struct Ramp {
-    std::uint8_t c[4];  // dark, mid, light, highlight
+    std::uint8_t c[4];   // dark, mid, light, highlight
 };
 
 std::uint8_t ramp_pick(const Ramp& r, int light) {
@@ -354,11 +354,12 @@ Layered hoverpad_model(int u, int v) {
                 break;
             }
         for (int side = -1; side <= 1; side += 2)
-            if (in_ellipse(u, v, side * 10 * sub, sub * 11 / 2, sub * 5 / 2, sub * 3 / 2, &q, &light) && out.part == rear_face)
+            if (in_ellipse(u, v, side * 10 * sub, sub * 11 / 2, sub * 5 / 2, sub * 3 / 2, &q, &light) &&
+                out.part == rear_face)
                 put(nozzle, q < 80 ? rgb(5, 5, 4) : q < 170 ? rgb(5, 4, 1) : rgb(5, 2, 0));
     }
     if (on_deck) {
-        int lit = -u * 256 / deck_rx;  // brighter to the left
+        int lit = -u * 256 / deck_rx;   // brighter to the left
         std::uint8_t c = dq > 190 ? board.c[3] : ramp_pick(board, lit + 60);
         int au = u < 0 ? -u : u;
         if (au < 2 * sub && dq <= 190) c = rgb(5, 5, 4);   // racing stripe
@@ -401,7 +402,7 @@ Layered hoverpad_model(int u, int v) {
 
 void hoverpad_frame(Picture& p, int frame) {
     constexpr int pivot_x = frame_w * sub / 2, pivot_y = 47 * sub;
-    const std::int64_t lean = std::int64_t(frame - 2) * 7000;  // millidegrees, positive to the right
+    const std::int64_t lean = std::int64_t(frame - 2) * 7000;   // millidegrees, positive to the right
     const std::int64_t c = cos_q30(lean), s = sin_q30(lean);
     Layered cell[frame_h][frame_w];
     for (int y = 0; y < frame_h; ++y)
@@ -435,7 +436,7 @@ void hoverpad_frame(Picture& p, int frame) {
         }
 }
 
-}  // namespace
+}   // namespace
 
 Picture hoverpad_sheet() {
     Picture sheet;
@@ -451,4 +452,3 @@ void write_file(const std::string& dir, const char* name, const std::vector<std:
     if (std::fclose(f) != 0) ok = false;
     if (!ok) fail("cannot write " + path);
 }
-

@@ -14,7 +14,7 @@ extern const char* const generator_name;
 
 // Angles in millidegrees, results scaled by 2^30; exact at multiples of 90.
 constexpr std::int64_t one_q30 = std::int64_t(1) << 30;
-constexpr std::int64_t pi_q30 = 3373259426;  // pi * 2^30
+constexpr std::int64_t pi_q30 = 3373259426;   // pi * 2^30
 inline std::int64_t radians_q30(std::int64_t mdeg) { return mdeg * pi_q30 / 180000; }
 std::int64_t sin_q30(std::int64_t mdeg);
 inline std::int64_t cos_q30(std::int64_t mdeg) { return sin_q30(mdeg + 90000); }

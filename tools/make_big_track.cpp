@@ -40,8 +40,15 @@ namespace {
 
 // Ten textures: the seven 64x64 tiles, and three of other widths.
 const TexLine textures[] = {
-    default_tiles[0], default_tiles[1], default_tiles[2], default_tiles[3], default_tiles[4],
-    default_tiles[5], default_tiles[6], {"walls1.pcx", 8, 0, 24, 63}, {"walls2.pcx", 100, 10, 147, 40},
+    default_tiles[0],
+    default_tiles[1],
+    default_tiles[2],
+    default_tiles[3],
+    default_tiles[4],
+    default_tiles[5],
+    default_tiles[6],
+    {"walls1.pcx", 8, 0, 24, 63},
+    {"walls2.pcx", 100, 10, 147, 40},
     {"walls1.pcx", 150, 0, 249, 63},
 };
 constexpr int texture_count = sizeof(textures) / sizeof(textures[0]);
@@ -156,8 +163,8 @@ std::vector<Wall> build_walls() {
     for (std::uint32_t n = 0; walls.size() + 4 <= 152; ++n) {
         long cx = pick(1, n, -6000, 6000), cy = pick(2, n, -3000, 9000), half = pick(3, n, 80, 200);
         long ox = cx, oy = cy - 3000;
-        if (ox * ox + oy * oy > 6500L * 6500L) continue;        // inside the ring
-        if (cx > -900 && cx < 900 && cy > -1800 && cy < 6200) continue;  // clear of the straight ahead
+        if (ox * ox + oy * oy > 6500L * 6500L) continue;   // inside the ring
+        if (cx > -900 && cx < 900 && cy > -1800 && cy < 6200) continue;   // clear of the straight ahead
         int tex = 1 + static_cast<int>(n % texture_count);
         add(cx - half, cy - half, cx - half, cy + half, tex);
         add(cx - half, cy + half, cx + half, cy + half, tex);
@@ -204,8 +211,8 @@ std::string track_text(const std::vector<Wall>& walls) {
         used[w.tex] = true;
         for (double v : {w.x1, w.y1, w.x2, w.y2})
             if (!std::isfinite(v)) fail("a wall end that is not finite");
-        std::string line = number(w, w.x1) + " " + number(w, w.y1) + " " + number(w, w.x2) + " " +
-                           number(w, w.y2) + " " + std::to_string(w.tex) + "\n";
+        std::string line = number(w, w.x1) + " " + number(w, w.y1) + " " + number(w, w.x2) + " " + number(w, w.y2) +
+                           " " + std::to_string(w.tex) + "\n";
         // The loader reads lines into 100 bytes.
         if (line.size() > 99) fail("a track line longer than 99 characters");
         out += line;
@@ -215,7 +222,7 @@ std::string track_text(const std::vector<Wall>& walls) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -71,7 +71,7 @@ std::vector<Wall> build_walls(std::int64_t* centre_length) {
     return walls;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     write_file(dir, "hoverpad.pcx", pcx_bytes(sheet));
     write_file(dir, "walls1.pcx", pcx_bytes(walls1));
     write_file(dir, "walls2.pcx", pcx_bytes(walls2));
-    std::printf("make_content: wrote track (%d textures, %zu walls, circuit %lld units), hoverpad.pcx, "
-                "walls1.pcx, walls2.pcx to %s\n",
-                texture_count, walls.size(), static_cast<long long>(length / U), dir.c_str());
+    std::printf(
+        "make_content: wrote track (%d textures, %zu walls, circuit %lld units), hoverpad.pcx, "
+        "walls1.pcx, walls2.pcx to %s\n",
+        texture_count, walls.size(), static_cast<long long>(length / U), dir.c_str());
     return 0;
 }

@@ -46,8 +46,7 @@ std::vector<Rgba> square_sprite(int& side) {
     for (int y = 0; y < frame_h; ++y)
         for (int x = 0; x < frame_w; ++x)
             if (sheet.px[y * pic_w + level_frame * frame_w + x] != 0)
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
-                y1 = std::max(y1, y);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     if (x1 < 0) fail("the sprite sheet's level frame is empty");
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
     side = std::max(w, h) + 2;
@@ -55,8 +54,7 @@ std::vector<Rgba> square_sprite(int& side) {
     int ox = (side - w) / 2, oy = (side - h) / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            square[(oy + y) * side + ox + x] =
-                colour_of(sheet.px[(y0 + y) * pic_w + level_frame * frame_w + x0 + x]);
+            square[(oy + y) * side + ox + x] = colour_of(sheet.px[(y0 + y) * pic_w + level_frame * frame_w + x0 + x]);
     return square;
 }
 
@@ -71,10 +69,8 @@ std::vector<std::uint8_t> icon(const std::vector<Rgba>& square, int side, int n)
             for (int j = 0; j < k; ++j)
                 for (int i = 0; i < k; ++i) {
                     // The sample at ((x + (i + 1/2) / k) / n) of the square's width.
-                    int u = static_cast<int>((static_cast<long>(x * k + i) * 2 + 1) * side /
-                                             (2L * k * n));
-                    int v = static_cast<int>((static_cast<long>(y * k + j) * 2 + 1) * side /
-                                             (2L * k * n));
+                    int u = static_cast<int>((static_cast<long>(x * k + i) * 2 + 1) * side / (2L * k * n));
+                    int v = static_cast<int>((static_cast<long>(y * k + j) * 2 + 1) * side / (2L * k * n));
                     const Rgba& c = square[v * side + u];
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
@@ -97,8 +93,8 @@ void write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, i
         fail(path + ": the PNG could not be written");
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, n, n, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, n, n, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < n; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y * n * 4)]);
     png_write_end(png, nullptr);
@@ -116,8 +112,7 @@ int main(int argc, char** argv) {
     int side = 0;
     std::vector<Rgba> square = square_sprite(side);
     for (int n : sizes) {
-        std::string dir =
-            std::string(argv[1]) + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
+        std::string dir = std::string(argv[1]) + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) fail(dir + ": " + ec.message());

@@ -28,8 +28,10 @@ std::string roff(const std::string& text) {
 }
 
 std::string where_text(unsigned where) {
-    const struct { unsigned bit; const char* name; } places[] = {
-        {where_window, "in the window"}, {where_headless, "headless"}, {where_page, "in the page"}};
+    const struct {
+        unsigned bit;
+        const char* name;
+    } places[] = {{where_window, "in the window"}, {where_headless, "headless"}, {where_page, "in the page"}};
     std::string out;
     int n = 0, count = 0;
     for (const auto& p : places) count += (where & p.bit) != 0;
@@ -55,8 +57,7 @@ std::string option_item(const OptionEntry& e) {
     if (e.config) item += " The config file's \\fB" + roff(e.name) + "\\fR entry sets it too.";
     if (e.negatable && e.kind == OptionKind::number)
         item += " Without it, and with " + no + ": " + roff(option_value_text(e, defaults)) + ".";
-    else if (e.negatable)
-        item += " " + no + " turns it off.";
+    else if (e.negatable) item += " " + no + " turns it off.";
     item += "\nFor runs " + where_text(e.where) + ".\n";
     return item;
 }
@@ -106,7 +107,7 @@ std::string man_page() {
     return page;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

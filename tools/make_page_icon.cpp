@@ -23,8 +23,7 @@ constexpr int side = 192, frame_w = 45, frame_h = 65, zoom = 2;
 std::uint32_t cube_rgb(std::uint8_t c) {
     static const int level[6] = {0, 48, 100, 148, 200, 248};
     if (c >= 216) return 0;
-    return (std::uint32_t(level[c / 36]) << 16) | (std::uint32_t(level[c / 6 % 6]) << 8) |
-           level[c % 6];
+    return (std::uint32_t(level[c / 36]) << 16) | (std::uint32_t(level[c / 6 % 6]) << 8) | level[c % 6];
 }
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0) {
@@ -40,8 +39,7 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
 }
 
-void chunk(std::vector<std::uint8_t>& png, const char* type,
-           const std::vector<std::uint8_t>& data) {
+void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
     put32(png, std::uint32_t(data.size()));
     std::vector<std::uint8_t> body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());

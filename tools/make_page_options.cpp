@@ -49,8 +49,7 @@ int main() {
             out += ", \"low\": " + std::to_string(e.low) + ", \"high\": " + std::to_string(e.high) +
                    ", \"default\": " + option_value_text(e, defaults) +
                    (e.low_means ? ", \"low_means\": " + json_text(e.low_means) : std::string());
-        out += std::string(", \"config\": ") + (e.config ? "true" : "false") +
-               ", \"help\": " + json_text(e.help) + "}";
+        out += std::string(", \"config\": ") + (e.config ? "true" : "false") + ", \"help\": " + json_text(e.help) + "}";
     }
     out += "\n]\n";
     std::fputs(out.c_str(), stdout);

@@ -36,7 +36,7 @@ struct Made {
     std::string texture_lines;
     std::vector<Wall> walls;
     Picture tiles;
-    std::int64_t length = 0;  // centre line, milli-units
+    std::int64_t length = 0;   // centre line, milli-units
 };
 
 // The walls of both sides of a turtle's drive, which must have turned by
@@ -111,7 +111,7 @@ Made docklands() {
     t.straight(16 * U, sheds, barrier);
     t.arc(90000, r, barrier, kerb, chord, chord);
     t.straight(20 * U, sheds, sheds);
-    t.arc(-90000, r, kerb, barrier, chord, chord);  // the dog-leg
+    t.arc(-90000, r, kerb, barrier, chord, chord);   // the dog-leg
     t.straight(14 * U, sheds, sheds);
     t.arc(90000, r, barrier, kerb, chord, chord);
     t.straight(10 * U, sheds, sheds);
@@ -135,7 +135,7 @@ Made moorland() {
     // A lane of 12 between dry-stone walls opens twice to 30 between hedges,
     // with six posts in a slalom down the middle of each open stretch.
     const std::int64_t lane = 6 * U, open = 15 * U, r = 30 * U, c = 6 * U;
-    std::vector<std::int64_t> posts;  // x, y pairs
+    std::vector<std::int64_t> posts;   // x, y pairs
     Turtle t(0, -30 * U, lane);
     auto open_stretch = [&]() {
         t.half_width = open;
@@ -194,9 +194,7 @@ Made crossover() {
     t.arc(270000, r, arrows, neon, chord, 6 * U);
     std::vector<Wall> sides;
     side_walls(t, 0, sides);
-    auto in_crossroads = [](std::int64_t x, std::int64_t y) {
-        return x >= -600 && x <= 600 && y >= 1400 && y <= 2600;
-    };
+    auto in_crossroads = [](std::int64_t x, std::int64_t y) { return x >= -600 && x <= 600 && y >= 1400 && y <= 2600; };
     for (const Wall& w : sides)
         if (!(in_crossroads(w.x1, w.y1) && in_crossroads(w.x2, w.y2))) m.walls.push_back(w);
     m.length = t.length;
@@ -222,7 +220,7 @@ void make_dir(const std::string& path) {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -243,8 +241,8 @@ int main(int argc, char** argv) {
         write_file(out, (std::string(track.name) + ".pcx").c_str(), pcx_bytes(m.tiles));
         write_file(out, "hoverpad.pcx", sheet);
         write_file(out, "description", bytes_of(std::string(track.description) + "\n"));
-        std::printf("make_tracks: %s: %d textures, %zu walls, %lld units round\n", track.name,
-                    texture_count - 1, m.walls.size(), static_cast<long long>(m.length / U));
+        std::printf("make_tracks: %s: %d textures, %zu walls, %lld units round\n", track.name, texture_count - 1,
+                    m.walls.size(), static_cast<long long>(m.length / U));
     }
     return 0;
 }

@@ -40,8 +40,8 @@ void ring(std::vector<RingWall>& walls, int sides, double radius, int first_tex)
     }
     for (int k = 0; k < sides; ++k) {
         int n = (k + 1) % sides;
-        walls.push_back({hundredths(x[k]), hundredths(y[k]), hundredths(x[n]), hundredths(y[n]),
-                         1 + (first_tex + k) % tiles});
+        walls.push_back(
+            {hundredths(x[k]), hundredths(y[k]), hundredths(x[n]), hundredths(y[n]), 1 + (first_tex + k) % tiles});
     }
 }
 
@@ -156,7 +156,7 @@ std::string number(double v) {
     return buf;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<RingWall> ring_track_walls(int count, std::uint64_t seed, bool hard) {
     std::vector<RingWall> walls;

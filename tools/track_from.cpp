@@ -71,9 +71,7 @@ bool write_bytes(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::string as_string(const std::vector<std::uint8_t>& v) {
-    return std::string(v.begin(), v.end());
-}
+std::string as_string(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 }   // namespace
 
@@ -86,8 +84,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: hoverpad-track-from PATH OUT_DIR (try hoverpad-track-from --help)\n");
+        std::fprintf(stderr, "usage: hoverpad-track-from PATH OUT_DIR (try hoverpad-track-from --help)\n");
         return 2;
     }
     const std::string path = argv[1];
@@ -98,14 +95,12 @@ int main(int argc, char** argv) {
     if (!read_file(path, text, error)) return refuse(error);
     CentreLine line;
     MadeTrack made;
-    if (!read_centre_line(text, path, line, error) || !centre_line_track(line, path, made, error))
-        return refuse(error);
+    if (!read_centre_line(text, path, line, error) || !centre_line_track(line, path, made, error)) return refuse(error);
 
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::exists(out, ec) && !(fs::is_directory(out, ec) && fs::is_empty(out, ec)))
-        return refuse(out +
-                      ": already there; give a new directory (or an empty one) for the track");
+        return refuse(out + ": already there; give a new directory (or an empty one) for the track");
     // The pictures named, read before anything is written.
     fs::path beside = fs::path(path).parent_path();
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes
@@ -122,9 +117,8 @@ int main(int argc, char** argv) {
         if (seen) continue;
         std::string bytes;
         if (t.picture == "hoverpad.pcx" || t.picture == "track" || t.picture == "description")
-            return refuse(
-                path + ":" + std::to_string(t.line) + ": '" + t.picture +
-                "' is a name the track directory keeps for its own file: rename the picture");
+            return refuse(path + ":" + std::to_string(t.line) + ": '" + t.picture +
+                          "' is a name the track directory keeps for its own file: rename the picture");
         if (!read_file((beside / t.picture).string(), bytes, error))
             return refuse(path + ":" + std::to_string(t.line) + ": the picture " + error +
                           "; put it beside the centre line");
@@ -136,12 +130,10 @@ int main(int argc, char** argv) {
                                         std::to_string(line.width / 1000) + " wide\n"});
 
     fs::path target = fs::absolute(out, ec);
-    std::string temp =
-        (target.parent_path() / (target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temp = (target.parent_path() / (target.filename().string() + ".tmp-XXXXXX")).string();
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    if (!mkdtemp(name.data()))
-        return refuse(out + ": cannot be written beside: " + std::strerror(errno));
+    if (!mkdtemp(name.data())) return refuse(out + ": cannot be written beside: " + std::strerror(errno));
     std::string dir = name.data();
     bool ok = true;
     for (const auto& f : files) ok = ok && write_bytes(dir + "/" + f.first, f.second);
@@ -156,7 +148,6 @@ int main(int argc, char** argv) {
         "hoverpad-track-from: wrote %s: %d walls, %s units round; check it with hoverpad --check "
         "%s, "
         "play it with hoverpad --track %s\n",
-        out.c_str(), made.walls, std::to_string(made.length / 1000).c_str(), out.c_str(),
-        out.c_str());
+        out.c_str(), made.walls, std::to_string(made.length / 1000).c_str(), out.c_str(), out.c_str());
     return 0;
 }

@@ -97,8 +97,7 @@ bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error
     }
     auto hook = std::make_unique<SoundHook>(game, std::move(file), options.volume);
     std::string why;
-    if (live && !hook->play_live(why))
-        std::fprintf(stderr, "hoverpad: %s; playing on silently\n", why.c_str());
+    if (live && !hook->play_live(why)) std::fprintf(stderr, "hoverpad: %s; playing on silently\n", why.c_str());
     added = hook.get();
     run.hooks().add(std::move(hook));
     return true;

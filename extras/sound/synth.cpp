@@ -18,9 +18,7 @@ std::uint32_t phase_step(std::int64_t milli_hz) {
     return static_cast<std::uint32_t>(milli_hz * 4294967296LL / (sound_rate * 1000LL));
 }
 
-std::int32_t clamp16(std::int32_t v) {
-    return std::max<std::int32_t>(-32768, std::min<std::int32_t>(32767, v));
-}
+std::int32_t clamp16(std::int32_t v) { return std::max<std::int32_t>(-32768, std::min<std::int32_t>(32767, v)); }
 
 }   // namespace
 
@@ -32,8 +30,7 @@ void SoundSynth::Glide::step(int shift) {
     now += s != 0 ? s : (d > 0 ? 1 : -1);
 }
 
-SoundSynth::SoundSynth(int volume)
-    : volume_gain_(std::max(0, std::min(100, volume)) * unity / 100) {}
+SoundSynth::SoundSynth(int volume) : volume_gain_(std::max(0, std::min(100, volume)) * unity / 100) {}
 
 void SoundSynth::set_engine(const EngineSound& engine) {
     const std::int64_t a = std::min(4096, std::abs(engine.speed));
@@ -52,8 +49,7 @@ void SoundSynth::set_engine(const EngineSound& engine) {
     turb_cut_.target = 4000 + a * 8000 / 4096;
     if (!engine_set_) {
         // The first frame starts where it is, not gliding up from nothing.
-        for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_})
-            g->now = g->target;
+        for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_}) g->now = g->target;
         engine_set_ = true;
     }
 }
@@ -86,14 +82,12 @@ void SoundSynth::wall_hit(int strength) {
     // loses that) thuds too, falling in pitch.
     start(Partial{0, 0, 7000, 11, 0}, strength);
     constexpr int push = 451;
-    if (strength > push)
-        start(Partial{95000, 0, 16000, 12, 12}, (strength - push) * 4096 / (4096 - push));
+    if (strength > push) start(Partial{95000, 0, 16000, 12, 12}, (strength - push) * 4096 / (4096 - push));
 }
 
 void SoundSynth::cue(SoundCue cue) {
     // A bell: its note, the octave, and an overtone 2.76 times as high.
-    static const Partial lap[] = {
-        {1318510, 0, 5000, 14, 0}, {2637020, 0, 1800, 13, 0}, {3639090, 0, 900, 12, 0}};
+    static const Partial lap[] = {{1318510, 0, 5000, 14, 0}, {2637020, 0, 1800, 13, 0}, {3639090, 0, 900, 12, 0}};
     // A rising arpeggio, C E G C, each with its octave.
     static const Partial best[] = {{1046500, 0, 6000, 14, 0},   {2093000, 0, 2000, 13, 0},
                                    {1318510, 70, 6000, 14, 0},  {2637020, 70, 2000, 13, 0},
@@ -129,20 +123,16 @@ std::int32_t SoundSynth::noise() {
 }
 
 std::int32_t SoundSynth::engine_sample() {
-    for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_})
-        g->step(8);
+    for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_}) g->step(8);
     const std::uint32_t inc = static_cast<std::uint32_t>(hum_inc_.now);
     hum_phase_ += inc;
     whine_phase_ += inc * 6;
     warble_phase_ += phase_step(7000);
-    std::int32_t hum =
-        wave_at(hum_wave(), hum_phase_) * static_cast<std::int32_t>(hum_amp_.now) >> 15;
+    std::int32_t hum = wave_at(hum_wave(), hum_phase_) * static_cast<std::int32_t>(hum_amp_.now) >> 15;
     std::int32_t warble =
-        unity - static_cast<std::int32_t>(
-                    warble_depth_.now * (wave_at(sine_wave(), warble_phase_) + 32768) >> 16);
+        unity - static_cast<std::int32_t>(warble_depth_.now * (wave_at(sine_wave(), warble_phase_) + 32768) >> 16);
     hum = hum * warble >> 15;
-    std::int32_t whine =
-        wave_at(sine_wave(), whine_phase_) * static_cast<std::int32_t>(whine_amp_.now) >> 15;
+    std::int32_t whine = wave_at(sine_wave(), whine_phase_) * static_cast<std::int32_t>(whine_amp_.now) >> 15;
     const std::int32_t cut = static_cast<std::int32_t>(turb_cut_.now);
     low1_ += (noise() - low1_) * cut >> 15;
     low2_ += (low1_ - low2_) * cut >> 15;
@@ -187,7 +177,6 @@ void SoundSynth::render(std::int16_t* out, std::size_t count) {
         out[i] = static_cast<std::int16_t>(
             clamp16(static_cast<std::int32_t>(static_cast<std::int64_t>(mix) * master_ >> 15)));
         // The gain steps after the sample: a start's first is 0.
-        master_ = master_ < target ? std::min(target, master_ + ramp_step)
-                                   : std::max(target, master_ - ramp_step);
+        master_ = master_ < target ? std::min(target, master_ + ramp_step) : std::max(target, master_ - ramp_step);
     }
 }

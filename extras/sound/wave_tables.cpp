@@ -15,13 +15,11 @@ std::vector<std::int16_t> make_wave(const std::vector<double>& weights) {
     double peak = 0.0;
     for (int i = 0; i < wave_size; ++i) {
         for (std::size_t k = 0; k < weights.size(); ++k)
-            sum[i] += weights[k] *
-                      cr_sin(two_pi * static_cast<double>((k + 1) * i % wave_size) / wave_size);
+            sum[i] += weights[k] * cr_sin(two_pi * static_cast<double>((k + 1) * i % wave_size) / wave_size);
         peak = std::fmax(peak, std::fabs(sum[i]));
     }
     std::vector<std::int16_t> wave(wave_size);
-    for (int i = 0; i < wave_size; ++i)
-        wave[i] = static_cast<std::int16_t>(std::lround(sum[i] / peak * 32767.0));
+    for (int i = 0; i < wave_size; ++i) wave[i] = static_cast<std::int16_t>(std::lround(sum[i] / peak * 32767.0));
     return wave;
 }
 

@@ -13,6 +13,4 @@ const std::int16_t* sine_wave();
 // peak at 1.0.
 const std::int16_t* hum_wave();
 
-inline std::int32_t wave_at(const std::int16_t* wave, std::uint32_t phase) {
-    return wave[phase >> (32 - wave_bits)];
-}
+inline std::int32_t wave_at(const std::int16_t* wave, std::uint32_t phase) { return wave[phase >> (32 - wave_bits)]; }

@@ -46,18 +46,23 @@ void new_line(Machine& m) {
 }
 
 void draw_char(Machine& m, unsigned char c) {
-    if (c == '\n') { new_line(m); return; }
-    if (c == '\r') { m.cursor_column = 1; return; }
+    if (c == '\n') {
+        new_line(m);
+        return;
+    }
+    if (c == '\r') {
+        m.cursor_column = 1;
+        return;
+    }
     if (m.cursor_column > columns) new_line(m);
     const std::uint8_t* glyph = (c >= 32 && c <= 126) ? font8x8[c - 32] : font8x8['?' - 32];
     std::uint8_t* at = pc_video_memory + (m.cursor_row - 1) * cell * width + (m.cursor_column - 1) * cell;
     for (int y = 0; y < cell; ++y)
-        for (int x = 0; x < cell; ++x)
-            at[y * width + x] = (glyph[y] & (0x80 >> x)) ? ink : paper;
+        for (int x = 0; x < cell; ++x) at[y * width + x] = (glyph[y] & (0x80 >> x)) ? ink : paper;
     ++m.cursor_column;
 }
 
-}  // namespace
+}   // namespace
 
 void pc_printf(const char* format, ...) {
     va_list args;

@@ -4,6 +4,8 @@
 // kept free as spacing and the bottom row holds descenders and underscore.
 #include "platform/pc/font8x8.h"
 
+// A table laid out by hand.
+// clang-format off
 const std::uint8_t font8x8[95][8] = {
     // 32: space
     {0b00000000, 0b00000000, 0b00000000, 0b00000000,
@@ -291,3 +293,4 @@ const std::uint8_t font8x8[95][8] = {
     {0b00000000, 0b01110110, 0b11011100, 0b00000000,
      0b00000000, 0b00000000, 0b00000000, 0b00000000},
 };
+// clang-format on

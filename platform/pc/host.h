@@ -11,9 +11,9 @@
 
 // What the adapter shows: video memory through the DAC, in the current mode.
 struct Screen {
-    const std::uint8_t* pixels;        // pc_screen_width x pc_screen_height palette indices
-    const std::uint8_t (*dac)[3];      // 256 entries, 6 bits a component
-    std::uint8_t mode;                 // 0x13 graphics, anything else text
+    const std::uint8_t* pixels;   // pc_screen_width x pc_screen_height palette indices
+    const std::uint8_t (*dac)[3];   // 256 entries, 6 bits a component
+    std::uint8_t mode;   // 0x13 graphics, anything else text
 };
 
 class Host {
@@ -39,10 +39,18 @@ public:
     // What the machine's ports saw, for whoever keeps a record of the run:
     // a keyboard byte handed to vector 9 during frame `frame`, and the state
     // the debug port was given after frame `frame`.
-    virtual void key_delivered(unsigned long long frame, std::uint8_t byte) { (void)frame; (void)byte; }
-    virtual void trace_state(unsigned long long frame, double x, double y, double speed,
-                             double heading, double turn_rate) {
-        (void)frame; (void)x; (void)y; (void)speed; (void)heading; (void)turn_rate;
+    virtual void key_delivered(unsigned long long frame, std::uint8_t byte) {
+        (void)frame;
+        (void)byte;
+    }
+    virtual void trace_state(unsigned long long frame, double x, double y, double speed, double heading,
+                             double turn_rate) {
+        (void)frame;
+        (void)x;
+        (void)y;
+        (void)speed;
+        (void)heading;
+        (void)turn_rate;
     }
 
     // The game has ended with this exit status; returns the status to use.
@@ -52,9 +60,14 @@ public:
     virtual std::uint8_t joystick_buttons() { return 0xF0; }
     virtual void joystick_axes(std::uint16_t out[4]) { out[0] = out[1] = out[2] = out[3] = 0; }
     virtual void mouse_status(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
-        buttons = 0; x = 0; y = 0;
+        buttons = 0;
+        x = 0;
+        y = 0;
     }
-    virtual void mouse_motion(std::int16_t& dx, std::int16_t& dy) { dx = 0; dy = 0; }
+    virtual void mouse_motion(std::int16_t& dx, std::int16_t& dy) {
+        dx = 0;
+        dy = 0;
+    }
 };
 
 // A PC with nothing attached: a virtual clock that steps one tick each time

@@ -34,7 +34,7 @@ void deliver_keyboard_bytes() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 // Never without a host: before the first reset the machine is bare.
 Host& machine_host() {
@@ -69,9 +69,7 @@ void machine_service() {
     deliver_keyboard_bytes();
 }
 
-Screen machine_screen() {
-    return Screen{pc_video_memory, the_machine.dac, the_machine.mode};
-}
+Screen machine_screen() { return Screen{pc_video_memory, the_machine.dac, the_machine.mode}; }
 
 void bios_keyboard_handler() {
     bios_last_key = pc_read_scan_code();
@@ -155,9 +153,7 @@ void pc_end_of_interrupt() {
 
 pc_interrupt_handler pc_get_vector(std::uint8_t number) { return the_machine.vectors[number]; }
 
-void pc_set_vector(std::uint8_t number, pc_interrupt_handler handler) {
-    the_machine.vectors[number] = handler;
-}
+void pc_set_vector(std::uint8_t number, pc_interrupt_handler handler) { the_machine.vectors[number] = handler; }
 
 // --- timer -----------------------------------------------------------------
 

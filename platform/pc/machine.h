@@ -28,7 +28,7 @@ struct Machine {
     // Keyboard controller and interrupt controller
     std::uint8_t port60 = 0;
     std::uint8_t port61 = 0x1C;
-    bool keyboard_in_service = false;  // raised, not yet acknowledged (EOI)
+    bool keyboard_in_service = false;   // raised, not yet acknowledged (EOI)
     std::deque<std::uint8_t> keyboard_queue;
     std::vector<std::uint8_t> host_keys;   // what the host answers at a service point
     unsigned long end_of_interrupts = 0;

@@ -19,8 +19,7 @@ public:
     }
     // Counter readings from now until the next tick is due (rounded up, never early).
     std::uint64_t until_next_tick(std::uint64_t now) const {
-        unsigned __int128 cycles = (static_cast<unsigned __int128>(ticks_in_period(now)) + 1) *
-                                   divisor_ * counter_hz_;
+        unsigned __int128 cycles = (static_cast<unsigned __int128>(ticks_in_period(now)) + 1) * divisor_ * counter_hz_;
         std::uint64_t due = period_start_ + static_cast<std::uint64_t>((cycles + input_hz - 1) / input_hz);
         return due > now ? due - now : 0;
     }

@@ -3,6 +3,8 @@
 // 248-255 black. Six bits a component.
 #include "platform/pc/vga_palette.h"
 
+// A table laid out by hand.
+// clang-format off
 const std::uint8_t vga_default_palette[256][3] = {
     {0, 0, 0},  // 0
     {0, 0, 42},
@@ -261,3 +263,4 @@ const std::uint8_t vga_default_palette[256][3] = {
     {0, 0, 0},
     {0, 0, 0},
 };
+// clang-format on

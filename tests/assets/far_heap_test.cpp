@@ -66,4 +66,4 @@ TEST(FarHeap, CoreLeftIsBoundByTheAddressSpaceLimit) {
     EXPECT_LE(left, room);
 }
 
-}  // namespace
+}   // namespace

@@ -51,17 +51,15 @@ TEST_P(LoaderFuzzInput, LoadsWithoutAFault) {
     const std::string data = fuzz_input_bytes(GetParam());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loaders' messages
-    std::string broken = GetParam().target == "pcx"
-                             ? fuzz_harness::run_pcx_input(bytes, data.size(), "picture.pcx")
-                             : fuzz_harness::run_track_input(bytes, data.size());
+    std::string broken = GetParam().target == "pcx" ? fuzz_harness::run_pcx_input(bytes, data.size(), "picture.pcx")
+                                                    : fuzz_harness::run_track_input(bytes, data.size());
     testing::internal::GetCapturedStdout();
     far_heap_reset();
     EXPECT_EQ(broken, "") << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayed, LoaderFuzzInput,
-                         testing::ValuesIn(fuzz_inputs({"pcx", "track"}, "tests/assets/regressions")),
-                         fuzz_input_name);
+                         testing::ValuesIn(fuzz_inputs({"pcx", "track"}, "tests/assets/regressions")), fuzz_input_name);
 
 // The mode byte of a PCX input reaches all three kinds of mode.
 TEST(FuzzHarness, TheFirstByteOfAPcxInputPicksTheMode) {
@@ -86,4 +84,4 @@ TEST(FuzzHarness, SplitsATrackInputAtTheSeparators) {
     EXPECT_TRUE(in.pictures.empty());
 }
 
-}  // namespace
+}   // namespace

@@ -94,8 +94,10 @@ TEST_F(Hostile, CountsFarOutOfRange) {
         {"32767\n", 0, 32767, -99, "Loading textures track:1: 32767 textures, at most 255 fit\n"},
         {"0\n65736\n", 0, 0, 32767, "Loading textures track:2: 65736 walls, at most 32767 fit\n"},
         // More digits than a long holds: not the long's end, which the file never said.
-        {"99999999999999999999\n", 0, 32767, -99, "Loading textures track:1: more than 32,767 textures, at most 255 fit\n"},
-        {"0\n99999999999999999999\n", 0, 0, 32767, "Loading textures track:2: more than 32,767 walls, at most 32767 fit\n"},
+        {"99999999999999999999\n", 0, 32767, -99,
+         "Loading textures track:1: more than 32,767 textures, at most 255 fit\n"},
+        {"0\n99999999999999999999\n", 0, 0, 32767,
+         "Loading textures track:2: more than 32,767 walls, at most 32767 fit\n"},
     };
     for (const Count& c : cases) {
         SCOPED_TRACE(c.track);
@@ -161,7 +163,7 @@ TEST_F(Hostile, BinaryGarbageAsATrack) {
         for (int i = 0; i < 600; ++i) {
             char c = next();
             unsigned pick = static_cast<unsigned char>(c) % 8;
-            track += pick < 3 ? static_cast<char>('0' + static_cast<unsigned char>(c) % 10)
+            track += pick < 3    ? static_cast<char>('0' + static_cast<unsigned char>(c) % 10)
                      : pick == 3 ? ' '
                      : pick == 4 ? '\n'
                                  : c;
@@ -366,4 +368,4 @@ TEST_F(Hostile, UnreadableFiles) {
     }
 }
 
-}  // namespace
+}   // namespace

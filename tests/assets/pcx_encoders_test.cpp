@@ -115,19 +115,19 @@ TEST_P(PcxFromEncoder, Mode2DrawsThePictureInTheCube) {
             Rgb c = colour_at(x, y);
             auto found = nearest.find(c);
             if (found == nearest.end())
-                found = nearest.emplace(c, closest_colour(Colour{static_cast<std::uint8_t>(c[0] >> 2),
-                                                                 static_cast<std::uint8_t>(c[1] >> 2),
-                                                                 static_cast<std::uint8_t>(c[2] >> 2)}))
+                found = nearest
+                            .emplace(c, closest_colour(Colour{static_cast<std::uint8_t>(c[0] >> 2),
+                                                              static_cast<std::uint8_t>(c[1] >> 2),
+                                                              static_cast<std::uint8_t>(c[2] >> 2)}))
                             .first;
             ASSERT_EQ(double_buffer[y * 320 + x], found->second) << x << "," << y;
         }
     EXPECT_EQ(fixture::registers(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encoders, PcxFromEncoder,
-    testing::Values(Encoder{"convert", "convert picture.ppm -type Palette picture.pcx"},
-                    Encoder{"ppmtopcx", "ppmtopcx -8bit picture.ppm > picture.pcx 2>/dev/null"}),
-    [](const testing::TestParamInfo<Encoder>& info) { return std::string(info.param.tool); });
+INSTANTIATE_TEST_SUITE_P(Encoders, PcxFromEncoder,
+                         testing::Values(Encoder{"convert", "convert picture.ppm -type Palette picture.pcx"},
+                                         Encoder{"ppmtopcx", "ppmtopcx -8bit picture.ppm > picture.pcx 2>/dev/null"}),
+                         [](const testing::TestParamInfo<Encoder>& info) { return std::string(info.param.tool); });
 
-}  // namespace
+}   // namespace

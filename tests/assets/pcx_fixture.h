@@ -63,10 +63,8 @@ inline std::string pcx_palette(const std::vector<Rgb>& colours) {
     return out;
 }
 
-inline std::string pcx_file(const std::vector<std::uint8_t>& pixels, const std::vector<Rgb>& colours,
-                            int width = 320) {
-    return pcx_header(width, static_cast<int>(pixels.size()) / width) + pcx_rle(pixels, width) +
-           pcx_palette(colours);
+inline std::string pcx_file(const std::vector<std::uint8_t>& pixels, const std::vector<Rgb>& colours, int width = 320) {
+    return pcx_header(width, static_cast<int>(pixels.size()) / width) + pcx_rle(pixels, width) + pcx_palette(colours);
 }
 
 // Power-on, mode 13h (the default palette in the registers), a clear frame.
@@ -81,7 +79,9 @@ inline std::vector<std::uint8_t> registers() {
     return std::vector<std::uint8_t>(&m.dac[0][0], &m.dac[0][0] + 768);
 }
 
-inline std::vector<std::uint8_t> frame() { return std::vector<std::uint8_t>(double_buffer, double_buffer + frame_size); }
+inline std::vector<std::uint8_t> frame() {
+    return std::vector<std::uint8_t>(double_buffer, double_buffer + frame_size);
+}
 
 
-}  // namespace fixture
+}   // namespace fixture

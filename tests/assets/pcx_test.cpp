@@ -69,8 +69,8 @@ protected:
 
 struct RunCase {
     const char* what;
-    Bytes data;       // coded bytes right after the header
-    Bytes pixels;     // what they decode to
+    Bytes data;   // coded bytes right after the header
+    Bytes pixels;   // what they decode to
 };
 
 Bytes repeat(int n, std::uint8_t v) { return Bytes(static_cast<std::size_t>(n), v); }
@@ -105,8 +105,8 @@ TEST_F(PcxLoader, RunLengthCode) {
 TEST_F(PcxLoader, ARunPastTheFrameEndStopsAtItsLastPixel) {
     std::string data;
     for (int i = 0; i < 1015; ++i) data += "\xff\x01";   // 63,945 pixels
-    data += "\xff\x02";                                   // 55 fit, 8 are dropped
-    data += "\x05\x05\x05";                               // never decoded
+    data += "\xff\x02";   // 55 fit, 8 are dropped
+    data += "\x05\x05\x05";   // never decoded
     ASSERT_EQ(load(fixture::pcx_header() + data + fixture::pcx_palette(ramp()), 0), 1);
     Bytes want = join({repeat(63945, 1), repeat(55, 2)});
     EXPECT_EQ(fixture::frame(), want);
@@ -163,7 +163,7 @@ TEST_F(PcxLoader, Mode2MatchesEachPictureOfASequenceAfresh) {
         const std::vector<Rgb>* colours;
         int register_changed;   // written before the load, -1 for none
     };
-    const Step steps[] = {{&one_changed, -1}, {&one_changed, -1}, {&other, -1}, {&one_changed, -1},
+    const Step steps[] = {{&one_changed, -1}, {&one_changed, -1}, {&other, -1},  {&one_changed, -1},
                           {&one_changed, 40}, {&one_changed, -1}, {&other, 200}, {&one_changed, 0}};
     write_colour_cube();
     for (const Step& step : steps) {
@@ -183,8 +183,8 @@ TEST_F(PcxLoader, Mode2MatchesEachPictureOfASequenceAfresh) {
 }
 
 struct TieCase {
-    Rgb colour;                    // as the file holds it, 8 bits a component
-    std::uint8_t register_number;  // the register it must become
+    Rgb colour;   // as the file holds it, 8 bits a component
+    std::uint8_t register_number;   // the register it must become
 };
 
 // Pixel j of the first row is 192 + j and palette entry 192 + j holds case
@@ -203,24 +203,25 @@ TEST_F(PcxLoader, Mode2TiesGoToTheLowestRegister) {
     const std::vector<TieCase> against_cube = {
         {{127, 27, 203}, 107},   // (31,6,50): 107, 113, 143 and 149 are all 12 away
         {{200, 200, 200}, 29},   // (50,50,50): the grey ramp's 29 before the cube's 203
-        {{0, 0, 0}, 0},          // black: 0 before 16, 31 and 248-255
+        {{0, 0, 0}, 0},   // black: 0 before 16, 31 and 248-255
         {{255, 255, 255}, 15},   // (63,63,63): white 15, the cube tops out at 62
-        {{248, 248, 248}, 246},  // (62,62,62)
-        {{100, 148, 200}, 125},  // (25,37,50)
+        {{248, 248, 248}, 246},   // (62,62,62)
+        {{100, 148, 200}, 125},   // (25,37,50)
     };
     const std::vector<TieCase> against_default = {
-        {{0, 0, 88}, 104},       // (0,0,22): 104 (0,0,28) and 176 (0,0,16) are 6 away
-        {{0, 252, 220}, 51},     // (0,63,55): 51 and 52 are 8 away
-        {{3, 3, 3}, 0},          // shifts to black
+        {{0, 0, 88}, 104},   // (0,0,22): 104 (0,0,28) and 176 (0,0,16) are 6 away
+        {{0, 252, 220}, 51},   // (0,63,55): 51 and 52 are 8 away
+        {{3, 3, 3}, 0},   // shifts to black
         {{255, 255, 255}, 15},   // 15 before 31
-        {{84, 3, 3}, 184},       // (21,0,0): 184 (16,0,0) is nearer than 0 and 4
+        {{84, 3, 3}, 184},   // (21,0,0): 184 (16,0,0) is nearer than 0 and 4
     };
     struct Palette {
         const char* what;
         bool cube;
         const std::vector<TieCase>& cases;
     };
-    for (const Palette& p : {Palette{"colour cube", true, against_cube}, Palette{"default palette", false, against_default}}) {
+    for (const Palette& p :
+         {Palette{"colour cube", true, against_cube}, Palette{"default palette", false, against_default}}) {
         SCOPED_TRACE(p.what);
         fixture::power_on();
         if (p.cube) write_colour_cube();
@@ -260,7 +261,7 @@ TEST_F(PcxLoader, WhatCannotBeReadChangesNothing) {
     mkdir((dir.path() / "dir.pcx").c_str(), 0755);
     struct Refused {
         const char* name;
-        int size;            // bytes written under that name; -1: nothing written
+        int size;   // bytes written under that name; -1: nothing written
         const char* message;
     };
     const Refused cases[] = {
@@ -293,4 +294,4 @@ TEST_F(PcxLoader, The896ByteMinimumIsEnough) {
     EXPECT_EQ(machine().dac[255][0], 1);   // 5 >> 2
 }
 
-}  // namespace
+}   // namespace

@@ -31,8 +31,7 @@ std::uint64_t bits(double v) {
 bool same_as_the_library(const std::string& word) {
     const char* w = word.c_str();
     double fast = track_strtod(w), want = std::strtod(w, nullptr);
-    EXPECT_EQ(bits(fast), bits(want))
-        << "track_strtod(\"" << word << "\") = " << fast << ", strtod " << want;
+    EXPECT_EQ(bits(fast), bits(want)) << "track_strtod(\"" << word << "\") = " << fast << ", strtod " << want;
     EXPECT_EQ(track_strtol(w), std::strtol(w, nullptr, 10)) << "track_strtol(\"" << word << "\")";
     return bits(fast) == bits(want) && track_strtol(w) == std::strtol(w, nullptr, 10);
 }
@@ -218,9 +217,8 @@ std::string file_text(const std::string& path) {
 TEST(TrackNumbers, EveryNumberOfTheTracks) {
     int checked = 0;
     const std::string top = HOVERPAD_SOURCE_DIR;
-    for (const char* track :
-         {"data/track", "tracks/crossover/track", "tracks/docklands/track", "tracks/moorland/track",
-          "tracks/speedway/track", "bench/tracks/big/track"})
+    for (const char* track : {"data/track", "tracks/crossover/track", "tracks/docklands/track", "tracks/moorland/track",
+                              "tracks/speedway/track", "bench/tracks/big/track"})
         every_word(file_text(top + "/" + track), &checked);
     for (bool hard : {false, true}) {
         every_word(ring_track_text(ring_track_walls(32767, 1, hard)), &checked);
@@ -271,8 +269,7 @@ TEST(TrackNumbers, MillionsOfRandomWords) {
         default: {   // the point inside the digits
             std::string d = std::to_string(w);
             std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(d.size()) + 1));
-            std::snprintf(text, sizeof text, "%s.%se%d", d.substr(0, at).c_str(),
-                          d.substr(at).c_str(), e);
+            std::snprintf(text, sizeof text, "%s.%se%d", d.substr(0, at).c_str(), d.substr(at).c_str(), e);
         }
         }
         if (!same_as_the_library(text)) return;
@@ -301,8 +298,7 @@ TEST(TrackNumbers, TheSameInEveryRoundingMode) {
                           random() >> (11 + random() % 40), static_cast<int>(random() % 45) - 22);
             if (!same_as_the_library(text)) break;
         }
-        for (const char* w : {"0.1", "-0.1", "1e23", "-1e23", "0.3", "-2.5e-1"})
-            same_as_the_library(w);
+        for (const char* w : {"0.1", "-0.1", "1e23", "-1e23", "0.3", "-2.5e-1"}) same_as_the_library(w);
     }
     std::fesetround(FE_TONEAREST);
 }

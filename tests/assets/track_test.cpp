@@ -35,8 +35,8 @@ TEST(NextWord, TakesTheFirstWordAndLeavesItsSeparator) {
         {"\n", "", ""},
         {"", "", ""},
         {"  \n \n  ", "", ""},
-        {"a\tb c", "a\tb", " c"},           // a tab does not separate
-        {"\n\nx\ny", "x", "\ny"},           // a line feed does
+        {"a\tb c", "a\tb", " c"},   // a tab does not separate
+        {"\n\nx\ny", "x", "\ny"},   // a line feed does
         {"word", "word", ""},
         {"\t", "\t", ""},
     };
@@ -131,12 +131,8 @@ TEST_F(TrackLoader, CornersInEitherOrder) {
         int x, y, width, height;
     };
     const Corners cases[] = {
-        {"0 0 63 63", 0, 0, 64, 64},
-        {"63 63 0 0", 0, 0, 64, 64},
-        {"10 5 10 5", 10, 5, 1, 1},
-        {"0 0 319 199", 0, 0, 320, 200},
-        {"319 0 0 199", 0, 0, 320, 200},
-        {"100 20 40 90", 40, 20, 61, 71},
+        {"0 0 63 63", 0, 0, 64, 64},      {"63 63 0 0", 0, 0, 64, 64},     {"10 5 10 5", 10, 5, 1, 1},
+        {"0 0 319 199", 0, 0, 320, 200},  {"319 0 0 199", 0, 0, 320, 200}, {"100 20 40 90", 40, 20, 61, 71},
         {"40 90 100 20", 40, 20, 61, 71},
     };
     for (const Corners& c : cases) {
@@ -292,9 +288,11 @@ TEST_F(TrackLoader, TracksUpToTheLimits) {
         const char* more_walls;
     };
     const Limit cases[] = {
-        {{track_texture_limit, track_wall_limit}, "Loading textures track:1: 256 textures, at most 255 fit\n",
+        {{track_texture_limit, track_wall_limit},
+         "Loading textures track:1: 256 textures, at most 255 fit\n",
          "Loading textures track:2: 32768 walls, at most 32767 fit\n"},
-        {{original_texture_limit, original_wall_limit}, "Loading textures track:1: 11 textures, at most 10 fit\n",
+        {{original_texture_limit, original_wall_limit},
+         "Loading textures track:1: 11 textures, at most 10 fit\n",
          "Loading textures track:2: 201 walls, at most 200 fit\n"},
     };
     for (const Limit& c : cases) {
@@ -307,7 +305,8 @@ TEST_F(TrackLoader, TracksUpToTheLimits) {
             track += "a.pcx " + x + " 0 " + x + " 0\n";
         }
         track += std::to_string(w) + "\n";
-        for (int i = 0; i < w; ++i) track += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1 " + std::to_string(t) + "\n";
+        for (int i = 0; i < w; ++i)
+            track += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1 " + std::to_string(t) + "\n";
         ASSERT_EQ(load(track), 1);
         EXPECT_EQ(out, "Loading textures " + std::string(t, '.'));
         EXPECT_EQ(textures[t - 1].pixels[0], a_pixel((t - 1) % 10, 0));
@@ -329,8 +328,7 @@ TEST_F(TrackLoader, RefusedTracksNameTheFileAndLine) {
     };
     const Refused cases[] = {
         {"too many textures", "256\n", "Loading textures track:1: 256 textures, at most 255 fit\n"},
-        {"a count that does not fit 16 bits", "65539\n",
-         "Loading textures track:1: 65539 textures, at most 255 fit\n"},
+        {"a count that does not fit 16 bits", "65539\n", "Loading textures track:1: 65539 textures, at most 255 fit\n"},
         {"too many walls", "0\n32768\n", "Loading textures track:2: 32768 walls, at most 32767 fit\n"},
         {"a wall count that saturates 16 bits", "0\n99999\n",
          "Loading textures track:2: 99999 walls, at most 32767 fit\n"},
@@ -408,7 +406,8 @@ TEST_F(TrackLoader, NoRoomForTheArrays) {
         SCOPED_TRACE(room);
         far_heap_fail_after(room);
         ASSERT_EQ(load(track), 0);
-        const std::string start = room ? "Loading textures .Out of memory! Only " : "Loading textures Out of memory! Only ";
+        const std::string start =
+            room ? "Loading textures .Out of memory! Only " : "Loading textures Out of memory! Only ";
         EXPECT_EQ(out.compare(0, start.size(), start), 0) << out;
         EXPECT_EQ(walls, nullptr);
         EXPECT_EQ(textures != nullptr, room > 0);
@@ -440,4 +439,4 @@ TEST_F(TrackLoader, TheProgressLineStartsAtTheTopLeft) {
     EXPECT_EQ(m.cursor_column, 19);   // after "Loading textures ."
 }
 
-}  // namespace
+}   // namespace

@@ -81,7 +81,7 @@ TEST_F(PrimitivesTest, PlotPixelFastReachesBothCornersOfTheFrame) {
 
 TEST_F(PrimitivesTest, OnlyTheLowByteOfTheColourIsWritten) {
     Plot_Pixel_Fast(1, 1, 0x1234);
-    H_Line(0, 2, 3, -2);             // FFFEh
+    H_Line(0, 2, 3, -2);   // FFFEh
     drawfillbox(5, 5, 5, 5, 0x0107);
     Bline(10, 0, 12, 0, 0x7F80);
     EXPECT_EQ(double_buffer[1 * 320 + 1], 0x34);
@@ -111,8 +111,7 @@ TEST_F(PrimitivesTest, HLineWithColumnsFurtherReversedDrawsNothing) {
 TEST_F(PrimitivesTest, DrawfillboxTakesCornersInAnyOrder) {
     const Pixels expected = box(3, 8, 10, 20);   // 8 x 13 pixels
     ASSERT_EQ(expected.size(), 8u * 13u);
-    const std::int16_t corners[][4] = {
-        {10, 20, 3, 8}, {3, 8, 10, 20}, {3, 20, 10, 8}, {10, 8, 3, 20}};
+    const std::int16_t corners[][4] = {{10, 20, 3, 8}, {3, 8, 10, 20}, {3, 20, 10, 8}, {10, 8, 3, 20}};
     for (const auto& c : corners) {
         clear();
         drawfillbox(c[0], c[1], c[2], c[3], 6);
@@ -193,22 +192,22 @@ TEST_F(PrimitivesTest, BlineFollowsTheClosedFormInEveryOctant) {
 // written: an offset outside 0..63,999 is skipped (the fixture's guard bytes
 // say whether anything escaped), the rest lands where its offset says.
 TEST_F(PrimitivesTest, OffsetsOutsideTheFrameAreSkipped) {
-    Plot_Pixel_Fast(-1, 0, 4);        // offset -1
-    Plot_Pixel_Fast(0, 200, 4);       // offset 64,000
+    Plot_Pixel_Fast(-1, 0, 4);   // offset -1
+    Plot_Pixel_Fast(0, 200, 4);   // offset 64,000
     Plot_Pixel_Fast(-32768, -32768, 4);
     Plot_Pixel_Fast(32767, 32767, 4);
     EXPECT_TRUE(set_pixels(4).empty());
 
-    H_Line(300, 400, 199, 4);         // runs past the end of the frame
+    H_Line(300, 400, 199, 4);   // runs past the end of the frame
     EXPECT_EQ(set_pixels(4), row_run(300, 319, 199));
     clear();
-    H_Line(-20, 5, 0, 4);             // starts before it
+    H_Line(-20, 5, 0, 4);   // starts before it
     EXPECT_EQ(set_pixels(4), row_run(0, 5, 0));
     clear();
-    H_Line(-32768, 32767, 0, 4);      // 65,536 bytes from offset -32,768
+    H_Line(-32768, 32767, 0, 4);   // 65,536 bytes from offset -32,768
     EXPECT_EQ(set_pixels(4).size(), 32768u);
     clear();
-    H_Line(318, 321, 10, 4);          // a column past 319 is the next row's start
+    H_Line(318, 321, 10, 4);   // a column past 319 is the next row's start
     EXPECT_EQ(set_pixels(4), (Pixels{{318, 10}, {319, 10}, {0, 11}, {1, 11}}));
 }
 
@@ -231,4 +230,4 @@ TEST_F(PrimitivesTest, BoxesAndLinesLeavingTheFrameStopAtItsEdges) {
     EXPECT_EQ(set_pixels(5), diagonal);
 }
 
-}  // namespace
+}   // namespace

@@ -19,12 +19,13 @@ protected:
 };
 
 TEST_F(Display, FillScreenUsesTheLowByte) {
-    struct { std::int16_t colour; std::uint8_t stored; } cases[] = {
-        {0x1FF, 255}, {-1, 255}, {256, 0}, {0x0207, 7}};
+    struct {
+        std::int16_t colour;
+        std::uint8_t stored;
+    } cases[] = {{0x1FF, 255}, {-1, 255}, {256, 0}, {0x0207, 7}};
     for (auto c : cases) {
         Fill_Screen(c.colour);
-        for (unsigned i = 0; i < frame_size; ++i)
-            ASSERT_EQ(double_buffer[i], c.stored) << c.colour << " at " << i;
+        for (unsigned i = 0; i < frame_size; ++i) ASSERT_EQ(double_buffer[i], c.stored) << c.colour << " at " << i;
     }
 }
 
@@ -36,8 +37,7 @@ TEST_F(Display, DoubleToVideoCopiesTheFrameAndNothingMore) {
     EXPECT_EQ(video_buffer, pc_video_memory);
     EXPECT_EQ(pc_video_memory[0], 9);
     EXPECT_EQ(pc_video_memory[63999], 4);
-    for (unsigned i = frame_size; i < pc_video_memory_size; ++i)
-        ASSERT_EQ(pc_video_memory[i], 0xAA) << i;
+    for (unsigned i = frame_size; i < pc_video_memory_size; ++i) ASSERT_EQ(pc_video_memory[i], 0xAA) << i;
     EXPECT_EQ(machine().frames_shown, 1u);
 }
 
@@ -121,4 +121,4 @@ TEST_F(Display, ClosestColourFromRegistersReadOnceIsTheSame) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -19,10 +19,12 @@ TEST(PlayerBetween, TheEndsAreTheFramesThemselves) {
 }
 
 TEST(PlayerBetween, HeadingTurnsTheShortWayAndStaysInRange) {
-    struct Case { double from, to, t, heading; };
+    struct Case {
+        double from, to, t, heading;
+    };
     const Case cases[] = {
         {350.0, 10.0, 0.5, 0.0}, {350.0, 10.0, 0.25, 355.0}, {10.0, 350.0, 0.75, 355.0},
-        {10.0, 350.0, 0.5, 0.0}, {90.0, 96.0, 0.5, 93.0},   {354.0, 0.0, 0.5, 357.0},
+        {10.0, 350.0, 0.5, 0.0}, {90.0, 96.0, 0.5, 93.0},    {354.0, 0.0, 0.5, 357.0},
     };
     for (const Case& c : cases) {
         Player p = player_between(Player{0, 0, 0, c.from, 0}, Player{0, 0, 0, c.to, 0}, c.t);
@@ -39,4 +41,4 @@ TEST(PlayerBetween, PositionAndTurnRateInAStraightLine) {
     EXPECT_DOUBLE_EQ(p.turn_rate, -3.0);
 }
 
-}  // namespace
+}   // namespace

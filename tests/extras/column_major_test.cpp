@@ -23,10 +23,11 @@ TEST(ColumnMajor, TransposeIsThePlainLoops) {
         transpose_columns(columns.data(), w, h, rows.data());
         int wrong = 0;
         for (int c = 0; c < w; ++c)
-            for (int r = 0; r < h; ++r) wrong += rows[static_cast<std::size_t>(r) * w + c] != columns[static_cast<std::size_t>(c) * h + r];
+            for (int r = 0; r < h; ++r)
+                wrong += rows[static_cast<std::size_t>(r) * w + c] != columns[static_cast<std::size_t>(c) * h + r];
         for (std::size_t i = columns.size(); i < rows.size(); ++i) wrong += rows[i] != 0xEE;
         EXPECT_EQ(wrong, 0) << w << " x " << h;
     }
 }
 
-}  // namespace
+}   // namespace

@@ -27,7 +27,7 @@ private:
     std::function<void(const Game&, const Screen&, unsigned long long)> seen_;
 };
 
-}  // namespace
+}   // namespace
 
 unsigned long long run_drive(const Drive& drive, Game* game,
                              const std::function<void(const Game&, const Screen&, unsigned long long)>& seen) {

@@ -87,8 +87,7 @@ Loaded load(const std::string& path) {
     Wall* walls = nullptr;
     Loaded l{load_level(&textures, &walls, path.c_str()) != 0, {}, {}, {}};
     if (l.ok) {
-        for (int i = 0; i < num_textures; ++i)
-            l.sizes.push_back({textures[i].width, textures[i].height});
+        for (int i = 0; i < num_textures; ++i) l.sizes.push_back({textures[i].width, textures[i].height});
         for (int k = 0; k < num_walls; ++k) {
             l.walls.push_back(walls[k]);
             l.tex.push_back(walls[k].tex - textures);
@@ -105,9 +104,8 @@ void expect_same_load(const Loaded& a, const Loaded& b, const std::string& what)
     ASSERT_EQ(a.walls.size(), b.walls.size()) << what;
     for (std::size_t k = 0; k < a.walls.size(); ++k) {
         const Wall &x = a.walls[k], &y = b.walls[k];
-        EXPECT_TRUE(same_bits(x.x1, y.x1) && same_bits(x.y1, y.y1) && same_bits(x.x2, y.x2) &&
-                    same_bits(x.y2, y.y2) && same_bits(x.slope, y.slope) &&
-                    same_bits(x.intercept, y.intercept))
+        EXPECT_TRUE(same_bits(x.x1, y.x1) && same_bits(x.y1, y.y1) && same_bits(x.x2, y.x2) && same_bits(x.y2, y.y2) &&
+                    same_bits(x.slope, y.slope) && same_bits(x.intercept, y.intercept))
             << what << ": wall " << k + 1;
     }
 }
@@ -116,8 +114,7 @@ void expect_same_load(const Loaded& a, const Loaded& b, const std::string& what)
 void expect_round_trip(const fs::path& original, const std::string& what) {
     EditorTrack track;
     std::string error, text;
-    ASSERT_TRUE(read_editor_track(original.string(), "track", track, error))
-        << what << ": " << error;
+    ASSERT_TRUE(read_editor_track(original.string(), "track", track, error)) << what << ": " << error;
     ASSERT_TRUE(editor_track_text(track, text, error)) << what << ": " << error;
     std::ofstream("written", std::ios::binary) << text;
     expect_same_load(load(original.string()), load("written"), what);
@@ -151,16 +148,14 @@ TEST(EditorText, OddSpellingsReadBackAsTheGameReadsThem) {
         {"words after the fifth, a count read as far as it goes",
          "1 texture\nw.pcx 0 0 63 63 extra\n"
          "1 wall\n1 2 3 4 1 and more\n"},
-        {"corners the other way round",
-         "2\nw.pcx 63 63 0 0\nw.pcx 319 199 300 150\n1\n1 2 3 4 2\n"},
+        {"corners the other way round", "2\nw.pcx 63 63 0 0\nw.pcx 319 199 300 150\n1\n1 2 3 4 2\n"},
         {"tabs inside words", "1\nw.pcx 0 0 63 63\n1\n1\t9 2 3 4 1\n"},
         {"CR LF line ends", "1\r\nw.pcx 0 0 63 63\r\n1\r\n1 2 3 4 1\r\n"},
         {"no walls", "1\nw.pcx 0 0 63 63\n0\n"},
         {"a negative count", "-3\n-1\n"},
         {"numbers read as far as they go", "1\nw.pcx 0x 0 63.9 63\n1\n5x 2abc 3 4 1.9\n"},
         // Two walls on one line: the buffer takes 99 bytes, the rest is the next line.
-        {"a line longer than the buffer",
-         "1\nw.pcx 0 0 63 63\n2\n1 2 3 4 1" + std::string(90, ' ') + "5 6 7 8 1\n"},
+        {"a line longer than the buffer", "1\nw.pcx 0 0 63 63\n2\n1 2 3 4 1" + std::string(90, ' ') + "5 6 7 8 1\n"},
     };
     for (const auto& c : cases) {
         dir.write("track", c.text);
@@ -207,9 +202,7 @@ TEST(EditorText, WhatTheGameCouldNotReadBackIsNotWritten) {
         {"a line the buffer cuts",
          {{tex}, {{long_number, long_number, long_number, long_number, 1}}},
          "wall 1 needs 101 characters"},
-        {"a picture's name too long",
-         {{{std::string(95, 'p'), {0, 0, 63, 63}}}, {}},
-         "texture 1 (ppp"},
+        {"a picture's name too long", {{{std::string(95, 'p'), {0, 0, 63, 63}}}, {}}, "texture 1 (ppp"},
     };
     for (const auto& c : cases) {
         std::string text, error;
@@ -226,8 +219,7 @@ TEST(EditorText, WhatTheGameCouldNotReadBackIsNotWritten) {
 }
 
 TEST(EditorText, LinesOfRecords) {
-    EditorTrack t{{{"a.pcx", {0, 0, 1, 1}}, {"b.pcx", {0, 0, 1, 1}}},
-                  {{0, 0, 1, 1, 1}, {1, 1, 2, 2, 2}}};
+    EditorTrack t{{{"a.pcx", {0, 0, 1, 1}}, {"b.pcx", {0, 0, 1, 1}}}, {{0, 0, 1, 1, 1}, {1, 1, 2, 2, 2}}};
     EXPECT_EQ(texture_line(t, 1), 3);
     EXPECT_EQ(wall_line(t, 0), 5);
     const std::pair<long, int> walls[] = {{4, -1}, {5, 0}, {6, 1}, {7, -1}, {0, -1}};
@@ -328,8 +320,7 @@ TEST(EditorEdits, AddSplitDeleteAndRetexture) {
 
     // The original limits: 200 walls, one beyond is refused by adding and splitting alike.
     set_track_limits({original_texture_limit, original_wall_limit});
-    EditorTrack full{{{"w.pcx", {0, 0, 63, 63}}},
-                     std::vector<EditorWall>(200, EditorWall{0, 0, 1, 1, 1})};
+    EditorTrack full{{{"w.pcx", {0, 0, 63, 63}}}, std::vector<EditorWall>(200, EditorWall{0, 0, 1, 1, 1})};
     EXPECT_FALSE(add_wall(full, {0, 0, 1, 1, 1}));
     EXPECT_FALSE(split_wall(full, 0, {0.5, 0.5}));
     set_track_limits({track_texture_limit, track_wall_limit});
@@ -405,8 +396,7 @@ protected:
 TEST(EditorView, TheViewFromTheStartIsTheGamesFirstFrame) {
     std::vector<std::uint8_t> first;
     std::uint8_t dac[256][3];
-    const fs::path keys =
-        fs::temp_directory_path() / ("hoverpad-still-" + std::to_string(getpid()) + ".keys");
+    const fs::path keys = fs::temp_directory_path() / ("hoverpad-still-" + std::to_string(getpid()) + ".keys");
     std::ofstream(keys) << "3 +esc\n";
     Game game{};
     const std::string keys_path = keys.string();
@@ -416,8 +406,7 @@ TEST(EditorView, TheViewFromTheStartIsTheGamesFirstFrame) {
                   first.assign(s.pixels, s.pixels + 64000);
                   for (int i = 0; i < 256; ++i)
                       for (int c = 0; c < 3; ++c)
-                          dac[i][c] =
-                              static_cast<std::uint8_t>((s.dac[i][c] << 2) | (s.dac[i][c] >> 4));
+                          dac[i][c] = static_cast<std::uint8_t>((s.dac[i][c] << 2) | (s.dac[i][c] >> 4));
               });
     fs::remove(keys);
     ASSERT_EQ(first.size(), 64000u);
@@ -460,8 +449,7 @@ TEST_F(Session, FindingsFollowTheWallsAndUndoBringsThemBack) {
     const EditorWall w = s.track().walls[0];
     EXPECT_NE(editor.run("drag 0 0 0").find("\"ok\":true"), std::string::npos);
     editor.run("move " + shortest_number(w.x1 + 3) + " " + shortest_number(w.y1 + 7) + " 0 0");
-    std::string moved = editor.run("move " + shortest_number(w.x1 + 30) + " " +
-                                   shortest_number(w.y1 + 70) + " 0 0");
+    std::string moved = editor.run("move " + shortest_number(w.x1 + 30) + " " + shortest_number(w.y1 + 70) + " 0 0");
     ASSERT_NE(moved.find("\"ok\":true"), std::string::npos) << moved.substr(0, 300);
     editor.run("end");
     EXPECT_EQ(s.track().walls[0].x1, w.x1 + 30);
@@ -517,8 +505,7 @@ TEST_F(Session, StepsThatCannotBeDoneSaySoAndChangeNothing) {
     EXPECT_NE(added.find("\"selected\":" + std::to_string(k)), std::string::npos);
     EXPECT_NE(editor.session().text().find("\n0 40 5 40.5 2\n"), std::string::npos);
     editor.run("split " + std::to_string(k));
-    EXPECT_NE(editor.session().text().find("\n0 40 2.5 40.25 2\n2.5 40.25 5 40.5 2\n"),
-              std::string::npos);
+    EXPECT_NE(editor.session().text().find("\n0 40 2.5 40.25 2\n2.5 40.25 5 40.5 2\n"), std::string::npos);
     editor.run("texture " + std::to_string(k) + " 1");
     EXPECT_NE(editor.session().text().find("\n0 40 2.5 40.25 1\n"), std::string::npos);
     const std::size_t textures = editor.session().track().textures.size();

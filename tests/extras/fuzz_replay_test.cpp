@@ -25,11 +25,10 @@ TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     testing::internal::CaptureStdout();   // the loader's messages
     const std::string& target = GetParam().target;
-    std::string broken = target == "check"   ? fuzz_harness::run_check_input(bytes, data.size())
-                         : target == "trace" ? fuzz_harness::run_trace_input(bytes, data.size())
-                         : target == "centre_line"
-                             ? fuzz_harness::run_centre_line_input(bytes, data.size())
-                             : fuzz_harness::run_ghost_input(bytes, data.size());
+    std::string broken = target == "check"         ? fuzz_harness::run_check_input(bytes, data.size())
+                         : target == "trace"       ? fuzz_harness::run_trace_input(bytes, data.size())
+                         : target == "centre_line" ? fuzz_harness::run_centre_line_input(bytes, data.size())
+                                                   : fuzz_harness::run_ghost_input(bytes, data.size());
     testing::internal::GetCapturedStdout();
     far_heap_reset();
     EXPECT_EQ(broken, "") << GetParam().path;

@@ -20,15 +20,20 @@
 namespace {
 
 TEST(GhostFile, ABadFileNamesTheFileAndLine) {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"", "g: no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame"},
-        {"# a comment\n\n", "g: no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame"},
+        {"# a comment\n\n",
+         "g: no frames; a ghost file holds a lap, a line 'FRAME X Y SPEED HEADING TURN_RATE' a frame"},
         {"1 0 1 0 0 0\n3 0 1 0 0 0\n", "g:2: frame 3 where frame 2 of the lap was due"},
         {"# lap\n2 0 1 0 0 0\n", "g:2: frame 2 where frame 1 of the lap was due"},
         {"1 0 1 0 0 0\n\n1 0 1 0 0 0\n", "g:3: frame 1 where frame 2 of the lap was due"},
         {"1 0 1 0 0\n", "g:1: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
-        {"1 0 1 0 0 0\n2 0 1 0 0 x\n", "g:2: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
+        {"1 0 1 0 0 0\n2 0 1 0 0 x\n",
+         "g:2: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
         {"1 0 1 0 0 nan\n", "g:1: not a trace line 'FRAME X Y SPEED HEADING TURN_RATE' (as --trace writes them)"},
     };
     for (const Case& c : cases) {
@@ -291,7 +296,7 @@ TEST_F(RaceHookTest, TheTrackDigestIsTheSameOnEveryCpu) {
     EXPECT_EQ(track_digest(&game_), "c0529f490f5334d6");
 }
 
-}  // namespace
+}   // namespace
 
 // --laps 1: the frame that ends the lap is the run's last but one, and the
 // HUD shows that lap finished, not a lap 2 just begun.
@@ -328,8 +333,8 @@ TEST(GhostFile, ATrackLineNamesTheTrackTheLapWasDrivenOn) {
     const Case cases[] = {
         {"# hoverpad ghost: a lap\n# track 0123456789abcdef\n" + frames, "0123456789abcdef"},
         {"# track 0123456789abcdef\r\n" + frames, "0123456789abcdef"},   // CR LF as an editor may leave
-        {frames, ""},                                                    // an older file: no track, as good
-        {"# track 0123456789ABCDEF\n" + frames, ""},                     // not as the digest is written
+        {frames, ""},   // an older file: no track, as good
+        {"# track 0123456789ABCDEF\n" + frames, ""},   // not as the digest is written
         {"# track 0123456789abcde\n" + frames, ""},
         {"# track 0123456789abcdef0\n" + frames, ""},
         {"# a track 0123456789abcdef\n" + frames, ""},
@@ -357,7 +362,8 @@ TEST(GhostBlend, EveryPairIsTheCubeEntryNearestTheMix) {
     std::uint8_t dac[256][3] = {};
     for (int i = 0; i < 31; ++i) dac[i][0] = dac[i][1] = dac[i][2] = static_cast<std::uint8_t>(i * 2);
     for (int i = 0; i < 216; ++i)
-        for (int c = 0; c < 3; ++c) dac[31 + i][c] = static_cast<std::uint8_t>(level[i / (c == 0 ? 36 : c == 1 ? 6 : 1) % 6]);
+        for (int c = 0; c < 3; ++c)
+            dac[31 + i][c] = static_cast<std::uint8_t>(level[i / (c == 0 ? 36 : c == 1 ? 6 : 1) % 6]);
     GhostBlend blend;
     blend.prepare(dac);
     auto nearest_level = [&](int quarters) {
@@ -370,7 +376,9 @@ TEST(GhostBlend, EveryPairIsTheCubeEntryNearestTheMix) {
         for (int sprite = 0; sprite < 256; ++sprite) {
             int want = 31;
             for (int c = 0; c < 3; ++c)
-                want += nearest_level(2 * dac[below][c] + dac[sprite][c] + ghost_tint[c]) * (c == 0 ? 36 : c == 1 ? 6 : 1);
+                want += nearest_level(2 * dac[below][c] + dac[sprite][c] + ghost_tint[c]) * (c == 0   ? 36
+                                                                                             : c == 1 ? 6
+                                                                                                      : 1);
             ASSERT_EQ(blend.at(static_cast<std::uint8_t>(below), static_cast<std::uint8_t>(sprite)), want)
                 << below << " " << sprite;
         }
@@ -385,7 +393,7 @@ TEST(GhostBlend, EveryPairIsTheCubeEntryNearestTheMix) {
     EXPECT_EQ(blend.at(31, 31), fresh.at(31, 31));
 }
 
-}  // namespace
+}   // namespace
 
 // What the display says as laps are driven: the best kept before the run
 // from its start, the gap to the ghost's lap at the gate for a few seconds,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/present/hud_font.h"
 #include "extras/race.h"
+#include "platform/host/present/hud_font.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(Hud, TheGapAndTheNoteInTheMiddle) {
             }
         EXPECT_EQ(left, 160 - hud_text_width("NEW BEST") / 2);
         EXPECT_EQ(right, 160 - hud_text_width("NEW BEST") / 2 + hud_text_width("NEW BEST"));   // its shadow
-        EXPECT_GT(colours[14], 0);                        // NEW BEST in yellow
+        EXPECT_GT(colours[14], 0);   // NEW BEST in yellow
         EXPECT_GT(colours[ahead ? 10 : 12], 0) << ahead;   // green ahead, red behind
         EXPECT_EQ(colours[ahead ? 12 : 10], 0) << ahead;
     }
@@ -115,9 +115,9 @@ TEST(Hud, LinesOnTheLeftFromTheTopRowGivenSpeedOnTheRight) {
                 if (x < 320) last = y;
                 if (x >= 320) right = std::max(right, x);
             }
-        EXPECT_EQ(first, 2 * top) << top;                            // a font pixel is 2 x 2
+        EXPECT_EQ(first, 2 * top) << top;   // a font pixel is 2 x 2
         EXPECT_EQ(last, 2 * (top + 2 * hud_line_step + 5) + 1) << top;   // the third line's shadow
-        EXPECT_EQ(right, 2 * (320 - 3) - 1) << top;                    // the speed's shadow, 3 from the edge
+        EXPECT_EQ(right, 2 * (320 - 3) - 1) << top;   // the speed's shadow, 3 from the edge
     }
 }
 
@@ -130,4 +130,4 @@ TEST(Hud, ClippedToThePicture) {
     EXPECT_EQ(hud_text_width(""), 0);
 }
 
-}  // namespace
+}   // namespace

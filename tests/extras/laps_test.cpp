@@ -37,7 +37,8 @@ Point circle(int f, int n, double r, bool right) {
 
 TEST(LapRule, ALoopCountsOnceAtTheGate) {
     for (bool right : {true, false}) {
-        auto ends = lap_ends(ring_gate, [right](int f) { return circle(f, 60, 9.5, right); }, 250);
+        auto ends = lap_ends(
+            ring_gate, [right](int f) { return circle(f, 60, 9.5, right); }, 250);
         EXPECT_EQ(ends, (std::vector<int>{60, 120, 180, 240})) << right;
     }
 }
@@ -54,16 +55,29 @@ TEST(LapRule, AFigureOfEightCountsOnceALoop) {
 }
 
 TEST(LapRule, BackAndForthSpinningAndBackwardsNeverCount) {
-    struct Case { const char* name; std::function<Point(int)> at; };
+    struct Case {
+        const char* name;
+        std::function<Point(int)> at;
+    };
     const Case cases[] = {
-        {"back and forth over the gate", [](int f) { return Point{0.0, 1.0 + 3.0 * cr_sin(f * 0.3)}; }},
-        {"spinning on it", [](int f) { return Point{0.3 * cr_cos(f * 1.0), 1.0 + 0.3 * cr_sin(f * 1.0)}; }},
+        {"back and forth over the gate",
+         [](int f) {
+             return Point{0.0, 1.0 + 3.0 * cr_sin(f * 0.3)};
+         }},
+        {"spinning on it",
+         [](int f) {
+             return Point{0.3 * cr_cos(f * 1.0), 1.0 + 0.3 * cr_sin(f * 1.0)};
+         }},
         // Round the ring the wrong way: every crossing goes back.
         {"the ring backwards", [](int f) { return circle(-f, 60, 9.5, true); }},
         // Out past the far mark and back the way it came, then over the gate again.
-        {"out and back", [](int f) { return Point{0.0, 1.0 + 40.0 * cr_sin(f * pi / 50.0)}; }},
+        {"out and back",
+         [](int f) {
+             return Point{0.0, 1.0 + 40.0 * cr_sin(f * pi / 50.0)};
+         }},
         // Small loops round the gate's end: forward over it, back beside it.
-        {"round the gate's end", [](int f) {
+        {"round the gate's end",
+         [](int f) {
              double a = 2.0 * pi * f / 30;
              return Point{5.0 - 2.0 * cr_cos(a), 1.0 + 2.0 * cr_sin(a)};
          }},
@@ -99,13 +113,16 @@ TEST(StartGate, ReachesTheNearestWallOnEachSideOr50) {
 }
 
 TEST(RaceTime, MinutesSecondsAndHundredthsOfTheGamesClock) {
-    struct Case { unsigned long long frames; const char* text; };
+    struct Case {
+        unsigned long long frames;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0:00.00"},      {1, "0:00.05"},      {60, "0:03.29"},     {18, "0:00.98"},
-        {19, "0:01.04"},     {1092, "0:59.97"},   {1093, "1:00.03"},   {65536, "59:59.59"},
-        {1000000000000ull, "915423352:34.22"},
+        {0, "0:00.00"},    {1, "0:00.05"},      {60, "0:03.29"},
+        {18, "0:00.98"},   {19, "0:01.04"},     {1092, "0:59.97"},
+        {1093, "1:00.03"}, {65536, "59:59.59"}, {1000000000000ull, "915423352:34.22"},
     };
     for (const Case& c : cases) EXPECT_EQ(race_time(c.frames), c.text) << c.frames;
 }
 
-}  // namespace
+}   // namespace

@@ -48,19 +48,17 @@ struct Replayed {
 // The trace line --trace writes (platform/host/files/outputs.cpp).
 std::string trace_line(unsigned long long frame, const Player& p) {
     char line[160];
-    std::snprintf(line, sizeof line, "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, p.x, p.y,
-                  p.speed, p.heading, p.turn_rate);
+    std::snprintf(line, sizeof line, "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, p.x, p.y, p.speed, p.heading,
+                  p.turn_rate);
     return line;
 }
 
 // hoverpad --headless --keys DEMO [--frames N] --laps K|--hud --trace T --dir DIR.
-Replayed by_the_game(const fs::path& dir, const std::string& demo, unsigned long long last_frame,
-                     int laps) {
+Replayed by_the_game(const fs::path& dir, const std::string& demo, unsigned long long last_frame, int laps) {
     fs::path work = fs::current_path();
     std::ofstream(work / "demo.keys", std::ios::binary) << demo;
-    std::string command = game_binary + " --headless --keys '" + (work / "demo.keys").string() +
-                          "' --trace '" + (work / "game.trace").string() + "' --dir '" +
-                          dir.string() + "'";
+    std::string command = game_binary + " --headless --keys '" + (work / "demo.keys").string() + "' --trace '" +
+                          (work / "game.trace").string() + "' --dir '" + dir.string() + "'";
     if (last_frame) command += " --frames " + std::to_string(last_frame);
     // Without --laps the race layer still counts laps for the HUD, and reports them.
     command += laps ? " --laps " + std::to_string(laps) : std::string(" --hud");
@@ -74,8 +72,7 @@ Replayed by_the_game(const fs::path& dir, const std::string& demo, unsigned long
         unsigned long k;
         unsigned long long frames;
         char time[32];
-        if (std::sscanf(line.c_str(), "lap %lu: %31s (%llu frames)", &k, time, &frames) == 3)
-            r.laps.push_back(frames);
+        if (std::sscanf(line.c_str(), "lap %lu: %31s (%llu frames)", &k, time, &frames) == 3) r.laps.push_back(frames);
     }
     return r;
 }
@@ -97,15 +94,14 @@ ReplayTrack& track_in(const fs::path& dir) {
     return track;
 }
 
-Replayed by_motion(const fs::path& dir, const std::string& demo, unsigned long long last_frame,
-                   int laps) {
+Replayed by_motion(const fs::path& dir, const std::string& demo, unsigned long long last_frame, int laps) {
     std::vector<KeyEvent> keys;
     std::string error;
     EXPECT_TRUE(parse_key_script(demo, "demo", keys, error)) << error;
     Replayed r;
-    ReplayedLaps run = replay_motion(
-        track_in(dir), keys, last_frame, laps,
-        [&](unsigned long long frame, const Player& p) { r.trace += trace_line(frame, p); });
+    ReplayedLaps run =
+        replay_motion(track_in(dir), keys, last_frame, laps,
+                      [&](unsigned long long frame, const Player& p) { r.trace += trace_line(frame, p); });
     r.laps = run.laps;
     EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), '\n'), static_cast<long>(run.frames));
     return r;
@@ -116,19 +112,17 @@ std::string first_difference(const std::string& a, const std::string& b) {
     std::istringstream x(a), y(b);
     std::string p, q;
     for (int line = 1;; ++line) {
-        bool more_x = static_cast<bool>(std::getline(x, p)),
-             more_y = static_cast<bool>(std::getline(y, q));
+        bool more_x = static_cast<bool>(std::getline(x, p)), more_y = static_cast<bool>(std::getline(y, q));
         if (!more_x && !more_y) return "none";
         if (p != q || more_x != more_y)
-            return "line " + std::to_string(line) + ": game '" + (more_x ? p : "(end)") +
-                   "', motion '" + (more_y ? q : "(end)") + "'";
+            return "line " + std::to_string(line) + ": game '" + (more_x ? p : "(end)") + "', motion '" +
+                   (more_y ? q : "(end)") + "'";
     }
 }
 
 // Both ways, the same; returns the laps.
 std::vector<unsigned long long> same_both_ways(const fs::path& dir, const std::string& demo,
-                                               unsigned long long last_frame, int laps,
-                                               const std::string& what) {
+                                               unsigned long long last_frame, int laps, const std::string& what) {
     Replayed game = by_the_game(dir, demo, last_frame, laps);
     Replayed motion = by_motion(dir, demo, last_frame, laps);
     EXPECT_FALSE(game.trace.empty()) << what;
@@ -155,8 +149,7 @@ fs::path big_track_dir() {
     fs::create_directories(dir);
     for (const char* pcx : {"hoverpad.pcx", "walls1.pcx", "walls2.pcx"})
         fs::copy_file(source / "data" / pcx, dir / pcx, fs::copy_options::overwrite_existing);
-    fs::copy_file(source / "bench/tracks/big/track", dir / "track",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(source / "bench/tracks/big/track", dir / "track", fs::copy_options::overwrite_existing);
     return dir;
 }
 
@@ -171,8 +164,7 @@ TEST(MotionReplay, ThePinnedDrivesAsTheGameDrivesThem) {
         {"big", big_track_dir(), source / "tests/e2e/big_track.keys"},
     };
     for (const auto& entry : fs::directory_iterator(source / "tests/e2e/track_drives"))
-        cases.push_back(
-            {entry.path().stem().string(), source / "tracks" / entry.path().stem(), entry.path()});
+        cases.push_back({entry.path().stem().string(), source / "tracks" / entry.path().stem(), entry.path()});
     for (const Case& c : cases) {
         std::string demo = read_all(c.keys);
         // As the script ends itself, and as the server replays it (to lap 1, or the script's Esc).
@@ -186,11 +178,10 @@ TEST(MotionReplay, RandomKeysOnEveryTrack) {
     int seed = 1;
     for (const auto& [name, dir] : every_track()) {
         for (int k = 0; k < 2; ++k, ++seed) {
-            std::string command = "python3 '" + (source / "tests/support/random_keys.py").string() +
-                                  "' " + std::to_string(seed) + " 1500 > random.keys";
+            std::string command = "python3 '" + (source / "tests/support/random_keys.py").string() + "' " +
+                                  std::to_string(seed) + " 1500 > random.keys";
             ASSERT_EQ(std::system(command.c_str()), 0);
-            same_both_ways(dir, read_all("random.keys"), 1200, 0,
-                           name + " seed " + std::to_string(seed));
+            same_both_ways(dir, read_all("random.keys"), 1200, 0, name + " seed " + std::to_string(seed));
         }
     }
 }
@@ -215,10 +206,8 @@ public:
         double left = room(p, p.heading - 40.0), right = room(p, p.heading + 40.0);
         int want = left > right * 1.15 ? -1 : right > left * 1.15 ? 1 : 0;
         if (want == steer_) return;
-        if (steer_ != 0)
-            keys.insert(keys.end(), {0xE0, steer_ < 0 ? std::uint8_t{0xCB} : std::uint8_t{0xCD}});
-        if (want != 0)
-            keys.insert(keys.end(), {0xE0, want < 0 ? std::uint8_t{0x4B} : std::uint8_t{0x4D}});
+        if (steer_ != 0) keys.insert(keys.end(), {0xE0, steer_ < 0 ? std::uint8_t{0xCB} : std::uint8_t{0xCD}});
+        if (want != 0) keys.insert(keys.end(), {0xE0, want < 0 ? std::uint8_t{0x4B} : std::uint8_t{0x4D}});
         steer_ = want;
     }
     void key_delivered(unsigned long long frame, std::uint8_t byte) override {
@@ -267,8 +256,7 @@ TEST(MotionReplay, LapsOnEveryTrackAndTheLapThatEndsTheRun) {
         // As the server replays it: lap 1, 2, the last, one more than it drives, and
         // --frames cutting it in the middle of its first lap.
         for (int lap : {1, 2, static_cast<int>(laps.size()), static_cast<int>(laps.size()) + 1})
-            if (lap >= 1)
-                same_both_ways(dir, demo, 100000, lap, name + " --laps " + std::to_string(lap));
+            if (lap >= 1) same_both_ways(dir, demo, 100000, lap, name + " --laps " + std::to_string(lap));
         if (!laps.empty()) same_both_ways(dir, demo, laps[0] / 2, 1, name + " cut mid-lap");
     }
 }
@@ -293,8 +281,7 @@ TEST(MotionReplay, TheEdgesOfTheKeyboardAndOfTheRun) {
          "1 e0 e0 48 4d\n3 e1 1d 45 e1 9d c5\n9 cd ff 00 80 e3 63 64 c8 d0\n20 50 4b\n25 d0 cb "
          "48\n70 +esc\n",
          0, 0},
-        {"many frames' keys at once",
-         "1 +up\n2 +right\n2 -right\n2 +right\n3 -up\n3 +down\n90 +esc\n", 0, 2},
+        {"many frames' keys at once", "1 +up\n2 +right\n2 -right\n2 +right\n3 -up\n3 +down\n90 +esc\n", 0, 2},
     };
     for (const Case& c : cases) same_both_ways(dir, c.demo, c.last_frame, c.laps, c.what);
 }

@@ -64,18 +64,13 @@ int largest_step(const Samples& s, std::size_t from, std::size_t to) {
 // How much of a window is high: the RMS of the steps between samples.
 double roughness(const Samples& s, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        sum += static_cast<double>(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    for (std::size_t i = from + 1; i < to; ++i) sum += static_cast<double>(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
     return std::sqrt(sum / static_cast<double>(to - from - 1));
 }
 
 // Frame f's samples in a track.
-std::size_t frame_start(unsigned long long f) {
-    return static_cast<std::size_t>(sound_samples_through(f - 1));
-}
-std::size_t frame_end(unsigned long long f) {
-    return static_cast<std::size_t>(sound_samples_through(f));
-}
+std::size_t frame_start(unsigned long long f) { return static_cast<std::size_t>(sound_samples_through(f - 1)); }
+std::size_t frame_end(unsigned long long f) { return static_cast<std::size_t>(sound_samples_through(f)); }
 
 TEST(SoundClock, FramesToSamplesExactly) {
     struct Case {
@@ -171,9 +166,8 @@ TEST(SoundTrack, NoClickAtTheStartOrTheEnd) {
     FrameSound loud = moving(4096, 4096);
     loud.wall = 4096;
     loud.lap = true;
-    for (const std::vector<FrameSound>& frames :
-         {std::vector<FrameSound>(1, loud), std::vector<FrameSound>(40, loud),
-          std::vector<FrameSound>(40, moving(-4096))}) {
+    for (const std::vector<FrameSound>& frames : {std::vector<FrameSound>(1, loud), std::vector<FrameSound>(40, loud),
+                                                  std::vector<FrameSound>(40, moving(-4096))}) {
         Samples s = track_of(frames);
         const std::size_t ramp = sound_rate / 100, n = s.size();
         EXPECT_EQ(s.front(), 0);
@@ -226,8 +220,8 @@ TEST(SoundSynth, VolumeScalesTheMixAndNothingPlaysBeforeTheFirstFrame) {
 }
 
 TEST(SoundSynth, EveryCueSoundsAndFades) {
-    for (SoundCue cue : {SoundCue::lap, SoundCue::best_lap, SoundCue::countdown,
-                         SoundCue::countdown_go, SoundCue::menu_move, SoundCue::menu_choose}) {
+    for (SoundCue cue : {SoundCue::lap, SoundCue::best_lap, SoundCue::countdown, SoundCue::countdown_go,
+                         SoundCue::menu_move, SoundCue::menu_choose}) {
         SoundSynth with, without;
         with.set_engine(EngineSound{});
         without.set_engine(EngineSound{});
@@ -235,18 +229,15 @@ TEST(SoundSynth, EveryCueSoundsAndFades) {
         Samples a(sound_rate * 3), b(sound_rate * 3);
         with.render(a.data(), a.size());
         without.render(b.data(), b.size());
-        EXPECT_NE(Samples(a.begin(), a.begin() + 24000), Samples(b.begin(), b.begin() + 24000))
-            << int(cue);
+        EXPECT_NE(Samples(a.begin(), a.begin() + 24000), Samples(b.begin(), b.begin() + 24000)) << int(cue);
         // Three seconds on the voice is gone: the engine alone again (its noise aside, the same).
-        EXPECT_NEAR(rms(a, a.size() - 4800, a.size()), rms(b, b.size() - 4800, b.size()), 1.0)
-            << int(cue);
+        EXPECT_NEAR(rms(a, a.size() - 4800, a.size()), rms(b, b.size() - 4800, b.size()), 1.0) << int(cue);
     }
 }
 
 TEST(WallsHeard, TheDragAndTheKeysAreNoWall) {
     // Every speed the drag and the keys give from the one before.
-    for (double before :
-         {0.0, 0.01, 0.03, 0.05, 0.5, 0.97, 1.0, -0.02, -0.5, -1.0, 4.2188474935755949e-15}) {
+    for (double before : {0.0, 0.01, 0.03, 0.05, 0.5, 0.97, 1.0, -0.02, -0.5, -1.0, 4.2188474935755949e-15}) {
         double drag = before > 0.03 ? before - 0.03 : before < -0.03 ? before + 0.03 : 0.0;
         for (double now : {drag, drag + 0.08, drag - 0.08, drag + 0.08 - 0.08}) {
             now = now > 1.0 ? 1.0 : now < -1.0 ? -1.0 : now;
@@ -261,17 +252,13 @@ TEST(WallsHeard, ACutIsTheSpeedLostAtLeast) {
     };
     const Case cases[] = {
         {1.0, 0.0, 0.89},   // a stop at full speed: Down could have been held
-        {1.0, 0.5, 0.39},
-        {-1.0, 0.0, 0.89},   // reversing into a wall
-        {-0.6, -0.2, 0.29},
-        {0.0, 4.2188474935755949e-15, 0.0},   // held against a wall: Up's push, no speed to lose
+        {1.0, 0.5, 0.39},   {-1.0, 0.0, 0.89},   // reversing into a wall
+        {-0.6, -0.2, 0.29}, {0.0, 4.2188474935755949e-15, 0.0},   // held against a wall: Up's push, no speed to lose
         {0.02, 0.0, 0.0},   // as the drag alone would stop it
-        {0.05, 0.0, 0.02},
-        {0.5, 0.46, 0.01},   // a graze
+        {0.05, 0.0, 0.02},  {0.5, 0.46, 0.01},   // a graze
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(speed_lost_to_walls(c.before, c.now), c.lost, 1e-12)
-            << c.before << " " << c.now;
+        EXPECT_NEAR(speed_lost_to_walls(c.before, c.now), c.lost, 1e-12) << c.before << " " << c.now;
 }
 
 // In real drives the walls are heard exactly where the probes cut the
@@ -314,8 +301,7 @@ TEST(GameSounds, LapsAsTheRaceLayerCountsThem) {
     // a slow start: the second lap, faster than the first, is a best; the
     // third, as fast, is not.
     GameSounds sounds;
-    const Wall walls[] = {{-5.0, -20.0, -5.0, 20.0, 0.0, 0.0, nullptr},
-                          {5.0, -20.0, 5.0, 20.0, 0.0, 0.0, nullptr}};
+    const Wall walls[] = {{-5.0, -20.0, -5.0, 20.0, 0.0, 0.0, nullptr}, {5.0, -20.0, 5.0, 20.0, 0.0, 0.0, nullptr}};
     const double pi = 3.14159265358979323846;
     std::vector<int> laps, bests;
     for (int f = 1; f <= 190; ++f) {

@@ -24,14 +24,14 @@ TEST(TraceFile, ReadsWhatTraceWrites) {
 
 TEST(TraceFile, ABadLineIsNamedWithItsFileAndLine) {
     const char* bad[] = {
-        "1 0 1 0 0",           // a field short
-        "1 0 1 0 0 0 7",       // one too many
-        "0 0 1 0 0 0",         // frames count from 1
-        "x 0 1 0 0 0",         // not a frame number
-        "1.5 0 1 0 0 0",       // nor this
-        "1 0 1 fast 0 0",      // not a number
-        "1 0 1 0.5x 0 0",      // not wholly one
-        "1 nan 1 0 0 0",       // not finite
+        "1 0 1 0 0",   // a field short
+        "1 0 1 0 0 0 7",   // one too many
+        "0 0 1 0 0 0",   // frames count from 1
+        "x 0 1 0 0 0",   // not a frame number
+        "1.5 0 1 0 0 0",   // nor this
+        "1 0 1 fast 0 0",   // not a number
+        "1 0 1 0.5x 0 0",   // not wholly one
+        "1 nan 1 0 0 0",   // not finite
         "1 0 inf 0 0 0",
     };
     for (const char* line : bad) {
@@ -62,4 +62,4 @@ TEST(TraceFile, AFileThatCannotBeReadIsNamed) {
     EXPECT_EQ(points[0].x, 2.0);
 }
 
-}  // namespace
+}   // namespace

@@ -45,92 +45,142 @@ std::string show(const std::vector<TrackFinding>& found) {
 const std::vector<Case> cases = {
     {"clean", one_texture + walls(4, box_walls), {}},
     {"empty file", "", {{"track", 1, false, "empty"}}},
-    {"no walls", one_texture + "0\n", {{"track", 2, false, "texture 1 is used by no wall"}, {"track", 3, false, "no walls"}}},
-    {"words after a count", "1 texture\nwall.pcx 0 0 63 63\n1 wall\n-5 -5 -5 50 1\n",
+    {"no walls",
+     one_texture + "0\n",
+     {{"track", 2, false, "texture 1 is used by no wall"}, {"track", 3, false, "no walls"}}},
+    {"words after a count",
+     "1 texture\nwall.pcx 0 0 63 63\n1 wall\n-5 -5 -5 50 1\n",
      {{"track", 1, false, "'texture'"}, {"track", 3, false, "'wall'"}, {"track", 4, false, closed}}},
-    {"no count", "x\n", {{"track", 1, false, "no number of textures"}, {"track", 2, false, "ends before"},
-                        {"track", 2, false, "no number of walls"}, {"track", 2, false, "no walls"}}},
-    {"words after the fifth", "1\nwall.pcx 0 0 63 63 9\n1\n-5 -5 -5 50 1 2\n",
+    {"no count",
+     "x\n",
+     {{"track", 1, false, "no number of textures"},
+      {"track", 2, false, "ends before"},
+      {"track", 2, false, "no number of walls"},
+      {"track", 2, false, "no walls"}}},
+    {"words after the fifth",
+     "1\nwall.pcx 0 0 63 63 9\n1\n-5 -5 -5 50 1 2\n",
      {{"track", 2, false, "from '9'"}, {"track", 4, false, "from '2'"}, {"track", 4, false, closed}}},
-    {"missing and malformed words", one_texture + "2\n-5 -5 -5 50\n5 -5 5x 50 1\n",
-     {{"track", 4, false, "no texture number"}, {"track", 4, true, "texture number 0"},
+    {"missing and malformed words",
+     one_texture + "2\n-5 -5 -5 50\n5 -5 5x 50 1\n",
+     {{"track", 4, false, "no texture number"},
+      {"track", 4, true, "texture number 0"},
       {"track", 5, false, "'5x' is not a number"}}},
-    {"a long line", one_texture + "1\n-5 -5 -5 50 1" + std::string(100, ' ') + "\n",
+    {"a long line",
+     one_texture + "1\n-5 -5 -5 50 1" + std::string(100, ' ') + "\n",
      {{"track", 4, false, "longer than 99"}, {"track", 4, false, closed}}},
-    {"a line of 99 characters", one_texture + "1\n-5 -5 -5 50 1" + std::string(86, ' ') + "\n",
+    {"a line of 99 characters",
+     one_texture + "1\n-5 -5 -5 50 1" + std::string(86, ' ') + "\n",
      {{"track", 4, false, "longer than 99"}, {"track", 4, false, closed}}},
-    {"a line of 98 characters", one_texture + "1\n-5 -5 -5 50 1" + std::string(85, ' ') + "\n",
+    {"a line of 98 characters",
+     one_texture + "1\n-5 -5 -5 50 1" + std::string(85, ' ') + "\n",
      {{"track", 4, false, closed}}},
-    {"the file ends early", one_texture + "3\n-5 -5 -5 50 1 5 -5 5 50 1\n",
+    {"the file ends early",
+     one_texture + "3\n-5 -5 -5 50 1 5 -5 5 50 1\n",
      {{"track", 3, false, "line 3 says 3 walls, but 1 wall line follows (line 4): make it 1"},
-      {"track", 4, false, "from '5'"}, {"track", 6, true, "the file ends before wall 3 of 3"}}},
-    {"lines after the last wall", one_texture + walls(3, box_walls),
-     {{"track", 3, false, "line 3 says 3 walls, but 4 wall lines follow (lines 4 to 7): make it 4; the game does "
-                          "not read line 7 and after"}}},
+      {"track", 4, false, "from '5'"},
+      {"track", 6, true, "the file ends before wall 3 of 3"}}},
+    {"lines after the last wall",
+     one_texture + walls(3, box_walls),
+     {{"track", 3, false,
+       "line 3 says 3 walls, but 4 wall lines follow (lines 4 to 7): make it 4; the game does "
+       "not read line 7 and after"}}},
     {"a wall of no length", one_texture + walls(5, box_walls + "7 7 7 7 1\n"), {{"track", 8, false, "no length"}}},
-    {"the same wall twice, either way round", one_texture + walls(6, box_walls + "-5 50 -5 -5 1\n-5 -5 -5 50 1\n"),
+    {"the same wall twice, either way round",
+     one_texture + walls(6, box_walls + "-5 50 -5 -5 1\n-5 -5 -5 50 1\n"),
      {{"track", 8, false, "same wall as on line 4"}, {"track", 9, false, "same wall as on line 8"}}},
-    {"the same wall with another texture", two_textures + walls(5, box_walls + "-5 50 -5 -5 2\n"),
+    {"the same wall with another texture",
+     two_textures + walls(5, box_walls + "-5 50 -5 -5 2\n"),
      {{"track", 9, false, "same wall as on line 5, with another texture: line 5's shows"}}},
-    {"a texture no wall uses", two_textures + walls(4, box_walls), {{"track", 3, false, "texture 2 is used by no wall"}}},
+    {"a texture no wall uses",
+     two_textures + walls(4, box_walls),
+     {{"track", 3, false, "texture 2 is used by no wall"}}},
     {"nothing near the start", one_texture + "1\n2000 0 2000 10 1\n", {{"track", 3, false, "1,000 units"}}},
-    {"a wall nearer than the camera", one_texture + walls(5, box_walls + "-2 0 -2 5 1\n"),
+    {"a wall nearer than the camera",
+     one_texture + walls(5, box_walls + "-2 0 -2 5 1\n"),
      {{"track", 8, false, "nearer than the camera"}}},
     {"every refusal, each reported",
      "11\n" + std::string("wall.pcx 0 0 63 63\n") + "wall.pcx 0 0 320 63\n" +
-         [] { std::string s; for (int i = 0; i < 9; ++i) s += "wall.pcx 0 0 63 63\n"; return s; }() +
+         [] {
+             std::string s;
+             for (int i = 0; i < 9; ++i) s += "wall.pcx 0 0 63 63\n";
+             return s;
+         }() +
          "201\n-5 -5 -5 nan 1\n-5 -5 -5 50 12\n",
-     {{"track", 1, true, "11 textures, at most 10 fit"}, {"track", 3, true, "rectangle 0 0 320 63"},
-      {"track", 13, true, "201 walls, at most 200 fit"}, {"track", 13, false, "says 201 walls, but 2 wall lines"},
-      {"track", 14, true, "wall end nan"}, {"track", 15, true, "texture number 12 is not between 1 and 11"},
+     {{"track", 1, true, "11 textures, at most 10 fit"},
+      {"track", 3, true, "rectangle 0 0 320 63"},
+      {"track", 13, true, "201 walls, at most 200 fit"},
+      {"track", 13, false, "says 201 walls, but 2 wall lines"},
+      {"track", 14, true, "wall end nan"},
+      {"track", 15, true, "texture number 12 is not between 1 and 11"},
       {"track", 16, true, "the file ends before wall 3 of 201"}}},
 
     // What the text shows: other formats' marks, said once each.
-    {"CR LF line ends", [] {
+    {"CR LF line ends",
+     [] {
          std::string t = one_texture + walls(4, box_walls), crlf;
          for (char c : t) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
          return crlf;
-     }(), {{"track", 1, false, "CR LF, a Windows editor's line ends (7 lines)"}}},
-    {"a byte-order mark", "\xEF\xBB\xBF" + one_texture + walls(4, box_walls),
-     {{"track", 1, false, "byte-order mark"}}},
-    {"a tab between words", one_texture + walls(4, "-5\t-5 -5 50 1\n" + box_walls.substr(14)),
+     }(),
+     {{"track", 1, false, "CR LF, a Windows editor's line ends (7 lines)"}}},
+    {"a byte-order mark", "\xEF\xBB\xBF" + one_texture + walls(4, box_walls), {{"track", 1, false, "byte-order mark"}}},
+    {"a tab between words",
+     one_texture + walls(4, "-5\t-5 -5 50 1\n" + box_walls.substr(14)),
      {{"track", 4, true, "texture number 0"}, {"track", 4, false, "a tab: the game separates words only at spaces"}}},
-    {"tabs at line ends", one_texture + walls(4, "-5 -5 -5 50 1\t\n5 -5 5 50 1\t\n" + box_walls.substr(26)),
+    {"tabs at line ends",
+     one_texture + walls(4, "-5 -5 -5 50 1\t\n5 -5 5 50 1\t\n" + box_walls.substr(26)),
      {{"track", 4, false, "a tab (and on 1 more line, the last line 5)"}}},
-    {"a comment line", one_texture + "# the walls\n" + walls(4, box_walls),
+    {"a comment line",
+     one_texture + "# the walls\n" + walls(4, box_walls),
      {{"track", 3, false, "a comment line: track files have none; the game reads this line as the number of walls"}}},
-    {"a blank line", one_texture + walls(4, "-5 -5 -5 50 1\n\n" + box_walls.substr(14)),
-     {{"track", 5, true, "texture number 0"}, {"track", 5, false, "a blank line: track files have none; the game "
-                                                                 "reads this line as wall 2 of 4"}}},
-    {"one texture too many", "2\nwall.pcx 0 0 63 63\n" + walls(4, box_walls),
-     {{"track", 1, false, "line 1 says 2 textures, but 1 texture line follows (line 2): make it 1; the game reads "
-                          "line 3, the number of walls, as texture 2"}}},
-    {"one texture too few", one_texture + "wall.pcx 0 0 63 63\n" + walls(4, box_walls),
+    {"a blank line",
+     one_texture + walls(4, "-5 -5 -5 50 1\n\n" + box_walls.substr(14)),
+     {{"track", 5, true, "texture number 0"},
+      {"track", 5, false,
+       "a blank line: track files have none; the game "
+       "reads this line as wall 2 of 4"}}},
+    {"one texture too many",
+     "2\nwall.pcx 0 0 63 63\n" + walls(4, box_walls),
+     {{"track", 1, false,
+       "line 1 says 2 textures, but 1 texture line follows (line 2): make it 1; the game reads "
+       "line 3, the number of walls, as texture 2"}}},
+    {"one texture too few",
+     one_texture + "wall.pcx 0 0 63 63\n" + walls(4, box_walls),
      {{"track", 1, false, "line 1 says 1 texture, but 2 texture lines follow (lines 2 to 3): make it 2"}}},
-    {"a texture line missing at the end", "2\nwall.pcx 0 0 63 63\n",
+    {"a texture line missing at the end",
+     "2\nwall.pcx 0 0 63 63\n",
      {{"track", 1, false, "from past the end of the file (it prints \"Couldn't open .\") and no walls"}}},
 
     // The layout.
-    {"a wall end far out", one_texture + walls(5, box_walls + "1e154 0 1e154 10 1\n"),
+    {"a wall end far out",
+     one_texture + walls(5, box_walls + "1e154 0 1e154 10 1\n"),
      {{"track", 8, false, "a wall end 1e+154 units out"}}},
-    {"a wall across the start", one_texture + walls(5, box_walls + "-3 1 3 1 1\n"),
+    {"a wall across the start",
+     one_texture + walls(5, box_walls + "-3 1 3 1 1\n"),
      {{"track", 8, false, "the hoverpad cannot move: this wall passes 0.00 units from the start"}}},
-    {"a wall just ahead of the start", one_texture + walls(5, box_walls + "-3 2.5 3 2.5 1\n"),
+    {"a wall just ahead of the start",
+     one_texture + walls(5, box_walls + "-3 2.5 3 2.5 1\n"),
      {{"track", 8, false, "the hoverpad cannot drive ahead from the start: this wall passes 1.50 units"}}},
-    {"a gap the hoverpad passes", one_texture + walls(5, "-5 -5 -5 20 1\n-5 22 -5 50 1\n" + box_walls.substr(14)),
+    {"a gap the hoverpad passes",
+     one_texture + walls(5, "-5 -5 -5 20 1\n-5 22 -5 50 1\n" + box_walls.substr(14)),
      {{"track", 4, false, closed},
-      {"track", 4, false, "a gap of 2.00 between this wall's end (-5, 20) and the wall on line 5: the hoverpad "
-                          "passes"}}},
-    {"a gap too narrow to pass", one_texture + walls(5, "-5 -5 -5 20 1\n-5 21 -5 50 1\n" + box_walls.substr(14)),
+      {"track", 4, false,
+       "a gap of 2.00 between this wall's end (-5, 20) and the wall on line 5: the hoverpad "
+       "passes"}}},
+    {"a gap too narrow to pass",
+     one_texture + walls(5, "-5 -5 -5 20 1\n-5 21 -5 50 1\n" + box_walls.substr(14)),
      {{"track", 4, false, "a gap of 1.00 between this wall's end (-5, 20) and the wall on line 5: too narrow"}}},
-    {"a thin post", one_texture + walls(8, box_walls + "-0.25 20 0.25 20 1\n0.25 20 0.25 20.5 1\n"
-                                                       "0.25 20.5 -0.25 20.5 1\n-0.25 20.5 -0.25 20 1\n"),
+    {"a thin post",
+     one_texture + walls(8, box_walls + "-0.25 20 0.25 20 1\n0.25 20 0.25 20.5 1\n"
+                                        "0.25 20.5 -0.25 20.5 1\n-0.25 20.5 -0.25 20 1\n"),
      {{"track", 8, false, "a post 0.50 wide"}}},
-    {"a post wide enough", one_texture + walls(8, box_walls + "-1 20 1 20 1\n1 20 1 22 1\n1 22 -1 22 1\n-1 22 -1 20 1\n"),
+    {"a post wide enough",
+     one_texture + walls(8, box_walls + "-1 20 1 20 1\n1 20 1 22 1\n1 22 -1 22 1\n-1 22 -1 20 1\n"),
      {}},
-    {"overlapping walls of two textures", two_textures + walls(5, box_walls + "-5 10 -5 30 2\n"),
-     {{"track", 9, false, "overlaps the wall on line 5 for 20.00 units, with another texture: where a ray meets "
-                          "both at one point line 5's shows"}}},
+    {"overlapping walls of two textures",
+     two_textures + walls(5, box_walls + "-5 10 -5 30 2\n"),
+     {{"track", 9, false,
+       "overlaps the wall on line 5 for 20.00 units, with another texture: where a ray meets "
+       "both at one point line 5's shows"}}},
     {"a long wall meets no probe", one_texture + walls(5, box_walls + "-1e6 60 1e6 60 1\n"), {}},
 };
 
@@ -216,8 +266,9 @@ TEST(TrackCheckFile, PicturesAreCheckedOnceEachAfterTheLineNamingThem) {
     ScratchDir dir;
     dir.write("short.pcx", good_picture.substr(0, 800));
     dir.write("hoverpad.pcx", good_picture);
-    dir.write("track", "3\nshort.pcx 0 0 63 63\ngone.pcx 0 0 63 63\nshort.pcx 0 0 9 9\n4\n"
-                       "-5 -5 -5 50 1\n5 -5 5 50 2\n5 50 -5 50 3\n-5 -5 5 -5 3\n");
+    dir.write("track",
+              "3\nshort.pcx 0 0 63 63\ngone.pcx 0 0 63 63\nshort.pcx 0 0 9 9\n4\n"
+              "-5 -5 -5 50 1\n5 -5 5 50 2\n5 50 -5 50 3\n-5 -5 5 -5 3\n");
     EXPECT_EQ(check_printed("", 0),
               "short.pcx: warning: is too short for a picture (800 bytes); the game cuts the texture from "
               "the picture loaded before it\n"
@@ -229,7 +280,8 @@ TEST(TrackCheckFile, PicturesAreCheckedOnceEachAfterTheLineNamingThem) {
 TEST(TrackCheckFile, ControlBytesInWordsAndNamesArePrintedSafely) {
     ScratchDir dir;
     dir.write("hoverpad.pcx", good_picture);
-    dir.write("track", "1\n\x1b]2;x\x07.pcx 0 0 63 63\n4\n-5 -5 -5 5\x1b[2J 1\n5 -5 5 50 1\n5 50 -5 50 1\n-5 -5 5 -5 1\n");
+    dir.write("track",
+              "1\n\x1b]2;x\x07.pcx 0 0 63 63\n4\n-5 -5 -5 5\x1b[2J 1\n5 -5 5 50 1\n5 50 -5 50 1\n-5 -5 5 -5 1\n");
     EXPECT_EQ(check_printed("", 0),
               "?]2;x?.pcx: warning: cannot be opened; the game cuts the texture from the picture loaded "
               "before it\n"
@@ -258,7 +310,11 @@ TEST(PictureCheck, SaysWhatIsWrongWithAPicture) {
     dir.write("100x50.pcx", fixture::pcx_file(std::vector<std::uint8_t>(100 * 50, 7), {{0, 0, 0}}, 100));
     std::filesystem::create_directory("a-directory.pcx");
     const PictureUse texture = PictureUse::texture, sheet = PictureUse::sheet;
-    struct { const char* name; PictureUse use; std::vector<std::string> starts; } pictures[] = {
+    struct {
+        const char* name;
+        PictureUse use;
+        std::vector<std::string> starts;
+    } pictures[] = {
         {"good.pcx", texture, {}},
         {"small.pcx", texture, {"is 64x64 with 8 bits in 1 plane(s)"}},
         {"no-palette.pcx", texture, {"has no 256-colour palette"}},
@@ -300,7 +356,8 @@ TEST(TrackCheckFile, LongWallsMakeAFrameCostMore) {
     dir.write("hoverpad.pcx", good_picture);
     std::string lines = box_walls;
     // Beyond 2^26 units from the origin a wall is tested on every ray, wherever it is.
-    for (int i = 0; i < 300; ++i) lines += std::to_string(100000000 + i) + " -5000 " + std::to_string(100000000 + i) + " 5000 1\n";
+    for (int i = 0; i < 300; ++i)
+        lines += std::to_string(100000000 + i) + " -5000 " + std::to_string(100000000 + i) + " 5000 1\n";
     dir.write("track", one_texture + walls(304, lines));
     std::vector<TrackFinding> found = track_findings();
     ASSERT_EQ(found.size(), 1u) << show(found);
@@ -313,4 +370,4 @@ TEST(TrackCheckFile, LongWallsMakeAFrameCostMore) {
         << found[0].text;
 }
 
-}  // namespace
+}   // namespace

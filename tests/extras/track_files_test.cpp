@@ -39,4 +39,4 @@ TEST(TrackFiles, TheTrackItsPicturesAndTheHoverpads) {
     EXPECT_EQ(track_files(""), (Files{"track", "hoverpad.pcx", "w.pcx"}));
 }
 
-}  // namespace
+}   // namespace

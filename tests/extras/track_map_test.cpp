@@ -19,23 +19,18 @@
 
 namespace {
 
-LayoutWall wall(double x1, double y1, double x2, double y2, long line = 0) {
-    return {x1, y1, x2, y2, 1, line};
-}
+LayoutWall wall(double x1, double y1, double x2, double y2, long line = 0) { return {x1, y1, x2, y2, 1, line}; }
 
 // Four walls round the start, 5 and more from it, and four inside.
 std::vector<LayoutWall> box() {
-    return {wall(-5, -5, -5, 50, 4), wall(5, -5, 5, 50, 5),   wall(-5, 50, 5, 50, 6),
-            wall(-5, -5, 5, -5, 7),  wall(-5, 20, -2, 20, 8), wall(2, 20, 5, 20, 9),
-            wall(-2, 30, 2, 30, 10), wall(0, 40, 0, 45, 11)};
+    return {wall(-5, -5, -5, 50, 4), wall(5, -5, 5, 50, 5), wall(-5, 50, 5, 50, 6),  wall(-5, -5, 5, -5, 7),
+            wall(-5, 20, -2, 20, 8), wall(2, 20, 5, 20, 9), wall(-2, 30, 2, 30, 10), wall(0, 40, 0, 45, 11)};
 }
 std::vector<LayoutWall> with(std::vector<LayoutWall> walls, const std::vector<LayoutWall>& more) {
     walls.insert(walls.end(), more.begin(), more.end());
     return walls;
 }
-std::vector<TracePoint> path_to(double x, double y) {
-    return {{0, 1, 0, 0, 0, 1, 1}, {x, y, 1, 0, 0, 2, 2}};
-}
+std::vector<TracePoint> path_to(double x, double y) { return {{0, 1, 0, 0, 0, 1, 1}, {x, y, 1, 0, 0, 2, 2}}; }
 
 struct ViewCase {
     const char* name;
@@ -53,21 +48,13 @@ const MapArea box_zoomed{-5 - room, -5 - room, 5 + room, 50 + room};
 const std::vector<ViewCase> view_cases = {
     {"the box alone: the whole plan", box(), {}, {-5, -5, 5, 50}, {}},
     {"no walls: a unit round the start", {}, {}, {-0.5, 0.5, 0.5, 1.5}, {}},
-    {"one wall a million out",
-     with(box(), {wall(1e6, 1e6, 1e6 + 10, 1e6, 12)}),
-     {},
-     box_zoomed,
-     {12}},
+    {"one wall a million out", with(box(), {wall(1e6, 1e6, 1e6 + 10, 1e6, 12)}), {}, box_zoomed, {12}},
     {"far walls at two scales, left out in two steps",
      with(box(), {wall(1e150, 0, 1e150, 1, 12), wall(0, -3e4, 1, -3e4, 13)}),
      {},
      box_zoomed,
      {12, 13}},
-    {"a long wall from the box out to 1e300",
-     with(box(), {wall(5, 50, 1e300, 50, 12)}),
-     {},
-     box_zoomed,
-     {12}},
+    {"a long wall from the box out to 1e300", with(box(), {wall(5, 50, 1e300, 50, 12)}), {}, box_zoomed, {12}},
     {"the path reaches the far wall: kept",
      with(box(), {wall(1e6, 1e6, 1e6 + 10, 1e6, 12)}),
      path_to(1e6, 1e6),
@@ -84,9 +71,8 @@ const std::vector<ViewCase> view_cases = {
      {-1e6, -5, 1e6, 1e6},
      {}},
     {"rings ten times apart, as many walls each: the whole plan",
-     {wall(-10, -10, 10, -10), wall(10, -10, 10, 10), wall(10, 10, -10, 10),
-      wall(-10, 10, -10, -10), wall(-100, -100, 100, -100), wall(100, -100, 100, 100),
-      wall(100, 100, -100, 100), wall(-100, 100, -100, -100)},
+     {wall(-10, -10, 10, -10), wall(10, -10, 10, 10), wall(10, 10, -10, 10), wall(-10, 10, -10, -10),
+      wall(-100, -100, 100, -100), wall(100, -100, 100, 100), wall(100, 100, -100, 100), wall(-100, 100, -100, -100)},
      {},
      {-100, -100, 100, 100},
      {}},
@@ -174,35 +160,20 @@ TEST(MapScaleBar, IsTheLongestRoundLengthWithALabelThatReads) {
         const char* label;
     };
     const Case cases[] = {
-        {25, "20 units"},
-        {100, "100 units"},
-        {99.9, "50 units"},
-        {1, "1 unit"},
-        {1.9, "1 unit"},
-        {0.7, "0.5 units"},
-        {0.004, "0.002 units"},
-        {0.001, "0.001 units"},
-        {0.0009, "500e-6 units"},
-        {1e-9, "1e-9 units"},
-        {2.5e-300, "2e-300 units"},
-        {999999, "500,000 units"},
-        {2500, "2,000 units"},
-        {1e6, "1e6 units"},
-        {3e150, "2e150 units"},
-        {7e151, "50e150 units"},
-        {6e152, "500e150 units"},
-        {1.6e308, "100e306 units"},
+        {25, "20 units"},         {100, "100 units"},         {99.9, "50 units"},         {1, "1 unit"},
+        {1.9, "1 unit"},          {0.7, "0.5 units"},         {0.004, "0.002 units"},     {0.001, "0.001 units"},
+        {0.0009, "500e-6 units"}, {1e-9, "1e-9 units"},       {2.5e-300, "2e-300 units"}, {999999, "500,000 units"},
+        {2500, "2,000 units"},    {1e6, "1e6 units"},         {3e150, "2e150 units"},     {7e151, "50e150 units"},
+        {6e152, "500e150 units"}, {1.6e308, "100e306 units"},
     };
     for (const Case& c : cases) {
         ScaleBar bar = scale_bar(c.limit / 8);
         EXPECT_EQ(bar.label, c.label) << c.limit;
         EXPECT_LE(bar.eighths, c.limit / 8) << c.limit;
-        EXPECT_GT(bar.eighths * 2.5, c.limit / 8)
-            << c.limit;   // 1, 2, 5: never less than 2/5 of it
+        EXPECT_GT(bar.eighths * 2.5, c.limit / 8) << c.limit;   // 1, 2, 5: never less than 2/5 of it
     }
     // Nothing to measure: no bar, no label.
-    for (double limit : {0.0, -1.0, HUGE_VAL, double(NAN)})
-        EXPECT_EQ(scale_bar(limit).label, "") << limit;
+    for (double limit : {0.0, -1.0, HUGE_VAL, double(NAN)}) EXPECT_EQ(scale_bar(limit).label, "") << limit;
 }
 
 // The walls read for the plan, each with its line, against the loader's.
@@ -215,30 +186,18 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string one_texture = "1\nwall.pcx 0 0 63 63\n";
 const std::vector<ReadCase> read_cases = {
-    {"a box",
-     one_texture + "4\n-5 -5 -5 50 1\n5 -5 5 50 1\n-5 50 5 50 1\n-5 -5 5 -5 1\n",
-     {4, 5, 6, 7}},
+    {"a box", one_texture + "4\n-5 -5 -5 50 1\n5 -5 5 50 1\n-5 50 5 50 1\n-5 -5 5 -5 1\n", {4, 5, 6, 7}},
     {"a long line read as two walls",
      one_texture + "2\n-5 -5 -5 50 1" + std::string(90, ' ') + "5 -5 5 50 1\n",
      {4, 4}},
-    {"a wall line missing at the end: the buffer again",
-     one_texture + "2\n-5 -5 -5 50 1 5 -5 5 50 1\n",
-     {4, 5}},
+    {"a wall line missing at the end: the buffer again", one_texture + "2\n-5 -5 -5 50 1 5 -5 5 50 1\n", {4, 5}},
     {"words after a count", "1 texture\nwall.pcx 0 0 63 63\n1 wall\n-5 -5 -5 50 1\n", {4}},
     {"no walls", one_texture + "0\n", {}},
     // Refused by the game, read on past it.
-    {"a texture number out of range is kept",
-     one_texture + "3\n-5 -5 -5 50 1\n5 -5 5 50 9\n-5 50 5 50 1\n",
-     {4, 5, 6}},
-    {"an end that is no number is left out",
-     one_texture + "3\n-5 -5 -5 50 1\n5 -5 nan 50 1\n-5 50 5 50 1\n",
-     {4, 6}},
-    {"a bad rectangle: the walls are read",
-     "1\nwall.pcx 0 0 500 63\n2\n-5 -5 -5 50 1\n5 -5 5 50 1\n",
-     {4, 5}},
-    {"too many walls: what the file has",
-     one_texture + "40000\n-5 -5 -5 50 1\n5 -5 5 50 1\n",
-     {4, 5}},
+    {"a texture number out of range is kept", one_texture + "3\n-5 -5 -5 50 1\n5 -5 5 50 9\n-5 50 5 50 1\n", {4, 5, 6}},
+    {"an end that is no number is left out", one_texture + "3\n-5 -5 -5 50 1\n5 -5 nan 50 1\n-5 50 5 50 1\n", {4, 6}},
+    {"a bad rectangle: the walls are read", "1\nwall.pcx 0 0 500 63\n2\n-5 -5 -5 50 1\n5 -5 5 50 1\n", {4, 5}},
+    {"too many walls: what the file has", one_texture + "40000\n-5 -5 -5 50 1\n5 -5 5 50 1\n", {4, 5}},
     {"the file ends before the walls", one_texture + "5\n-5 -5 -5 50 1\n", {4}},
 };
 
@@ -268,8 +227,7 @@ TEST_P(MapWallsRead, AreTheLoadersWallsWithTheirLines) {
         for (std::size_t i = 0; i < read.walls.size(); ++i) {
             const LayoutWall& r = read.walls[i];
             const Wall& g = walls[i];
-            EXPECT_TRUE(r.x1 == g.x1 && r.y1 == g.y1 && r.x2 == g.x2 && r.y2 == g.y2)
-                << "wall " << i;
+            EXPECT_TRUE(r.x1 == g.x1 && r.y1 == g.y1 && r.x2 == g.x2 && r.y2 == g.y2) << "wall " << i;
             EXPECT_EQ(&textures[r.tex - 1], g.tex) << "wall " << i;
         }
     }
@@ -294,8 +252,7 @@ TEST(MapWallsRead, OfNoFileIsNotOpened) {
 // long wall gets its line beside it, a short one does not.
 TEST(MapDrawing, CutsFarWallsToTheAreaAndLabelsLongOnes) {
     constexpr int w = 200, h = 120;
-    auto draw = [](const std::vector<LayoutWall>& walls, const MapArea& area,
-                   std::vector<std::uint8_t>& rgb) {
+    auto draw = [](const std::vector<LayoutWall>& walls, const MapArea& area, std::vector<std::uint8_t>& rgb) {
         rgb.assign(w * h * 3, 0);
         RgbPicture picture(rgb.data(), w, h);
         Plan plan;
@@ -303,18 +260,15 @@ TEST(MapDrawing, CutsFarWallsToTheAreaAndLabelsLongOnes) {
         plan.gate = {-1e300, 1e300};
         return draw_plan(picture, {0, 0, w, h}, area, plan);
     };
-    auto count = [](const std::vector<std::uint8_t>& rgb, std::uint8_t r, std::uint8_t g,
-                    std::uint8_t b) {
+    auto count = [](const std::vector<std::uint8_t>& rgb, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         int n = 0;
-        for (int i = 0; i < w * h; ++i)
-            n += rgb[3 * i] == r && rgb[3 * i + 1] == g && rgb[3 * i + 2] == b;
+        for (int i = 0; i < w * h; ++i) n += rgb[3 * i] == r && rgb[3 * i + 1] == g && rgb[3 * i + 2] == b;
         return n;
     };
     std::vector<std::uint8_t> rgb;
     MapArea far_away{1e300, 1e300, 2e300, 1.5e300};
     double scale =
-        draw({wall(-DBL_MAX, 1.25e300, DBL_MAX, 1.25e300), wall(-DBL_MAX, -DBL_MAX, -1e300, 0)},
-             far_away, rgb);
+        draw({wall(-DBL_MAX, 1.25e300, DBL_MAX, 1.25e300), wall(-DBL_MAX, -DBL_MAX, -1e300, 0)}, far_away, rgb);
     EXPECT_TRUE(std::isfinite(scale) && scale > 0);
     EXPECT_GE(count(rgb, 0, 0, 255), 2 * w - 4);   // the one across it, end to end
     EXPECT_LE(count(rgb, 0, 0, 255), 2 * w + 4);

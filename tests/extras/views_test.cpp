@@ -16,8 +16,7 @@ namespace {
 Game game;
 
 bool same_picture(const Picture& p, const WideView& v) {
-    return p.width == v.width && p.height == v.height &&
-           std::memcmp(p.pixels, v.pixels.data(), v.pixels.size()) == 0;
+    return p.width == v.width && p.height == v.height && std::memcmp(p.pixels, v.pixels.data(), v.pixels.size()) == 0;
 }
 
 TEST(ViewHook, BeforeTheFirstGameFrameTheScreenAsItIs) {
@@ -68,4 +67,4 @@ TEST(ViewHook, PicturesBetweenTheLastTwoGameFrames) {
     EXPECT_EQ(differing, 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "drive.h"
 #include "assets/track.h"
+#include "drive.h"
 #include "extras/wide_view.h"
 #include "support/scratch_dir.h"
 
@@ -20,16 +20,16 @@ TEST_P(PinnedDrive, AtDetailOneEveryFrameIsTheGamesOwn) {
     WideView view;
     size_wide_view(&view, 1, 0);
     unsigned long long differing = 0;
-    unsigned long long frames = run_drive(GetParam(), &game, [&](const Game& g, const Screen& screen,
-                                                                 unsigned long long frame) {
-        draw_wide_view(&view, &g, g.player);
-        ASSERT_EQ(view.width * view.height, 64000);
-        if (std::memcmp(view.pixels.data(), screen.pixels, 64000) != 0 && differing++ < 3)
-            ADD_FAILURE() << "frame " << frame << " differs";
-        for (int c = 0; c < 320; ++c)
-            if (view.depth_row[c] != g.depth_row[c] && differing++ < 3)
-                ADD_FAILURE() << "frame " << frame << " depth of column " << c;
-    });
+    unsigned long long frames =
+        run_drive(GetParam(), &game, [&](const Game& g, const Screen& screen, unsigned long long frame) {
+            draw_wide_view(&view, &g, g.player);
+            ASSERT_EQ(view.width * view.height, 64000);
+            if (std::memcmp(view.pixels.data(), screen.pixels, 64000) != 0 && differing++ < 3)
+                ADD_FAILURE() << "frame " << frame << " differs";
+            for (int c = 0; c < 320; ++c)
+                if (view.depth_row[c] != g.depth_row[c] && differing++ < 3)
+                    ADD_FAILURE() << "frame " << frame << " depth of column " << c;
+        });
     EXPECT_GT(frames, 250u);
     EXPECT_EQ(differing, 0u);
 }
@@ -47,7 +47,8 @@ TEST_P(PinnedDrive, WidescreenAddsColumnsBesideTheSameView) {
         draw_wide_view(&wide, &g, g.player);
         for (int r = 0; r < narrow.height; ++r)
             if (std::memcmp(narrow.pixels.data() + r * narrow.width, wide.pixels.data() + r * wide.width + wide.side,
-                            narrow.width) != 0 && differing++ < 3)
+                            narrow.width) != 0 &&
+                differing++ < 3)
                 ADD_FAILURE() << "frame " << frame << " row " << r;
     });
     EXPECT_EQ(differing, 0u);
@@ -84,7 +85,9 @@ TEST(WideView, DetailScalesTheHoverpadAndKeepsTexelsSquare) {
         std::int16_t walls = num_walls;
         num_walls = 0;
         Player start{0.0, 1.0, 0.0, 0.0, 0.0};
-        struct Box { int left, right, top, bottom; };
+        struct Box {
+            int left, right, top, bottom;
+        };
         Box one{};
         for (int n = 1; n <= 8; ++n) {
             WideView view;
@@ -139,12 +142,12 @@ TEST(WideView, DetailScalesTheWallStrip) {
 }
 
 TEST(WideView, SideColumnsForAShape) {
-    EXPECT_EQ(side_columns(1.6, 1), 0);            // the screen's own shape
-    EXPECT_EQ(side_columns(1.2, 4), 0);            // narrower: nothing taken away
+    EXPECT_EQ(side_columns(1.6, 1), 0);   // the screen's own shape
+    EXPECT_EQ(side_columns(1.2, 4), 0);   // narrower: nothing taken away
     EXPECT_EQ(side_columns(16.0 / 9.0 * 1.2, 1), 53);
     EXPECT_EQ(side_columns(16.0 / 9.0 * 1.2, 4), 213);
-    EXPECT_EQ(side_columns(1000.0, 2), 560);       // at most 88 degrees from the axis
+    EXPECT_EQ(side_columns(1000.0, 2), 560);   // at most 88 degrees from the axis
     EXPECT_EQ(side_columns(0.0 / 0.0, 1), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/track.h"
 #include "assets/far_heap.h"
 #include "assets/pcx_fixture.h"
+#include "assets/track.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
@@ -39,7 +39,7 @@ std::uint64_t bits(double v) {
 struct Track {
     const char* name;
     const char* track;   // the track file, from the source tree, or
-    int ring_walls;      // a ring track of this many walls with the hard cases
+    int ring_walls;   // a ring track of this many walls with the hard cases
 };
 const Track tracks[] = {{"default", "data/track", 0},
                         {"big", "bench/tracks/big/track", 0},
@@ -89,8 +89,7 @@ protected:
     // Anywhere over the plan, or close to a wall (where probes stop and
     // near walls are passed over), or exactly on an upright wall's line.
     Player somewhere() {
-        Player p{uniform(low_x_, high_x_), uniform(low_y_, high_y_), uniform(-1, 1), uniform(0, 360),
-                 uniform(-6, 6)};
+        Player p{uniform(low_x_, high_x_), uniform(low_y_, high_y_), uniform(-1, 1), uniform(0, 360), uniform(-6, 6)};
         const Wall& w = game_->walls[below(num_walls)];
         switch (below(6)) {
         case 0: {
@@ -208,7 +207,8 @@ TEST(AlongWallRepeat, IsTheRemainderNextToEveryMultiple) {
     }
     std::mt19937_64 rng(3);
     for (int n = 0; n < 100000; ++n) {
-        double s = std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng), static_cast<int>(rng() % 53));   // below 2^53
+        double s =
+            std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng), static_cast<int>(rng() % 53));   // below 2^53
         ASSERT_EQ(bits(along_wall_repeat(s)), bits(std::fmod(s, 3.0))) << s;
     }
     for (double s : {3.0, 6.0, 9007199254740989.0, 9007199254740990.0, 9007199254740991.0})
@@ -218,4 +218,4 @@ TEST(AlongWallRepeat, IsTheRemainderNextToEveryMultiple) {
 INSTANTIATE_TEST_SUITE_P(Tracks, FastSteps, testing::ValuesIn(tracks),
                          [](const testing::TestParamInfo<Track>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}   // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/keyed_host.h"
 #include "platform/pc/machine.h"
+#include "support/keyed_host.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -42,8 +42,8 @@ TEST(FrameLoop, SkyOverGroundUntilTheFrameThatSeesEsc) {
     film_with({{4, 0x01}}, 0, film);
     std::int16_t result = game_main(&game);
     EXPECT_NE(result, 0);
-    EXPECT_EQ(machine().mode, 0x03);       // back in text mode
-    ASSERT_EQ(film.size(), 4u);            // the frame in which Esc was seen is shown
+    EXPECT_EQ(machine().mode, 0x03);   // back in text mode
+    ASSERT_EQ(film.size(), 4u);   // the frame in which Esc was seen is shown
     for (const auto& frame : film) {
         for (int x = 0; x < 320; ++x) {
             ASSERT_EQ(frame[99 * 320 + x], 16) << x;
@@ -63,9 +63,9 @@ TEST(FrameLoop, AMissingTrackEndsTheRunInGraphicsMode) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(out, "Couldn't open track");
-    EXPECT_EQ(machine().mode, 0x13);       // the message stays on the screen
+    EXPECT_EQ(machine().mode, 0x13);   // the message stays on the screen
     EXPECT_TRUE(film.empty());
     EXPECT_EQ(pc_get_vector(9), &bios_keyboard_handler);   // never hooked
 }
 
-}  // namespace
+}   // namespace

@@ -108,9 +108,8 @@ TEST_F(MotionTest, FrictionSnapsToZeroWithinItsStep) {
     struct Case {
         double speed, turn_rate, speed_after, turn_after;
     } cases[] = {
-        {0.03, 0.5, 0.0, 0.0},       {-0.03, -0.5, 0.0, 0.0},
-        {0.031, 0.6, 0.001, 0.1},    {-0.031, -0.6, -0.001, -0.1},
-        {0.5, 3.0, 0.47, 2.5},       {-0.5, -3.0, -0.47, -2.5},
+        {0.03, 0.5, 0.0, 0.0},        {-0.03, -0.5, 0.0, 0.0}, {0.031, 0.6, 0.001, 0.1},
+        {-0.031, -0.6, -0.001, -0.1}, {0.5, 3.0, 0.47, 2.5},   {-0.5, -3.0, -0.47, -2.5},
     };
     for (const auto& c : cases) {
         p() = {0.0, 1.0, c.speed, 0.0, c.turn_rate};
@@ -142,11 +141,10 @@ TEST_F(MotionTest, HeadingWraps) {
     struct Case {
         double heading, turn_rate, speed, heading_after;
     } cases[] = {
-        {359.0, 2.5, 0.0, 1.0},     // turn +2 after friction
-        {1.0, -2.5, 0.0, 359.0},
-        {354.0, 6.5, 0.0, 0.0},     // exactly 360 wraps to 0
-        {10.0, 1.5, 0.5, 11.0},     // forward: heading grows with the turn
-        {10.0, 1.5, -0.5, 9.0},     // reversing: the other way
+        {359.0, 2.5, 0.0, 1.0},   // turn +2 after friction
+        {1.0, -2.5, 0.0, 359.0}, {354.0, 6.5, 0.0, 0.0},   // exactly 360 wraps to 0
+        {10.0, 1.5, 0.5, 11.0},   // forward: heading grows with the turn
+        {10.0, 1.5, -0.5, 9.0},   // reversing: the other way
         {0.5, 1.5, -0.5, 359.5},
     };
     for (const auto& c : cases) {
@@ -259,4 +257,4 @@ TEST_F(MotionTest, EscSetsQuitAndTheStepStillRuns) {
     EXPECT_EQ(game_->quit, 1);   // once set it stays
 }
 
-}  // namespace
+}   // namespace

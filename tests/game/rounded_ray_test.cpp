@@ -13,17 +13,17 @@
 #include <memory>
 #include <vector>
 
-#include "display/video.h"
 #include "assets/pcx_fixture.h"
+#include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "maths/mpfr_reference.h"
 #include "maths/trig.h"
-#include "support/keyed_host.h"
 #include "platform/pc/machine.h"
 #include "render/intersect.h"
 #include "render/to_int16.h"
 #include "render/wall_strip.h"
+#include "support/keyed_host.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -34,11 +34,11 @@ Game game;
 const int column = 111, frame = 25;
 
 struct Seen {
-    std::vector<std::uint8_t> shown;       // column 111 of frame 25
-    std::vector<std::uint8_t> drawn[2];    // the same column drawn from wall 0 and from wall 1
-    int wall = -1;                         // the wall the correctly rounded ray meets
-    int wall_one_ulp_off[2] = {-1, -1};    // with its cosine one ulp down and up
-    bool ray_is_rounded = false;           // the game's ray is MPFR's
+    std::vector<std::uint8_t> shown;   // column 111 of frame 25
+    std::vector<std::uint8_t> drawn[2];   // the same column drawn from wall 0 and from wall 1
+    int wall = -1;   // the wall the correctly rounded ray meets
+    int wall_one_ulp_off[2] = {-1, -1};   // with its cosine one ulp down and up
+    bool ray_is_rounded = false;   // the game's ray is MPFR's
 };
 
 // Reads column 111 of frame 25 as shown, and works out that column again
@@ -83,7 +83,8 @@ TEST(RoundedRay, Column111OfFrame25ComesFromTheWallTheRoundedRayMeets) {
     std::vector<fixture::Rgb> colours(256);
     for (int i = 0; i < 64000; ++i) rows[i] = static_cast<std::uint8_t>(i / 320);
     for (int c = 0; c < 256; ++c)
-        colours[c] = {static_cast<std::uint8_t>(c * 37), static_cast<std::uint8_t>(c * 91), static_cast<std::uint8_t>(c * 53)};
+        colours[c] = {static_cast<std::uint8_t>(c * 37), static_cast<std::uint8_t>(c * 91),
+                      static_cast<std::uint8_t>(c * 53)};
     dir.write("t1.pcx", fixture::pcx_file(rows, colours));
     fs::copy_file(fs::path(HOVERPAD_SOURCE_DIR) / "data/hoverpad.pcx", dir.path() / "hoverpad.pcx");
     dir.write("track",
@@ -113,4 +114,4 @@ TEST(RoundedRay, Column111OfFrame25ComesFromTheWallTheRoundedRayMeets) {
         << "one ulp of the cosine no longer changes the wall: no case";
 }
 
-}  // namespace
+}   // namespace

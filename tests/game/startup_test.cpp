@@ -27,9 +27,9 @@ std::string cube_picture(int (*value)(int, int)) {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                colours[31 + 36 * r + 6 * g + b] = fixture::Rgb{static_cast<std::uint8_t>(level[r] * 4),
-                                                                static_cast<std::uint8_t>(level[g] * 4),
-                                                                static_cast<std::uint8_t>(level[b] * 4)};
+                colours[31 + 36 * r + 6 * g + b] =
+                    fixture::Rgb{static_cast<std::uint8_t>(level[r] * 4), static_cast<std::uint8_t>(level[g] * 4),
+                                 static_cast<std::uint8_t>(level[b] * 4)};
     Bytes pixels(frame_size);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = static_cast<std::uint8_t>(value(x, y));
@@ -203,4 +203,4 @@ TEST_F(StartUp, ReleaseGivesEveryBlockBackOnce) {
     EXPECT_EQ(far_heap_blocks_in_use(), blocks_before);
 }
 
-}  // namespace
+}   // namespace

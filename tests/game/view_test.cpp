@@ -33,9 +33,7 @@ struct Picture {
 
 class ViewTest : public testing::Test {
 protected:
-    ViewTest()
-        : game_(std::make_unique<Game>()), frame_(0),
-          rows_(4, 64), columns_(64, 8), near_(1, 1), far_(1, 1) {
+    ViewTest() : game_(std::make_unique<Game>()), frame_(0), rows_(4, 64), columns_(64, 8), near_(1, 1), far_(1, 1) {
         std::memset(double_buffer, sky, 32000);
         std::memset(double_buffer + 32000, ground, 32000);
         for (int r = 0; r < 64; ++r)
@@ -80,10 +78,8 @@ protected:
     // sky and ground elsewhere.
     void expect_strip(int x, int top, int bottom, std::uint8_t colour) {
         for (int y = 0; y < screen_height; ++y) {
-            if (y >= top && y <= bottom)
-                EXPECT_EQ(at(x, y), colour) << "row " << y;
-            else
-                EXPECT_TRUE(untouched(x, y)) << "row " << y << " is " << int(at(x, y));
+            if (y >= top && y <= bottom) EXPECT_EQ(at(x, y), colour) << "row " << y;
+            else EXPECT_TRUE(untouched(x, y)) << "row " << y << " is " << int(at(x, y));
         }
     }
 
@@ -188,8 +184,7 @@ TEST_F(ViewTest, TextureColumnFromTheFirstEndPoint) {
     struct Case {
         double along;   // from the wall's first end point to the hit
         int tex_column;
-    } cases[] = {{4.5, 32}, {3.0, 0}, {6.0, 0}, {0.75, 16}, {2.953125, 63},
-                 {3000001.5, 32}, {0.0, 0}};
+    } cases[] = {{4.5, 32}, {3.0, 0}, {6.0, 0}, {0.75, 16}, {2.953125, 63}, {3000001.5, 32}, {0.0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.along);
         num_walls = 0;
@@ -216,7 +211,7 @@ TEST_F(ViewTest, HoverpadFrameFollowsTheTurnRate) {
     struct Case {
         double turn_rate;
         int frame;
-    } cases[] = {{0.0, 2}, {3.0, 3}, {6.0, 4}, {-1.0, 1}, {-6.0, 0},
+    } cases[] = {{0.0, 2}, {3.0, 3},  {6.0, 4}, {-1.0, 1},  {-6.0, 0},
                  {2.4, 3}, {-2.4, 1}, {4.8, 4}, {100.0, 4}, {-100.0, 0}};
     for (const auto& c : cases) {
         game_->player.turn_rate = c.turn_rate;
@@ -247,8 +242,8 @@ double subtract_while_3_or_more(double s) {
 }
 
 TEST(AlongWallRepeat, SameAsTheSubtractionLoop) {
-    std::vector<double> values = {0.0, 1.0, 2.9999999999999996, 3.0, 4.5, 6.0, 8.999999999999998,
-                                  9.0, 299.99, 1e5 + 0.1, 999999.7, 3e5 * 3.0, 123456.789};
+    std::vector<double> values = {0.0, 1.0,    2.9999999999999996, 3.0,      4.5,       6.0,       8.999999999999998,
+                                  9.0, 299.99, 1e5 + 0.1,          999999.7, 3e5 * 3.0, 123456.789};
     for (int k = 0; k < 400; ++k) values.push_back(k * 7.3 + k * 0.001);
     for (double s : values) EXPECT_EQ(along_wall_repeat(s), subtract_while_3_or_more(s)) << s;
 }
@@ -282,4 +277,4 @@ TEST(AlongWallRepeat, WhereTheLoopWouldNotEnd) {
     EXPECT_EQ(texture_column(64, std::nextafter(3.0, 0.0)), 63);
 }
 
-}  // namespace
+}   // namespace

@@ -100,7 +100,12 @@ TEST(AtomicFile, ALinkSomeoneElsePlantedInASharedFolderIsNotFollowed) {
     dir.write("secret", "mine\n");
     chmod("secret", 0600);
     const uid_t me = geteuid(), other = 65534;
-    struct Case { const char* what; mode_t folder_mode; uid_t folder_owner, link_owner; bool followed; };
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner, link_owner;
+        bool followed;
+    };
     const Case cases[] = {
         {"another's link in a shared folder", 01777, me, other, false},
         {"my link in a shared folder", 01777, me, me, true},
@@ -121,8 +126,9 @@ TEST(AtomicFile, ALinkSomeoneElsePlantedInASharedFolderIsNotFollowed) {
         std::string error;
         EXPECT_EQ(file.open("shared/out.txt", error), c.followed) << error;
         if (!c.followed) {
-            EXPECT_EQ(error, "shared/out.txt: a symbolic link that user 65534 made in shared, a folder anyone may "
-                             "write to; it is not followed (remove it, or name another file)");
+            EXPECT_EQ(error,
+                      "shared/out.txt: a symbolic link that user 65534 made in shared, a folder anyone may "
+                      "write to; it is not followed (remove it, or name another file)");
             continue;
         }
         std::fputs("new\n", file.stream());
@@ -140,8 +146,9 @@ TEST(AtomicFile, ALinkToNothingIsRefused) {
     AtomicFile file;
     std::string error;
     EXPECT_FALSE(file.open("link.txt", error));
-    EXPECT_EQ(error, "link.txt: a symbolic link to ./nowhere/out.txt, which does not exist; a link to nothing is "
-                     "not followed (remove it, or name another file)");
+    EXPECT_EQ(error,
+              "link.txt: a symbolic link to ./nowhere/out.txt, which does not exist; a link to nothing is "
+              "not followed (remove it, or name another file)");
     EXPECT_EQ(listing("."), "link.txt\n");
 }
 
@@ -171,7 +178,9 @@ TEST(AtomicFile, ADescriptorIsWrittenWhereItIs) {
     EXPECT_EQ(write(appending, "x", 1), 1);   // still open
 
     const std::string closed = "/dev/fd/" + std::to_string(appending + reading + 100);
-    struct Case { std::string path, said; };
+    struct Case {
+        std::string path, said;
+    };
     const Case cases[] = {
         {closed, closed + ": Bad file descriptor"},
         {"/dev/fd/" + std::to_string(reading),
@@ -227,7 +236,10 @@ TEST(AtomicFile, DevicesAreWrittenAsStreams) {
 TEST(AtomicFile, PlacesThatCannotTakeAFile) {
     ScratchDir dir;
     fs::create_directory("a-directory");
-    struct Case { const char* path; const char* said; };
+    struct Case {
+        const char* path;
+        const char* said;
+    };
     const Case cases[] = {
         {"a-directory", "a-directory: is a directory"},
         {"missing/out.txt", "missing/out.txt: No such file or directory"},
@@ -286,4 +298,4 @@ TEST(AtomicFile, AFullDiskLeavesNothingBehind) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -38,8 +38,8 @@ TEST(ConfigFile, TheDefaultsReadBackAsTheDefaults) {
         std::string line = text.substr(comment + 3, at - comment - 3);
         EXPECT_EQ(line.rfind(e.help, 0), 0u) << line;
         const std::string what = e.kind == OptionKind::number ? option_range_text(e)
-                                 : e.kind == OptionKind::text   ? std::string(": ") + e.value
-                                                                : "yes or no";
+                                 : e.kind == OptionKind::text ? std::string(": ") + e.value
+                                                              : "yes or no";
         EXPECT_NE(line.find(what), std::string::npos) << line;
     }
 }
@@ -48,12 +48,17 @@ TEST(ConfigFile, TheDefaultsReadBackAsTheDefaults) {
 // warnings. A bad line names the file and line; its entry goes back to the
 // default and the lines around it still count.
 TEST(ConfigFile, EachTextGivesItsOptionsAndWarnings) {
-    struct Case { const char* text; const char* options; std::vector<std::string> warnings; };
+    struct Case {
+        const char* text;
+        const char* options;
+        std::vector<std::string> warnings;
+    };
     const Case cases[] = {
         {"", "", {}},
         {"scale = 3\nfullscreen=yes\n  integer-scale = on \nsquare-pixels = true\n"
          "smooth = 1\ndetail = 8\nwidescreen = yes\nshow-fps = yes\n# detail = 2\n\n",
-         "--scale=3 --fullscreen --integer-scale --square-pixels --smooth --detail=8 --widescreen --show-fps", {}},
+         "--scale=3 --fullscreen --integer-scale --square-pixels --smooth --detail=8 --widescreen --show-fps",
+         {}},
         {"laps = 1000000\nhud = yes\nghost = on\n", "--laps=1000000 --hud --ghost", {}},
         {"sound = yes\nvolume = 40\n", "--sound --volume=40", {}},
         {"smooth = yes\nsmooth = no\nfullscreen = off\r\nscale = 0\nlaps = 0\n", "", {}},
@@ -63,28 +68,40 @@ TEST(ConfigFile, EachTextGivesItsOptionsAndWarnings) {
         {"\xEF\xBB\xBF# a comment first\r\nhud = yes\r\n", "--hud", {}},
         {"\xEF\xBB\xBF", "", {}},
         // Bad lines.
-        {"detail = 4\ndetail = 9\nhud = yes\n", "--hud",
+        {"detail = 4\ndetail = 9\nhud = yes\n",
+         "--hud",
          {"my.cfg:2: detail needs a whole number from 1 to 8, not '9'; using the default"}},
-        {"detail = 4\ndetail = -1\n", "",
+        {"detail = 4\ndetail = -1\n",
+         "",
          {"my.cfg:2: detail needs a whole number from 1 to 8, not '-1'; using the default"}},
-        {"detail = 4\ndetail =\n", "",
+        {"detail = 4\ndetail =\n",
+         "",
          {"my.cfg:2: detail needs a whole number from 1 to 8, not ''; using the default"}},
-        {"detail = 4\ndetail = 2x # two\n", "",
+        {"detail = 4\ndetail = 2x # two\n",
+         "",
          {"my.cfg:2: detail needs a whole number from 1 to 8, not '2x'; using the default"}},
-        {"laps = 1000001\n", "",
+        {"laps = 1000001\n",
+         "",
          {"my.cfg:1: laps needs a whole number from 0 to 1000000, not '1000001'; using the default"}},
-        {"scale = 99999999999999999999\n", "",
+        {"scale = 99999999999999999999\n",
+         "",
          {"my.cfg:1: scale needs a whole number from 0 to 16, not '99999999999999999999'; using the default"}},
-        {"smooth = maybe\nwidescreen = yes\n", "--widescreen",
+        {"smooth = maybe\nwidescreen = yes\n",
+         "--widescreen",
          {"my.cfg:1: smooth needs yes or no, not 'maybe'; using the default"}},
-        {"show-fps = \x01\xff\n", "", {"my.cfg:1: show-fps needs yes or no, not '?" "?'; using the default"}},
+        {"show-fps = \x01\xff\n",
+         "",
+         {"my.cfg:1: show-fps needs yes or no, not '?"
+          "?'; using the default"}},
         {"\n# a comment\nvsync = yes\n", "", {"my.cfg:3: no entry 'vsync'; the line is left out"}},
         // Options that are no entries: the file keeps how the window looks, not what a run does.
-        {"headless = yes\nconfig = x\n", "",
+        {"headless = yes\nconfig = x\n",
+         "",
          {"my.cfg:1: no entry 'headless'; the line is left out", "my.cfg:2: no entry 'config'; the line is left out"}},
         {"detail 4\n", "", {"my.cfg:1: 'detail 4' is not 'name = value'; the line is left out"}},
         {"detail # = 4\n", "", {"my.cfg:1: 'detail' is not 'name = value'; the line is left out"}},
-        {"scale = 2\n\xEF\xBB\xBFhud = yes\n", "--scale=2",   // a mark only counts at the start
+        {"scale = 2\n\xEF\xBB\xBFhud = yes\n",
+         "--scale=2",   // a mark only counts at the start
          {"my.cfg:2: no entry '???hud'; the line is left out"}},
     };
     for (const Case& c : cases) {
@@ -222,8 +239,10 @@ TEST(ConfigWriter, UpdatesTheNamedEntriesAndLeavesTheRest) {
         {"laps = 0  # my laps\ndetail = 2\n", {"laps"}, "laps = 3  # my laps\ndetail = 2\n"},
         {"# mine\nlaps=1\nlaps = 2\n", {"laps"}, "# mine\nlaps=1\nlaps = 3\n"},   // the last one counts
         {"\xEF\xBB\xBFlaps = 1", {"laps"}, "\xEF\xBB\xBFlaps = 3\n"},
-        {"junk line\n", {"fullscreen"}, "junk line\n\n# start in fullscreen (Alt+Enter toggles it; the window keeps the state it was "
-                                       "left in)\nfullscreen = yes\n"},
+        {"junk line\n",
+         {"fullscreen"},
+         "junk line\n\n# start in fullscreen (Alt+Enter toggles it; the window keeps the state it was "
+         "left in)\nfullscreen = yes\n"},
         {"", {"laps"}, "\n# count laps; end the run after lap N\nlaps = 3\n"},
         {"keys = x\n", {"keys"}, "keys = x\n"},   // no config entry: never written
     };
@@ -246,4 +265,4 @@ TEST(ConfigWriter, SavesWholeAndReadsBack) {
     EXPECT_NE(error.find("taken.cfg"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

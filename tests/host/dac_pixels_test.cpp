@@ -10,7 +10,9 @@
 namespace {
 
 TEST(DacPixels, SixBitsWidenToTheFullEight) {
-    struct { std::uint8_t six, eight; } levels[] = {{0, 0}, {1, 4}, {16, 65}, {32, 130}, {62, 251}, {63, 255}};
+    struct {
+        std::uint8_t six, eight;
+    } levels[] = {{0, 0}, {1, 4}, {16, 65}, {32, 130}, {62, 251}, {63, 255}};
     for (auto l : levels) EXPECT_EQ(widen_dac_component(l.six), l.eight) << int(l.six);
 }
 
@@ -18,10 +20,13 @@ TEST(DacPixels, ComponentsGoWhereThePackingSaysAndTheFourthByteIsFull) {
     std::uint8_t dac[256][3] = {};
     dac[5][0] = 63;   // red 255
     dac[5][1] = 32;   // green 130
-    dac[5][2] = 1;    // blue 4
-    struct { PixelPacking packing; std::uint32_t want; } cases[] = {
-        {{16, 8, 0}, 0xFFFF8204u},    // ARGB8888
-        {{0, 8, 16}, 0xFF0482FFu},    // ABGR8888
+    dac[5][2] = 1;   // blue 4
+    struct {
+        PixelPacking packing;
+        std::uint32_t want;
+    } cases[] = {
+        {{16, 8, 0}, 0xFFFF8204u},   // ARGB8888
+        {{0, 8, 16}, 0xFF0482FFu},   // ABGR8888
         {{24, 16, 8}, 0xFF8204FFu},   // RGBA8888
     };
     for (const auto& c : cases) {
@@ -45,10 +50,9 @@ TEST(DacPixels, TheWholeScreenAtAPitch) {
         for (int x = 0; x < pitch_pixels; ++x) {
             std::uint32_t got = out[static_cast<std::size_t>(y) * pitch_pixels + x];
             std::uint32_t want = 0xDEADBEEFu;
-            if (x < pc_screen_width)
-                want = 0xFF000000u | widen_dac_component(dac[indices[y * pc_screen_width + x]][2]);
+            if (x < pc_screen_width) want = 0xFF000000u | widen_dac_component(dac[indices[y * pc_screen_width + x]][2]);
             ASSERT_EQ(got, want) << x << "," << y;
         }
 }
 
-}  // namespace
+}   // namespace

@@ -24,16 +24,16 @@ TEST(FpsOverlay, GlyphsInTheCornerAtAnySize) {
         for (int y = 0; y < box_h; ++y)
             for (int x = 0; x < box_w; ++x)
                 ASSERT_EQ(p[(m + y) * w + m + x], want[(m + y) * w + m + x]) << unit << " " << x << "," << y;
-        EXPECT_EQ(p[(m + 2 * unit) * w + m + unit], 15);      // the A's second row: its left lit
-        EXPECT_EQ(p[0], 7);                                   // the margin
+        EXPECT_EQ(p[(m + 2 * unit) * w + m + unit], 15);   // the A's second row: its left lit
+        EXPECT_EQ(p[0], 7);   // the margin
         EXPECT_EQ(p[(m - 1) * w + m], 7);
-        EXPECT_EQ(p[m * w + m], 0);                           // the border
-        EXPECT_EQ(p[(m + box_h) * w + m], 7);                 // below the box
-        EXPECT_EQ(p[m * w + m + box_w], 7);                   // beside it
+        EXPECT_EQ(p[m * w + m], 0);   // the border
+        EXPECT_EQ(p[(m + box_h) * w + m], 7);   // below the box
+        EXPECT_EQ(p[m * w + m + box_w], 7);   // beside it
     }
     std::vector<std::uint8_t> tiny(16 * 4, 7);
     draw_corner_text(tiny.data(), 16, 4, "A LONG TEXT IN A TINY PICTURE");   // clipped, no overrun
     EXPECT_EQ(tiny[2 * 16 + 2], 0);
 }
 
-}  // namespace
+}   // namespace

@@ -31,8 +31,16 @@ struct Door {
 
 TEST(FrontDoor, APauseHoldsTheGameAndItsClock) {
     // P at frame 3 for 5 frames of the timeline, an arrow pressed meanwhile and let go.
-    Door d({{3, 0x19}, {3, 0x99}, {5, 0xE0}, {5, 0x48}, {6, 0xE0}, {6, 0xC8}, {8, 0x19}, {8, 0x99},
-            {9, 0x1C}, {20, 0x01}});
+    Door d({{3, 0x19},
+            {3, 0x99},
+            {5, 0xE0},
+            {5, 0x48},
+            {6, 0xE0},
+            {6, 0xC8},
+            {8, 0x19},
+            {8, 0x99},
+            {9, 0x1C},
+            {20, 0x01}});
     d.door->race_starting(KeyBindings(), true, false);
     EXPECT_EQ(d.service(1), Bytes());
     const std::uint16_t before = d.door->tick_now();
@@ -58,4 +66,4 @@ TEST(FrontDoor, KeysPressedInTheCountdownArriveWhenItEnds) {
     EXPECT_EQ(d.service(1), Bytes({0xE0, 0x48}));   // W, pressed in the countdown: the up arrow
 }
 
-}  // namespace
+}   // namespace

@@ -26,4 +26,4 @@ INSTANTIATE_TEST_SUITE_P(Replayed, HostFuzzInput,
                          testing::ValuesIn(fuzz_inputs({"config", "keys", "package"}, "tests/assets/regressions")),
                          fuzz_input_name);
 
-}  // namespace
+}   // namespace

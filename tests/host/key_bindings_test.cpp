@@ -131,8 +131,7 @@ TEST(KeyBindings, TheControlsPageBindsThePressedKeyAndKeepsEveryControlBound) {
 }
 
 TEST(MenuModel, TheTrackChosenIsKeptAndChosenAgain) {
-    const std::vector<MenuTrack> tracks = {{"DEFAULT", "/a", "", "", "", {}},
-                                           {"RING", "/b", "", "", "ring", {}}};
+    const std::vector<MenuTrack> tracks = {{"DEFAULT", "/a", "", "", "", {}}, {"RING", "/b", "", "", "ring", {}}};
     MenuModel m(Options{}, tracks);
     m.act(MenuAction::down);
     m.act(MenuAction::right);

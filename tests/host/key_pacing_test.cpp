@@ -66,4 +66,4 @@ TEST(KeyPacing, TypematicMakesPassAndTheBreakFollowsAFrameLater) {
     EXPECT_EQ(release(p, 8, 0), Bytes({0xC8}));
 }
 
-}  // namespace
+}   // namespace

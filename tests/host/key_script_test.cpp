@@ -16,27 +16,30 @@ std::vector<std::uint8_t> bytes_of(const std::vector<KeyEvent>& events) {
 TEST(KeyScript, NamedKeysAndHexBytesInFileOrder) {
     std::vector<KeyEvent> ev;
     std::string error;
-    ASSERT_TRUE(parse_key_script("# demo\n\n1 +up\n5 -up 4b CB\n9 +esc -esc\n", "k", ev, error))
-        << error;
-    EXPECT_EQ(bytes_of(ev), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0xC8, 0x4B, 0xCB, 0x01,
-                                                       0x81}));
+    ASSERT_TRUE(parse_key_script("# demo\n\n1 +up\n5 -up 4b CB\n9 +esc -esc\n", "k", ev, error)) << error;
+    EXPECT_EQ(bytes_of(ev), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0xC8, 0x4B, 0xCB, 0x01, 0x81}));
     EXPECT_EQ(ev[0].frame, 1u);
     EXPECT_EQ(ev[2].frame, 5u);
     EXPECT_EQ(ev[7].frame, 9u);
 }
 
 TEST(KeyScript, MalformedLinesNameFileAndLine) {
-    struct { const char* text; const char* where; } cases[] = {
-        {"1 +up\n0 +up\n", "k:2:"},          // frames count from 1
-        {"5 +up\n4 -up\n", "k:2:"},          // and never go back
-        {"1 4\n", "k:1:"},                   // a byte is exactly two hex digits
+    struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"1 +up\n0 +up\n", "k:2:"},   // frames count from 1
+        {"5 +up\n4 -up\n", "k:2:"},   // and never go back
+        {"1 4\n", "k:1:"},   // a byte is exactly two hex digits
         {"1 123\n", "k:1:"},
         {"1 +jump\n", "k:1:"},
-        {"1\n", "k:1:"},                     // a frame with nothing to deliver
+        {"1\n", "k:1:"},   // a frame with nothing to deliver
         {"x +up\n", "k:1:"},
         {"\n\n1 zz\n", "k:3:"},
         {"99999999999999999999999 +up\n", "k:1:"},
-        {"1 +up\n\xEF\xBB\xBF" "2 -up\n", "k:2:"},   // a byte-order mark only before line 1
+        {"1 +up\n\xEF\xBB\xBF"
+         "2 -up\n",
+         "k:2:"},   // a byte-order mark only before line 1
     };
     for (auto c : cases) {
         std::vector<KeyEvent> ev;
@@ -48,7 +51,9 @@ TEST(KeyScript, MalformedLinesNameFileAndLine) {
 
 // Editors write a UTF-8 byte-order mark at the start of a file.
 TEST(KeyScript, AByteOrderMarkBeforeTheFirstLine) {
-    for (const char* text : {"\xEF\xBB\xBF" "1 +esc\n", "\xEF\xBB\xBF# quit\n1 +esc\n"}) {
+    for (const char* text : {"\xEF\xBB\xBF"
+                             "1 +esc\n",
+                             "\xEF\xBB\xBF# quit\n1 +esc\n"}) {
         std::vector<KeyEvent> ev;
         std::string error;
         ASSERT_TRUE(parse_key_script(text, "k", ev, error)) << error;
@@ -58,7 +63,9 @@ TEST(KeyScript, AByteOrderMarkBeforeTheFirstLine) {
 
 TEST(KeyScript, FrameNumbersOutOfRangeSayTheRange) {
     const std::string range = "frame numbers go from 1 to 1000000000000";
-    struct { std::string text, said; } cases[] = {
+    struct {
+        std::string text, said;
+    } cases[] = {
         {"0 +up\n", "k:1: " + range + ", not 0"},
         {"1000000000001 +up\n", "k:1: " + range + ", not 1000000000001"},
         {"99999999999999999999999 +up\n", "k:1: " + range + ", not 99999999999999999999999"},
@@ -78,7 +85,9 @@ TEST(KeyScript, FrameNumbersOutOfRangeSayTheRange) {
 // A binary file or one with terminal controls in it: the word quoted in the
 // message is made safe to print (a NUL would have cut the message short).
 TEST(KeyScript, ControlBytesInAMessageAreShownSafely) {
-    struct { std::string text, said; } cases[] = {
+    struct {
+        std::string text, said;
+    } cases[] = {
         {std::string("\0\x01PNG\n", 6), "k:1: expected a frame number, found '??PNG'"},
         {"1 \x1b[2J\n", "k:1: '?[2J' is neither two hex digits nor a named key"},
         {"1 " + std::string(60, 'x') + "\n",
@@ -133,4 +142,4 @@ TEST(KeyScript, MissingFileAndDirectoryAreErrors) {
     EXPECT_NE(error.find("/tmp"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

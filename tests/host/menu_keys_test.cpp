@@ -11,11 +11,11 @@ TEST(MenuKeys, PressesActReleasesDoNot) {
         std::vector<std::uint8_t> bytes;
         MenuAction last;
     } cases[] = {
-        {{0xE0, 0x48}, MenuAction::up},       {{0xE0, 0x50}, MenuAction::down},   {{0x48}, MenuAction::up},
-        {{0x11}, MenuAction::up},             {{0x1E}, MenuAction::left},         {{0x20}, MenuAction::right},
-        {{0x1C}, MenuAction::select},         {{0xE0, 0x1C}, MenuAction::select}, {{0x39}, MenuAction::select},
-        {{0x01}, MenuAction::back},           {{0x0E}, MenuAction::back},         {{0xE0, 0xC8}, MenuAction::none},
-        {{0x9C}, MenuAction::none},           {{0x2C}, MenuAction::none},         {{0xE0}, MenuAction::none},
+        {{0xE0, 0x48}, MenuAction::up}, {{0xE0, 0x50}, MenuAction::down},   {{0x48}, MenuAction::up},
+        {{0x11}, MenuAction::up},       {{0x1E}, MenuAction::left},         {{0x20}, MenuAction::right},
+        {{0x1C}, MenuAction::select},   {{0xE0, 0x1C}, MenuAction::select}, {{0x39}, MenuAction::select},
+        {{0x01}, MenuAction::back},     {{0x0E}, MenuAction::back},         {{0xE0, 0xC8}, MenuAction::none},
+        {{0x9C}, MenuAction::none},     {{0x2C}, MenuAction::none},         {{0xE0}, MenuAction::none},
     };
     for (const Case& c : cases) {
         MenuKeys keys;
@@ -41,4 +41,4 @@ TEST(RemapRaceByte, LettersBecomeTheCursorKeysAndNothingElseChanges) {
     }
 }
 
-}  // namespace
+}   // namespace

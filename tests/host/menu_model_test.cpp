@@ -110,4 +110,4 @@ TEST(MenuModel, PointingChoosesALineOfThePageOnly) {
     EXPECT_EQ(m.selected(), controls);
 }
 
-}  // namespace
+}   // namespace

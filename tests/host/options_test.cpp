@@ -19,7 +19,10 @@ bool parse(std::vector<const char*> args, Options& o, std::string& error) {
 }
 
 TEST(Options, EachLineGivesItsOptions) {
-    struct Case { std::vector<const char*> args; const char* options; };
+    struct Case {
+        std::vector<const char*> args;
+        const char* options;
+    };
     const Case cases[] = {
         {{}, ""},   // the game in a window, as it always was
         {{"--vanilla-limits"}, "--vanilla-limits"},
@@ -65,7 +68,10 @@ TEST(Options, EachLineGivesItsOptions) {
 }
 
 TEST(Options, WrongLinesAreOneLineNamingTheOption) {
-    struct Case { std::vector<const char*> args; const char* error; };
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
     const Case cases[] = {
         {{"--nope"}, "unknown option '--nope'"},
         {{"track"}, "unknown option 'track'"},
@@ -100,8 +106,10 @@ TEST(Options, WrongLinesAreOneLineNamingTheOption) {
         {{"--check="}, "--check needs a NAME|DIR|FILE after '='"},
         {{"--timedemo"}, "--timedemo needs --keys FILE (a demo to play)"},
         {{"--devices", "--headless"}, "--devices needs the window; it cannot run with --headless"},
-        {{"--check", "--map", "m.png"}, "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
-        {{"--list-tracks", "--check"}, "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
+        {{"--check", "--map", "m.png"},
+         "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
+        {{"--list-tracks", "--check"},
+         "--list-tracks, --check, --map, --pack, --install and --devices each run alone: choose one"},
         {{"--track", "a", "--dir", "b"}, "--track, --dir and --check's track each choose the track: give one"},
         {{"--check", "a", "--track", "b"}, "--track, --dir and --check's track each choose the track: give one"},
         {{"--map", "m.png", "--keys", "k"},
@@ -221,4 +229,4 @@ TEST(Options, UsageListsEveryOptionWithin80Columns) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
-}  // namespace
+}   // namespace

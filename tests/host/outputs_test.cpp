@@ -26,8 +26,7 @@ namespace fs = std::filesystem;
 // The names in the directory, one a line, sorted.
 std::string listing_of(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string out;
     for (const std::string& n : names) out += n + "\n";
@@ -106,8 +105,7 @@ TEST(Outputs, ARunCutShortEndsItsFilesAfterTheLastFrameShown) {
         ASSERT_TRUE(out.record_to("demo.keys", error)) << error;
         std::size_t k = 0;
         for (unsigned long long f = 1; f <= c.traced + 1; ++f) {
-            for (; k < c.keys.size() && c.keys[k].first == f; ++k)
-                out.key_received(f, c.keys[k].second);
+            for (; k < c.keys.size() && c.keys[k].first == f; ++k) out.key_received(f, c.keys[k].second);
             out.frame_shown(f, picture.screen());   // the last: shown, its trace never came
             if (f <= c.traced) out.trace(f, 0, 1, 0, 0, 0);
         }
@@ -118,14 +116,10 @@ TEST(Outputs, ARunCutShortEndsItsFilesAfterTheLastFrameShown) {
             continue;
         }
         std::string trace;
-        for (unsigned long long f = 1; f <= c.traced; ++f)
-            trace += std::to_string(f) + " 0 1 0 0 0\n";
+        for (unsigned long long f = 1; f <= c.traced; ++f) trace += std::to_string(f) + " 0 1 0 0 0\n";
         EXPECT_EQ(file_contents("trace.txt"), trace);
-        EXPECT_EQ(
-            file_contents("demo.keys"),
-            std::string(
-                "# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n") +
-                c.demo);
+        EXPECT_EQ(file_contents("demo.keys"),
+                  std::string("# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n") + c.demo);
         EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
     }
 }
@@ -190,9 +184,7 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
             picture.pixels = noisy_pixels();
             Outputs out(nullptr, workers);
             std::string error;
-            if (!out.trace_to("trace.txt", error) ||
-                !out.dump_to("frames", false, png_default_level, error))
-                return 1;
+            if (!out.trace_to("trace.txt", error) || !out.dump_to("frames", false, png_default_level, error)) return 1;
             std::string said_by_dump;
             int said_at = 0;
             for (int frame = 1; frame <= 20; ++frame) {
@@ -204,10 +196,9 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
                 if (!said.empty()) said_by_dump = said, said_at = frame;
             }
             if (said_by_dump.empty()) return 2;
-            int failed_frame =
-                std::atoi(said_by_dump.c_str() + std::strlen("hoverpad: frames/frame-"));
-            if (said_by_dump != "hoverpad: frames/frame-00000" + std::to_string(failed_frame) +
-                                    ".png: No space left on device\n" ||
+            int failed_frame = std::atoi(said_by_dump.c_str() + std::strlen("hoverpad: frames/frame-"));
+            if (said_by_dump !=
+                    "hoverpad: frames/frame-00000" + std::to_string(failed_frame) + ".png: No space left on device\n" ||
                 failed_frame < 2 || said_at < failed_frame || said_at > failed_frame + 2 * workers)
                 return 3;
             // Frames 1 to the one before the failure, each whole.
@@ -219,12 +210,10 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
                 picture.pixels[0] = static_cast<std::uint8_t>(frame);
                 std::vector<std::uint8_t> png;
                 std::string why;
-                encode_screen_png({picture.pixels.data(), 320, 200}, picture.dac, png_default_level,
-                                  png, why);
+                encode_screen_png({picture.pixels.data(), 320, 200}, picture.dac, png_default_level, png, why);
                 if (file_contents(name) != std::string(png.begin(), png.end())) return 10;
             }
-            if (std::distance(fs::directory_iterator("frames"), fs::directory_iterator()) !=
-                failed_frame - 1)
+            if (std::distance(fs::directory_iterator("frames"), fs::directory_iterator()) != failed_frame - 1)
                 return 11;
 
             std::string said_by_trace;
@@ -240,8 +229,7 @@ TEST(Outputs, AFullDiskIsSaidWhenItFills) {
             if (closed || !said_at_close.empty()) return 6;   // failed, and said so once, before
             if (file_contents("trace.txt") != "old trace\n") return 7;
             // Nothing else is left: no temporary files.
-            return std::distance(fs::directory_iterator("."), fs::directory_iterator()) == 2 ? 0
-                                                                                             : 8;
+            return std::distance(fs::directory_iterator("."), fs::directory_iterator()) == 2 ? 0 : 8;
         });
         if (result < 0) GTEST_SKIP() << "cannot mount a small disk";
         EXPECT_EQ(result, 0);
@@ -261,21 +249,20 @@ TEST(Outputs, FramesEncodedByWorkersAreTheBytesOfFramesEncodedAsShown) {
         // Frames 10 to 14 stand still; a few pictures of noise among plain ones.
         int shown = frame >= 10 && frame <= 14 ? 10 : frame;
         for (std::size_t i = 0; i < p.size(); ++i)
-            p[i] = shown % 7 == 0 ? noise[(i + shown) % noise.size()]
-                                  : static_cast<std::uint8_t>((i / 320 + shown) / 8);
+            p[i] =
+                shown % 7 == 0 ? noise[(i + shown) % noise.size()] : static_cast<std::uint8_t>((i / 320 + shown) / 8);
         pictures.push_back(p);
     }
     auto dac_of = [](int frame, std::uint8_t(&dac)[256][3]) {
         for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c)
-                dac[i][c] = static_cast<std::uint8_t>((i + c + (frame >= 13)) & 63);
+            for (int c = 0; c < 3; ++c) dac[i][c] = static_cast<std::uint8_t>((i + c + (frame >= 13)) & 63);
     };
     for (int level : {png_fastest_level, png_default_level}) {
         std::vector<std::string> dumps;
         for (int workers : {0, 1, 4}) {
             for (bool closed : {true, false}) {
-                SCOPED_TRACE("level " + std::to_string(level) + ", workers " +
-                             std::to_string(workers) + (closed ? "" : ", not closed"));
+                SCOPED_TRACE("level " + std::to_string(level) + ", workers " + std::to_string(workers) +
+                             (closed ? "" : ", not closed"));
                 ScratchDir dir;
                 {
                     Outputs out(nullptr, workers);
@@ -298,14 +285,12 @@ TEST(Outputs, FramesEncodedByWorkersAreTheBytesOfFramesEncodedAsShown) {
                     dac_of(frame, dac);
                     std::vector<std::uint8_t> png;
                     std::string why;
-                    ASSERT_TRUE(encode_screen_png({pictures[frame - 1].data(), 320, 200}, dac,
-                                                  level, png, why));
+                    ASSERT_TRUE(encode_screen_png({pictures[frame - 1].data(), 320, 200}, dac, level, png, why));
                     std::string bytes = file_contents(name);
                     EXPECT_EQ(bytes, std::string(png.begin(), png.end())) << name;
                     all += bytes;
                 }
-                EXPECT_EQ(std::distance(fs::directory_iterator("frames"), fs::directory_iterator()),
-                          40);
+                EXPECT_EQ(std::distance(fs::directory_iterator("frames"), fs::directory_iterator()), 40);
                 dumps.push_back(all);
             }
         }

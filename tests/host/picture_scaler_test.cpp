@@ -58,7 +58,9 @@ int round_level(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 std::vector<std::uint32_t> reference(const Picture& p, int w, int h, int kx, int ky, bool smooth,
                                      const PixelPacking& packing) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-    auto source_rgb = [&p](int sx, int sy, int c) { return int{widen_dac_component(p.dac[p.pixels[sy * 320 + sx]][c])}; };
+    auto source_rgb = [&p](int sx, int sy, int c) {
+        return int{widen_dac_component(p.dac[p.pixels[sy * 320 + sx]][c])};
+    };
     if (!smooth) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -110,8 +112,14 @@ struct Surface {
     std::vector<std::uint32_t> pixels;
 
     Surface(int x_, int y_, int w_, int h_)
-        : x(x_), y(y_), w(w_), h(h_), width(x_ + w_ + 5), height(y_ + h_ + 2),
-          pitch_pixels(width + 3), pixels(static_cast<std::size_t>(pitch_pixels) * height, untouched) {}
+        : x(x_),
+          y(y_),
+          w(w_),
+          h(h_),
+          width(x_ + w_ + 5),
+          height(y_ + h_ + 2),
+          pitch_pixels(width + 3),
+          pixels(static_cast<std::size_t>(pitch_pixels) * height, untouched) {}
 
     void draw(PictureScaler& scaler, const Picture& p, const PixelPacking& packing) {
         scaler.draw(p.pixels.data(), p.dac, packing, &pixels[static_cast<std::size_t>(y) * pitch_pixels + x],
@@ -127,8 +135,8 @@ struct Surface {
                 std::uint32_t expected = inside ? want[static_cast<std::size_t>(py - y) * w + (px - x)] : untouched;
                 if (at(px, py) != expected)
                     return ::testing::AssertionFailure()
-                           << (inside ? "pixel " : "outside the rectangle, pixel ") << (px - x) << ","
-                           << (py - y) << " is " << std::hex << at(px, py) << ", want " << expected;
+                           << (inside ? "pixel " : "outside the rectangle, pixel ") << (px - x) << "," << (py - y)
+                           << " is " << std::hex << at(px, py) << ", want " << expected;
             }
         return ::testing::AssertionSuccess();
     }
@@ -273,4 +281,4 @@ TEST(PictureScaler, DacLevelsWidenToEightBits) {
     EXPECT_EQ(s.at(100, 100), 0xFFFF8200u);
 }
 
-}  // namespace
+}   // namespace

@@ -24,8 +24,7 @@ std::set<std::string> readme_options(std::string& problem) {
         if (line.rfind("## ", 0) == 0) in_section = line == "## Command line";
         if (!in_section || line.rfind("| `--", 0) != 0) continue;
         std::string cell = line.substr(1, line.find(" | ") - 1);
-        for (std::sregex_iterator it(cell.begin(), cell.end(), option), end; it != end; ++it)
-            names.insert(it->str());
+        for (std::sregex_iterator it(cell.begin(), cell.end(), option), end; it != end; ++it) names.insert(it->str());
     }
     if (names.empty()) problem = "README.md has no table of options under '## Command line'";
     return names;
@@ -46,4 +45,4 @@ TEST(Readme, TheCommandLineTableListsEveryOption) {
         EXPECT_EQ(known.count(name), 1u) << "README.md's Command line table has " << name << ", no option";
 }
 
-}  // namespace
+}   // namespace

@@ -46,26 +46,42 @@ TEST(RunPaths, AFileReadAndWrittenOrWrittenTwiceIsRefused) {
         bool dump_replace = false;
     };
     const Case cases[] = {
-        {"keys.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
-        {"keys.txt", "", "sub/../keys.txt", "", "--keys and --record name the same file, " + here + "/sub/../keys.txt; give each its own"},
-        {"link.txt", "keys.txt", "", "", "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
-        {"", "out.txt", "./out.txt", "", "--trace and --record name the same file, " + here + "/./out.txt; give each its own"},
-        {"frames/frame-000003.png", "", "", "frames", "--keys names frames/frame-000003.png, a frame --dump would write; give each its own"},
+        {"keys.txt", "keys.txt", "", "",
+         "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
+        {"keys.txt", "", "sub/../keys.txt", "",
+         "--keys and --record name the same file, " + here + "/sub/../keys.txt; give each its own"},
+        {"link.txt", "keys.txt", "", "",
+         "--keys and --trace name the same file, " + here + "/keys.txt; give each its own"},
+        {"", "out.txt", "./out.txt", "",
+         "--trace and --record name the same file, " + here + "/./out.txt; give each its own"},
+        {"frames/frame-000003.png", "", "", "frames",
+         "--keys names frames/frame-000003.png, a frame --dump would write; give each its own"},
         {"keys.txt", "trace.txt", "demo.keys", "new", ""},
-        {"", "", "", "frames", "--dump " + here + "/frames: the folder holds the frames of another run (frame-000003.png); give another folder, or add --dump-replace to remove them first"},
+        {"", "", "", "frames",
+         "--dump " + here +
+             "/frames: the folder holds the frames of another run (frame-000003.png); give another folder, or add "
+             "--dump-replace to remove them first"},
         {"keys.txt", "trace.txt", "demo.keys", "frames", "", "", "", "", true},
         {"", "", "", "", "--dump-replace goes with --dump DIR", "", "", "", true},
         {"", "out", "", "out", "--trace and --dump name the same place, " + here + "/out; give each its own"},
-        {"", "", "./frames", "frames", "--record and --dump name the same place, " + here + "/./frames; give each its own"},
+        {"", "", "./frames", "frames",
+         "--record and --dump name the same place, " + here + "/./frames; give each its own"},
         {"pipe", "pipe", "", "", ""},   // a stream: nothing written over
         {"frames/frame-000003.png", "", "", "other", ""},
-        {"", "new/frame-000001.png", "", "new", "--trace names " + here + "/new/frame-000001.png, a frame --dump would write; give each its own"},
+        {"", "new/frame-000001.png", "", "new",
+         "--trace names " + here + "/new/frame-000001.png, a frame --dump would write; give each its own"},
         // Every file read: the ghost, the config file, the trace --map draws.
-        {"", "keys.txt", "", "", "--ghost and --trace name the same file, " + here + "/keys.txt; give each its own", "keys.txt"},
-        {"", "", "link.txt", "", "--ghost and --record name the same file, " + here + "/link.txt; give each its own", "keys.txt"},
-        {"", "./keys.txt", "", "", "--config and --trace name the same file, " + here + "/./keys.txt; give each its own", "", "keys.txt"},
-        {"", "keys.txt", "", "", "--trace and --map name the same file, " + here + "/keys.txt; give each its own", "", "", "keys.txt"},
-        {"", "", "", "frames", "--ghost names " + here + "/frames/frame-000003.png, a frame --dump would write; give each its own", "frames/frame-000003.png"},
+        {"", "keys.txt", "", "", "--ghost and --trace name the same file, " + here + "/keys.txt; give each its own",
+         "keys.txt"},
+        {"", "", "link.txt", "", "--ghost and --record name the same file, " + here + "/link.txt; give each its own",
+         "keys.txt"},
+        {"", "./keys.txt", "", "",
+         "--config and --trace name the same file, " + here + "/./keys.txt; give each its own", "", "keys.txt"},
+        {"", "keys.txt", "", "", "--trace and --map name the same file, " + here + "/keys.txt; give each its own", "",
+         "", "keys.txt"},
+        {"", "", "", "frames",
+         "--ghost names " + here + "/frames/frame-000003.png, a frame --dump would write; give each its own",
+         "frames/frame-000003.png"},
         {"", "drive.txt", "", "", "", "", "", "plan.png"},
         // Files read twice are no clash.
         {"keys.txt", "", "", "", "", "keys.txt", "keys.txt"},
@@ -107,10 +123,18 @@ TEST(RunPaths, AnOutputOverAFileTheTrackIsPlayedFromIsRefused) {
         std::string said;
     };
     const Case cases[] = {
-        {"t/track", "", "", "", "--trace would write over " + here + "/t/track, a file the game reads to play the track; give the output another name"},
-        {"", "t/../t/walls.pcx", "", "", "--record would write over " + here + "/t/walls.pcx, a file the game reads to play the track; give the output another name"},
-        {"", "", "link.pcx", "", "--map would write over " + here + "/t/walls.pcx, a file the game reads to play the track; give the output another name"},
-        {"", "t/hoverpad.pcx", "", "", "--record would write over " + here + "/t/hoverpad.pcx, a file the game reads to play the track; give the output another name"},
+        {"t/track", "", "", "",
+         "--trace would write over " + here +
+             "/t/track, a file the game reads to play the track; give the output another name"},
+        {"", "t/../t/walls.pcx", "", "",
+         "--record would write over " + here +
+             "/t/walls.pcx, a file the game reads to play the track; give the output another name"},
+        {"", "", "link.pcx", "",
+         "--map would write over " + here +
+             "/t/walls.pcx, a file the game reads to play the track; give the output another name"},
+        {"", "t/hoverpad.pcx", "", "",
+         "--record would write over " + here +
+             "/t/hoverpad.pcx, a file the game reads to play the track; give the output another name"},
         {"t/walls.pcx", "", "plan.png", "", ""},   // --map reads the trace
         {"trace.txt", "demo.keys", "", "t", ""},
         {"", "", "", "", ""},
@@ -136,7 +160,8 @@ TEST(RunPaths, AnOutputOverAFileTheTrackIsPlayedFromIsRefused) {
     std::string error;
     ASSERT_TRUE(settle_run_paths(o, error));
     EXPECT_FALSE(outputs_clear_of_track(o, {"t/frame-000001.png"}, error));
-    EXPECT_EQ(error, "--dump would write over " + here + "/t/frame-000001.png, a file the game reads to play the track; give the output another name");
+    EXPECT_EQ(error, "--dump would write over " + here +
+                         "/t/frame-000001.png, a file the game reads to play the track; give the output another name");
 }
 
-}  // namespace
+}   // namespace

@@ -98,4 +98,4 @@ TEST(Run, EachRunHasHooksOfItsOwnAndItsHandleEndsIt) {
     EXPECT_EQ(second, 1);
 }
 
-}  // namespace
+}   // namespace

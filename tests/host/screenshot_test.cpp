@@ -42,8 +42,7 @@ protected:
     std::vector<std::string> made_;
 };
 
-Screen screen_of(const std::vector<std::uint8_t>& pixels, const std::uint8_t (*dac)[3],
-                 std::uint8_t mode) {
+Screen screen_of(const std::vector<std::uint8_t>& pixels, const std::uint8_t (*dac)[3], std::uint8_t mode) {
     return Screen{pixels.data(), dac, mode};
 }
 
@@ -106,7 +105,8 @@ TEST_F(ScreenshotDir, AFullDiskLeavesNoFile) {
     const std::string dir = dir_;
     int result = child_process::on_a_small_disk(dir, 16 * 1024, [&] {
         std::string error;
-        std::string path = take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir}, error);
+        std::string path =
+            take_screenshot(screen_of(pixels, dac, 0x13), Picture{pixels.data(), 320, 200}, {dir}, error);
         if (!path.empty()) return 1;
         EXPECT_EQ(error, dir + "/hoverpad-0001.png: No space left on device");
         if (error != dir + "/hoverpad-0001.png: No space left on device") return 2;
@@ -204,4 +204,4 @@ TEST(ScreenshotDirs, AFolderNotThereYetIsMadeWhenItsTurnComes) {
     EXPECT_EQ(path, (dir.path() / "pictures/hoverpad/hoverpad-0001.png").string()) << error;
 }
 
-}  // namespace
+}   // namespace

@@ -23,10 +23,10 @@ Bytes due(ScriptedKeys& keys, unsigned long long frames_shown) {
 TEST(ScriptedKeys, FrameFsBytesComeAfterFrameFMinusOneWasShown) {
     ScriptedKeys keys({{1, 0x48}, {3, 0xE0}, {3, 0x4D}, {3, 0xC8}, {7, 0x50}}, 0);
     EXPECT_EQ(due(keys, 0), Bytes({0x48}));
-    EXPECT_EQ(due(keys, 0), Bytes());               // each byte once
+    EXPECT_EQ(due(keys, 0), Bytes());   // each byte once
     EXPECT_EQ(due(keys, 1), Bytes());
     EXPECT_EQ(due(keys, 2), Bytes({0xE0, 0x4D, 0xC8}));
-    EXPECT_EQ(due(keys, 9), Bytes({0x50}));         // late, but not lost
+    EXPECT_EQ(due(keys, 9), Bytes({0x50}));   // late, but not lost
 }
 
 // --frames N: Esc before frame N reads the keys, after the script's bytes for it.
@@ -35,11 +35,9 @@ TEST(ScriptedKeys, TheLastFramesEscFollowsItsScriptBytesOnce) {
         unsigned long long last_frame, frames_shown;
         Bytes first, again;
     } cases[] = {
-        {1, 0, {0x01}, {}},
-        {3, 1, {}, {0x1E, 0x01}},
-        {3, 2, {0x1E, 0x01}, {}},
-        {3, 5, {0x1E, 0x01}, {}},      // a service point skipped over frame 3 still ends the run
-        {0, 2, {0x1E}, {}},            // no --frames: no Esc of ours
+        {1, 0, {0x01}, {}},       {3, 1, {}, {0x1E, 0x01}},
+        {3, 2, {0x1E, 0x01}, {}}, {3, 5, {0x1E, 0x01}, {}},   // a service point skipped over frame 3 still ends the run
+        {0, 2, {0x1E}, {}},   // no --frames: no Esc of ours
     };
     for (const Case& c : cases) {
         ScriptedKeys keys({{3, 0x1E}}, c.last_frame);
@@ -58,7 +56,7 @@ TEST(ScriptedKeys, PressEscEndsTheRunAtTheNextServicePointOnce) {
 
     ScriptedKeys ended({}, 1);
     EXPECT_EQ(due(ended, 0), Bytes({0x01}));
-    ended.press_esc();                               // --frames has sent it already
+    ended.press_esc();   // --frames has sent it already
     EXPECT_EQ(due(ended, 1), Bytes());
 }
 
@@ -96,4 +94,4 @@ TEST(ScriptedHost, AStopSignalPressesEscAtTheNextServicePoint) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -68,4 +68,4 @@ TEST(ShownPicture, TextModeIsTheModeAlone) {
     EXPECT_FALSE(shown.same(f.screen(0x13), f.picture(), &target, 960, 720));
 }
 
-}  // namespace
+}   // namespace

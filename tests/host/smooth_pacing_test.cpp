@@ -36,11 +36,11 @@ TEST(RateCounter, CountsOverAboutASecond) {
     RateCounter r(1000);
     EXPECT_EQ(r.rate(0), 0.0);
     for (int t = 0; t < 1000; t += 20) r.count(t);   // 50 a second
-    EXPECT_EQ(r.rate(999), 0.0);                     // not a whole second yet
+    EXPECT_EQ(r.rate(999), 0.0);   // not a whole second yet
     r.count(1000);
     EXPECT_DOUBLE_EQ(r.rate(1000), 50.0);
-    EXPECT_DOUBLE_EQ(r.rate(2500), 50.0);            // kept until the next second is whole
-    EXPECT_DOUBLE_EQ(r.rate(3000), 0.0);             // two seconds without a frame
+    EXPECT_DOUBLE_EQ(r.rate(2500), 50.0);   // kept until the next second is whole
+    EXPECT_DOUBLE_EQ(r.rate(3000), 0.0);   // two seconds without a frame
 }
 
 // The game's 18.2 frames a second, each a millisecond or two late as a
@@ -61,4 +61,4 @@ TEST(RateCounter, ASteadyRateReadsSteady) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -18,7 +18,10 @@ namespace {
 
 // In a child whose standard output is a pipe nobody reads, standard error
 // a pipe the test reads: what finish_standard_output said, and its status.
-struct Said { int status; std::string text; };
+struct Said {
+    int status;
+    std::string text;
+};
 
 Said finish_after(bool already_said) {
     int err[2];
@@ -55,4 +58,4 @@ TEST(StandardOutput, ALostWriteIsSaidWithItsOwnReasonOnce) {
     EXPECT_EQ(said.text, "");
 }
 
-}  // namespace
+}   // namespace

@@ -73,8 +73,7 @@ TEST_F(TrackPackage, AGoodPackageReadsBackItsFiles) {
 TEST_F(TrackPackage, EachKindOfBadEntryIsRefusedNamingThePackage) {
     const PackageFile track{"track", track_text};
     std::vector<PackageFile> many{track};
-    for (std::size_t i = 0; i < package_max_entries; ++i)
-        many.push_back({"x" + std::to_string(i), ""});
+    for (std::size_t i = 0; i < package_max_entries; ++i) many.push_back({"x" + std::to_string(i), ""});
     // A picture over the limit, packed small: the size read, not the size said.
     const std::string over(package_max_file + 1, '\0');
     std::string many_pictures_track = "17\n";
@@ -86,8 +85,7 @@ TEST_F(TrackPackage, EachKindOfBadEntryIsRefusedNamingThePackage) {
     heavy.insert(heavy.begin(), {"track", many_pictures_track});
     // Names the writer will not write, made by hand in the bytes.
     auto with_name = [](std::string zip, const std::string& from, const std::string& to) {
-        for (std::size_t at; (at = zip.find(from)) != std::string::npos;)
-            zip.replace(at, from.size(), to);
+        for (std::size_t at; (at = zip.find(from)) != std::string::npos;) zip.replace(at, from.size(), to);
         return zip;
     };
     std::string twice = with_name(zip_of({track, {"tracK", track_text}}), "tracK", "track");
@@ -109,8 +107,7 @@ TEST_F(TrackPackage, EachKindOfBadEntryIsRefusedNamingThePackage) {
         {"a control byte", control, "'a?[2J.pcx' is not a plain file name"},
         {"a directory", zip_of({track, {"a.pcx/", ""}}), "is not a plain file name"},
         {"twice", twice, "File already exists"},   // libzip's own check
-        {"not named by the track", zip_of({track, {"c.pcx", "x"}}),
-         "'c.pcx' is not a file of its track"},
+        {"not named by the track", zip_of({track, {"c.pcx", "x"}}), "'c.pcx' is not a file of its track"},
         {"a stranger", zip_of({track, {"run.sh", "x"}}), "'run.sh' is not a file of its track"},
         {"too many", zip_of(many), "more than a track package may"},
         {"a file too big", zip_of({track, {"a.pcx", over}}), "'a.pcx' is over 4 MiB"},
@@ -187,8 +184,7 @@ TEST_F(TrackPackage, InstallingIsWholeOrNothingAndKeepsYourTrackUnlessAsked) {
     ASSERT_EQ(stat("mine/tracks/t", &st), 0);
     mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask)
-        << "as readable as any directory made, not mkdtemp's 0700";
+    EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << "as readable as any directory made, not mkdtemp's 0700";
 
     EXPECT_FALSE(install_track("t", second, "mine/tracks", false, installed, error));
     EXPECT_NE(error.find("--install-replace"), std::string::npos) << error;
@@ -198,8 +194,7 @@ TEST_F(TrackPackage, InstallingIsWholeOrNothingAndKeepsYourTrackUnlessAsked) {
     EXPECT_EQ(read("mine/tracks/t/track"), "0\n1\n0 0 1 1 1\n");
     EXPECT_FALSE(fs::exists("mine/tracks/t/description")) << "the old track is gone whole";
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator("mine/tracks"))
-        left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator("mine/tracks")) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"t"}) << "nothing left beside it";
 }
 

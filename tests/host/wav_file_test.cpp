@@ -48,8 +48,7 @@ TEST(WavFile, SamplesLittleEndianAfterTheHeaderAndTheOldFileUntilTheEnd) {
     EXPECT_EQ(file_contents("out.wav"), "old");
     ASSERT_TRUE(wav.commit(error)) << error;
     EXPECT_EQ(file_contents("out.wav"),
-              wav_header(12, 1, 48000) +
-                  std::string("\x00\x00\x01\x00\xFF\xFF\xFF\x7F\x00\x80\x34\x12", 12));
+              wav_header(12, 1, 48000) + std::string("\x00\x00\x01\x00\xFF\xFF\xFF\x7F\x00\x80\x34\x12", 12));
 }
 
 TEST(WavFile, WherePathsCannotTakeAWav) {

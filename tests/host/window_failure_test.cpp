@@ -6,7 +6,10 @@
 namespace {
 
 TEST(NoDisplay, SaysWhatIsMissingAndThatHeadlessExists) {
-    struct Case { const char *display, *wayland; std::string said; };
+    struct Case {
+        const char *display, *wayland;
+        std::string said;
+    };
     const Case cases[] = {
         {nullptr, nullptr,
          "cannot open a window: DISPLAY is not set, so there is no display to show one on; start the "
@@ -24,4 +27,4 @@ TEST(NoDisplay, SaysWhatIsMissingAndThatHeadlessExists) {
     for (const Case& c : cases) EXPECT_EQ(no_display_message(c.display, c.wayland, "x11 not available"), c.said);
 }
 
-}  // namespace
+}   // namespace

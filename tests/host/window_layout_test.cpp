@@ -52,17 +52,21 @@ TEST(PictureLayout, DegenerateOutputStaysInside) {
 }
 
 TEST(WindowSize, ScaleAndDesktopFit) {
-    struct Case { int scale; bool square; int desk_w, desk_h, w, h; };
+    struct Case {
+        int scale;
+        bool square;
+        int desk_w, desk_h, w, h;
+    };
     const Case cases[] = {
         {3, false, 1920, 1080, 960, 720},
         {2, true, 1920, 1080, 640, 400},
-        {0, false, 1920, 1080, 960, 720},    // 80%: 1536 x 864 holds three times 320x240
+        {0, false, 1920, 1080, 960, 720},   // 80%: 1536 x 864 holds three times 320x240
         {0, false, 2560, 1440, 1280, 960},
         {0, true, 1920, 1080, 1280, 800},
-        {0, false, 640, 480, 320, 240},      // never below one
+        {0, false, 640, 480, 320, 240},   // never below one
         {9, false, 1920, 1080, 1280, 960},   // beyond the desktop: cut to the most that fits it
         {16, true, 1920, 1080, 1600, 1000},
-        {2, false, 300, 200, 320, 240},      // a desktop smaller than one: one all the same
+        {2, false, 300, 200, 320, 240},   // a desktop smaller than one: one all the same
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -80,10 +84,10 @@ TEST(WindowSize, TheRememberedSizeReadsBack) {
         int w, h;
     };
     const Case cases[] = {
-        {"800x600", true, 800, 600}, {"320x200", true, 320, 200}, {"16384x16384", true, 16384, 16384},
-        {"319x200", false, 0, 0},    {"800x199", false, 0, 0},    {"16385x600", false, 0, 0},
-        {"800 x 600", false, 0, 0},  {"800X600", false, 0, 0},    {"x600", false, 0, 0},
-        {"800x", false, 0, 0},       {"-800x600", false, 0, 0},   {"", false, 0, 0},
+        {"800x600", true, 800, 600},    {"320x200", true, 320, 200}, {"16384x16384", true, 16384, 16384},
+        {"319x200", false, 0, 0},       {"800x199", false, 0, 0},    {"16385x600", false, 0, 0},
+        {"800 x 600", false, 0, 0},     {"800X600", false, 0, 0},    {"x600", false, 0, 0},
+        {"800x", false, 0, 0},          {"-800x600", false, 0, 0},   {"", false, 0, 0},
         {"99999999999x1", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -121,4 +125,4 @@ TEST(MouseOnPicture, WindowPointsAsTheDriverReportsThem) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -46,7 +46,7 @@ TEST_F(Keyboard, ByteRanges) {
 TEST_F(Keyboard, RepeatsPressesBetweenReadsAndTheEndOfInterrupt) {
     unsigned long eois = machine().end_of_interrupts;
     send(0x48);
-    send(0x48);          // typematic repeat
+    send(0x48);   // typematic repeat
     EXPECT_EQ(key_table[0x48], 1);
     machine_key_byte(0x4B);
     machine_key_byte(0xCB);
@@ -64,10 +64,10 @@ TEST_F(Keyboard, InstallClearsAndDeleteGivesTheKeyboardBack) {
     send(0xD0);
     EXPECT_EQ(key_table[0x50], 1);   // entries stay as they were
     EXPECT_EQ(machine_bios_last_key(), 0xD0);
-    Install_Keyboard();              // held keys read 0 until their next make code
+    Install_Keyboard();   // held keys read 0 until their next make code
     EXPECT_EQ(key_table[0x50], 0);
     EXPECT_EQ(Old_Key_Isr, &bios_keyboard_handler);
     EXPECT_EQ(pc_get_vector(9), &New_Key_Int);
 }
 
-}  // namespace
+}   // namespace

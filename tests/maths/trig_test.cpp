@@ -181,11 +181,8 @@ TEST(SpecialValues, ZerosNaNAndInfinities) {
     struct Case {
         double x, sin, cos, acos;
     } cases[] = {
-        {0.0, 0.0, 1.0, half_pi},
-        {-0.0, -0.0, 1.0, half_pi},
-        {inf, nan, nan, nan},
-        {-inf, nan, nan, nan},
-        {nan, nan, nan, nan},
+        {0.0, 0.0, 1.0, half_pi}, {-0.0, -0.0, 1.0, half_pi}, {inf, nan, nan, nan},
+        {-inf, nan, nan, nan},    {nan, nan, nan, nan},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(same("sin", c.x, cr_sin(c.x), c.sin));
@@ -303,4 +300,4 @@ TEST(FastPathBounds, Acos) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -101,4 +101,4 @@ TEST_F(Console, AHostsLineStartsOnALineOfItsOwn) {
               "\nscreenshot: hoverpad-0001.png\nscreenshot: hoverpad-0002.png\n");
 }
 
-}  // namespace
+}   // namespace

@@ -17,8 +17,7 @@ bool blank(int index) {
 
 TEST(Font8x8, OnlySpaceIsBlank) {
     EXPECT_TRUE(blank(' ' - kFirst));
-    for (int i = 1; i < kCount; ++i)
-        EXPECT_FALSE(blank(i)) << "glyph '" << char(kFirst + i) << "' has no pixels";
+    for (int i = 1; i < kCount; ++i) EXPECT_FALSE(blank(i)) << "glyph '" << char(kFirst + i) << "' has no pixels";
 }
 
 TEST(Font8x8, EveryGlyphIsDistinct) {
@@ -39,4 +38,4 @@ TEST(Font8x8, RightColumnIsLeftForSpacing) {
     }
 }
 
-}  // namespace
+}   // namespace

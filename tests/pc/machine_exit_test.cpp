@@ -27,4 +27,4 @@ TEST(MachineExitDeathTest, ExitDoesNotDestroyTheHost) {
         testing::ExitedWithCode(1), "^exiting\n$");
 }
 
-}  // namespace
+}   // namespace

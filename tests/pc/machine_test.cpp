@@ -16,8 +16,10 @@ protected:
 
 TEST_F(MachineTest, ModeSwitchLoadsTheDefaultPalette) {
     EXPECT_EQ(pc_set_video_mode(0x13) & 0xFF, 0x13);
-    struct { int index; std::uint8_t r, g, b; } expected[] = {
-        {0, 0, 0, 0}, {2, 0, 42, 0}, {15, 63, 63, 63}, {16, 0, 0, 0}, {31, 63, 63, 63}};
+    struct {
+        int index;
+        std::uint8_t r, g, b;
+    } expected[] = {{0, 0, 0, 0}, {2, 0, 42, 0}, {15, 63, 63, 63}, {16, 0, 0, 0}, {31, 63, 63, 63}};
     for (auto e : expected) {
         pc_set_dac_mask(0xFF);
         pc_select_dac_read(static_cast<std::uint8_t>(e.index));
@@ -56,7 +58,7 @@ TEST_F(MachineTest, ModeThirteenVideoMemoryIsRowMajor) {
     Screen s = machine_screen();
     EXPECT_EQ(s.mode, 0x13);
     EXPECT_EQ(s.pixels[0 * 320 + 319], 7);   // last pixel of the top row
-    EXPECT_EQ(s.pixels[1 * 320 + 0], 9);     // first pixel of the second row
+    EXPECT_EQ(s.pixels[1 * 320 + 0], 9);   // first pixel of the second row
 }
 
 std::vector<std::uint8_t> seen;
@@ -80,7 +82,7 @@ TEST_F(MachineTest, VectorNineRoundTripGivesTheKeyboardBack) {
     EXPECT_EQ(pc_get_vector(9), saved);
     machine_key_byte(0x9E);
     machine_service();
-    EXPECT_EQ(seen.size(), 1u);                 // the previous handler has it now
+    EXPECT_EQ(seen.size(), 1u);   // the previous handler has it now
     EXPECT_EQ(machine_bios_last_key(), 0x9E);
 }
 
@@ -110,7 +112,10 @@ public:
     std::vector<std::uint32_t> divisors;
     void service(unsigned long long, std::vector<std::uint8_t>&) override {}
     std::uint16_t tick_now() override { return now; }
-    void wait_tick() override { ++waits; ++now; }
+    void wait_tick() override {
+        ++waits;
+        ++now;
+    }
     void timer_divisor_changed(std::uint32_t d) override { divisors.push_back(d); }
     void show(const Screen&, bool) override {}
     int finish(int status, const Screen&) override { return status; }
@@ -130,8 +135,8 @@ TEST_F(MachineTest, TickWordWrapsAndAWaitingLoopSleepsOncePerTick) {
         now = *tick;
         ++reads;
     } while (static_cast<std::int16_t>(now - start) == 0);
-    EXPECT_EQ(now, 0x0000);      // FFFFh to 0000h is a change like any other
-    EXPECT_EQ(c->waits, 1);      // the loop slept instead of spinning
+    EXPECT_EQ(now, 0x0000);   // FFFFh to 0000h is a change like any other
+    EXPECT_EQ(c->waits, 1);   // the loop slept instead of spinning
     EXPECT_LE(reads, 3);
 }
 
@@ -140,8 +145,10 @@ TEST_F(MachineTest, TimerDivisorFollowsCommandAndBothBytes) {
     TestClock* c = clock.get();
     machine_reset(std::move(clock));
     EXPECT_EQ(machine().timer_divisor, 65536u);
-    struct { std::uint8_t lo, hi; std::uint32_t divisor; } cases[] = {
-        {0x34, 0x12, 0x1234}, {0x00, 0x00, 65536}, {0xFF, 0xFF, 0xFFFF}};
+    struct {
+        std::uint8_t lo, hi;
+        std::uint32_t divisor;
+    } cases[] = {{0x34, 0x12, 0x1234}, {0x00, 0x00, 65536}, {0xFF, 0xFF, 0xFFFF}};
     std::size_t changes = 0;
     for (auto k : cases) {
         pc_write_timer_command(0x3C);
@@ -189,4 +196,4 @@ TEST_F(MachineTest, PowerOffFinishesTheHostAndLetsItGo) {
     EXPECT_EQ(log, (std::vector<std::string>{"finish 1 mode 19", "destroyed"}));
 }
 
-}  // namespace
+}   // namespace

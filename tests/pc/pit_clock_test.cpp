@@ -21,7 +21,7 @@ TEST(PitClock, TheStandardRateIsOneTickPer65536Cycles) {
 
 TEST(PitClock, ANewDivisorStartsAPeriodAndKeepsTheTicksBefore) {
     PitClock c(hz, 0);
-    c.set_divisor(0x1234, 3 * 65536 + 100);        // three ticks so far
+    c.set_divisor(0x1234, 3 * 65536 + 100);   // three ticks so far
     EXPECT_EQ(c.tick(3 * 65536 + 100), 3);
     EXPECT_EQ(c.tick(3 * 65536 + 100 + 0x1233), 3);
     EXPECT_EQ(c.tick(3 * 65536 + 100 + 0x1234), 4);
@@ -46,4 +46,4 @@ TEST(PitClock, TheWordWraps) {
     EXPECT_EQ(c.tick(65536), 0x0000);
 }
 
-}  // namespace
+}   // namespace

@@ -35,11 +35,11 @@ struct NoisySprite {
 };
 
 struct Case {
-    int width, height;        // the picture
-    int src_w, src_h;         // the sprite
+    int width, height;   // the picture
+    int src_w, src_h;   // the sprite
     SpritePlace place;
     bool every_other;
-    int hidden;               // 0 none, 1 some columns, 2 NaN and ties with z
+    int hidden;   // 0 none, 1 some columns, 2 NaN and ties with z
 };
 
 void expect_same(const Case& c, std::uint32_t seed) {
@@ -59,10 +59,9 @@ void expect_same(const Case& c, std::uint32_t seed) {
     draw_sprite_at(SpritePicture{fast.data(), c.width, c.height, depth.data(), c.every_other}, &s.tex, c.place);
     draw_sprite_at_stepped(SpritePicture{stepped.data(), c.width, c.height, depth.data(), c.every_other}, &s.tex,
                            c.place);
-    EXPECT_TRUE(fast == stepped) << "picture " << c.width << "x" << c.height << ", sprite " << c.src_w << "x"
-                                 << c.src_h << " at " << c.place.x0 << "," << c.place.y0 << " size " << c.place.w
-                                 << "x" << c.place.hh << (c.every_other ? ", every other" : "") << ", hidden "
-                                 << c.hidden;
+    EXPECT_TRUE(fast == stepped) << "picture " << c.width << "x" << c.height << ", sprite " << c.src_w << "x" << c.src_h
+                                 << " at " << c.place.x0 << "," << c.place.y0 << " size " << c.place.w << "x"
+                                 << c.place.hh << (c.every_other ? ", every other" : "") << ", hidden " << c.hidden;
 }
 
 TEST(FastSprite, EdgePlaces) {
@@ -80,9 +79,9 @@ TEST(FastSprite, EdgePlaces) {
 }
 
 TEST(FastSprite, NothingForNoColumnsOrRows) {
-    for (SpritePlace p : {SpritePlace{10, 10, 0, 20, 3.0}, SpritePlace{10, 10, 20, 0, 3.0},
-                          SpritePlace{10, 10, -5, 20, 3.0}, SpritePlace{100, 10, 20, 20, 3.0},
-                          SpritePlace{10, 60, 20, 20, 3.0}, SpritePlace{-20, 10, 20, 20, 3.0}})
+    for (SpritePlace p :
+         {SpritePlace{10, 10, 0, 20, 3.0}, SpritePlace{10, 10, 20, 0, 3.0}, SpritePlace{10, 10, -5, 20, 3.0},
+          SpritePlace{100, 10, 20, 20, 3.0}, SpritePlace{10, 60, 20, 20, 3.0}, SpritePlace{-20, 10, 20, 20, 3.0}})
         expect_same({100, 60, 45, 65, p, false, 0}, 5);
 }
 
@@ -127,4 +126,4 @@ TEST(FastSprite, GameBillboardFromRandomCameras) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -62,8 +62,8 @@ TEST(FastStrip, EdgeSizesInEveryPicture) {
 }
 
 TEST(FastStrip, NothingForHalfHeightsOfZeroOrLessOrColumnsOutside) {
-    for (Strip s : {Strip{100, 0, 3, 8, 1}, Strip{100, -5, 3, 8, 1}, Strip{100, 40, 3, 8, -1},
-                    Strip{100, 40, 3, 8, 3}, Strip{100, 40, 3, 0, 1}, Strip{100, 40, 3, -4, 1}})
+    for (Strip s : {Strip{100, 0, 3, 8, 1}, Strip{100, -5, 3, 8, 1}, Strip{100, 40, 3, 8, -1}, Strip{100, 40, 3, 8, 3},
+                    Strip{100, 40, 3, 0, 1}, Strip{100, 40, 3, -4, 1}})
         expect_same_strip(s, 2);
 }
 
@@ -137,4 +137,4 @@ TEST(FastStrip, GameStripsWhereTheAccumulatorWraps) {
     for (int column : {0, 319}) expect_same_column(column, 150, 64, true);
 }
 
-}  // namespace
+}   // namespace

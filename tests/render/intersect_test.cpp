@@ -34,8 +34,8 @@ struct RayCase {
     double x, y, dx, dy;
     double x1, y1, x2, y2;
     double result;
-    bool writes;         // whether the output point is written
-    double hit_x, hit_y; // what it holds then
+    bool writes;   // whether the output point is written
+    double hit_x, hit_y;   // what it holds then
 };
 
 std::ostream& operator<<(std::ostream& os, const RayCase& c) { return os << c.name; }
@@ -63,6 +63,8 @@ TEST_P(CheckIntersect, ResultAndOutputPoint) {
 }
 
 // Case 1: ray and wall both upright.
+// A table laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(BothUpright, CheckIntersect, testing::Values(
     RayCase{"other_x", 1, 0, 0, 1, 0, 5, 0, 10, -1.0, untouched, 0, 0},
     RayCase{"nearer_end_ahead", 0, 0, 0, 1, 0, 5, 0, 10, 25.0, written, 0, 5},
@@ -86,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(BothUpright, CheckIntersect, testing::Values(
     RayCase{"band_plus", 0, 6, 0.001, 1, 0, 5, 0, 10, -1.0, written, 0, 5},
     RayCase{"band_minus", 0, 6, -0.001, 1, 0, 5, 0, 10, -1.0, written, 0, 5},
     RayCase{"outside_band", 0, 6, 0.0011, 1, 0, 5, 0, 10, 0.0, written, 0, 6}), case_name);
+// clang-format on
 
 // Case 2: upright ray, sloped wall.
+// A table laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(UprightRay, CheckIntersect, testing::Values(
     RayCase{"crossing", 1, 0, 0, 1, 0, 5, 2, 7, 36.0, written, 1, 6},
     RayCase{"bounds_reversed", 1, 0, 0, 1, 2, 7, 0, 5, 36.0, written, 1, 6},
@@ -98,8 +103,11 @@ INSTANTIATE_TEST_SUITE_P(UprightRay, CheckIntersect, testing::Values(
     RayCase{"looking_down", 1, 10, 0, -1, 0, 5, 2, 7, 16.0, written, 1, 6},
     RayCase{"origin_on_line", 1, 6, 0, 1, 0, 5, 2, 7, 0.0, written, 1, 6},
     RayCase{"small_dx_is_x", 1, 0, 0.001, 1, 0, 5, 2, 7, 36.0, written, 1, 6}), case_name);
+// clang-format on
 
 // Case 3: upright wall, sloped ray.
+// A table laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(UprightWall, CheckIntersect, testing::Values(
     RayCase{"crossing", 0, 0, 1, 1, 5, 0, 5, 10, 50.0, written, 5, 5},
     RayCase{"through_end", 0, 0, 1, 1, 5, 5, 5, 10, 50.0, written, 5, 5},
@@ -112,8 +120,11 @@ INSTANTIATE_TEST_SUITE_P(UprightWall, CheckIntersect, testing::Values(
     RayCase{"level_ahead", 0, 3, 1, 0, 5, 0, 5, 10, 25.0, written, 5, 3},
     RayCase{"level_behind", 10, 3, 1, 0, 5, 0, 5, 10, 25.0, written, 5, 3},
     RayCase{"steep_left", 0, 0, -1, 2, -5, 0, -5, 20, 125.0, written, -5, 10}), case_name);
+// clang-format on
 
 // Case 4: both sloped.
+// A table laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(BothSloped, CheckIntersect, testing::Values(
     RayCase{"crossing", 0, 0, 1, 1, 0, 4, 4, 0, 8.0, written, 2, 2},
     RayCase{"at_first_end", 0, 0, 1, 1, 2, 2, 4, 0, 8.0, written, 2, 2},
@@ -131,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(BothSloped, CheckIntersect, testing::Values(
     RayCase{"on_line_tie_reversed", 3, 3, 1, 1, 4, 4, 2, 2, 2.0, written, 2, 2},
     RayCase{"level_ray_behind", 10, 1, 1, 0, 0, 4, 4, 0, 49.0, written, 3, 1},
     RayCase{"level_wall", 0, 0, 1, 2, -10, 4, 10, 4, 20.0, written, 2, 4}), case_name);
+// clang-format on
 
 TEST(Distance, PlanMeasures) {
     EXPECT_EQ(distance(0, 0, 3, 4), 5.0);
@@ -144,13 +156,15 @@ TEST(Distance, PlanMeasures) {
 TEST(ToInt16, CutsTowardZeroAndSaturates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct { double in; std::int16_t out; } cases[] = {
-        {0.0, 0},          {1.9, 1},           {-1.9, -1},         {299.99, 299},
-        {32767.0, 32767},  {32767.9, 32767},   {40000.0, 32767},   {inf, 32767},
-        {-32768.0, -32768}, {-32768.9, -32768}, {-1e9, -32768},    {-inf, -32768},
-        {nan, 0},          {-0.5, 0},
+    struct {
+        double in;
+        std::int16_t out;
+    } cases[] = {
+        {0.0, 0},         {1.9, 1},         {-1.9, -1},   {299.99, 299},      {32767.0, 32767},
+        {32767.9, 32767}, {40000.0, 32767}, {inf, 32767}, {-32768.0, -32768}, {-32768.9, -32768},
+        {-1e9, -32768},   {-inf, -32768},   {nan, 0},     {-0.5, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(to_int16(c.in), c.out) << c.in;
 }
 
-}  // namespace
+}   // namespace

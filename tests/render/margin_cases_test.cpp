@@ -85,9 +85,8 @@ void same_as_the_loop(const MarginCase& c, const double* fine = nullptr) {
     refresh_wall_batch(&batch, walls.data(), n);
     const double x = c.ray.x, y = c.ray.y, dx = c.ray.dx, dy = c.ray.dy;
     for (auto [above, start] : {std::pair{1.1, 1000000.0}, std::pair{-1.0, 100000.0}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "wall (" << c.wall.x1 << ", " << c.wall.y1 << ") to (" << c.wall.x2 << ", "
-                     << c.wall.y2 << "), ray from (" << x << ", " << y << "), above " << above);
+        SCOPED_TRACE(testing::Message() << "wall (" << c.wall.x1 << ", " << c.wall.y1 << ") to (" << c.wall.x2 << ", "
+                                        << c.wall.y2 << "), ray from (" << x << ", " << y << "), above " << above);
         RayHit want = nearest_wall_by_wall(walls.data(), n, x, y, dx, dy, above, start);
         EXPECT_EQ(want.wall, 0) << "the case no longer meets its wall";
         GridHit got = nearest_in_grid(&grid, x, y, dx, dy, above, start);
@@ -122,9 +121,7 @@ TEST(MarginCases, FineCellsOfADenseCell) {
 // dense cell is split into: tested whenever a ray walks that cell.
 const FineMarginCase steep_in_a_dense_cell[] = {
     {{100.25, 0.1, 100.250000002, 0.9}, {95, 0.5, 1, 0.01}, {100, 0}},
-    {{100.25, 0.1, 100.250000002, 0.9},
-     {100.250000001, -3, 0, 1},
-     {100, 0}},   // in the band, along it
+    {{100.25, 0.1, 100.250000002, 0.9}, {100.250000001, -3, 0, 1}, {100, 0}},   // in the band, along it
 };
 
 TEST(MarginCases, SteepWallsInADenseCell) {

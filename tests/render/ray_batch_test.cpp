@@ -65,8 +65,7 @@ std::string describe(const Ray& r) {
 
 // The definition: every wall in order through check_intersect.
 RayHit wall_by_wall(const std::vector<Wall>& walls, const Ray& r, const Limits& l) {
-    return nearest_wall_by_wall(walls.data(), static_cast<int>(walls.size()), r.x, r.y, r.dx, r.dy, l.above,
-                                l.start);
+    return nearest_wall_by_wall(walls.data(), static_cast<int>(walls.size()), r.x, r.y, r.dx, r.dy, l.above, l.start);
 }
 
 std::vector<RayKernel> kernels() {
@@ -142,7 +141,7 @@ struct Maker {
         double x1 = coordinate(), y1 = coordinate();
         switch (below(8)) {
         case 0: return loaded(x1, y1, x1, coordinate());   // upright
-        case 1: return loaded(x1, y1, x1, y1);             // a single point
+        case 1: return loaded(x1, y1, x1, y1);   // a single point
         default: return loaded(x1, y1, coordinate(), coordinate());
         }
     }
@@ -165,9 +164,18 @@ struct Maker {
         r.dy = cr_cos(a);
         switch (below(6)) {
         case 0: {
-            const double band[] = {0.0, -0.0, 0.0005, -0.0005, 0.001, -0.001, std::nextafter(0.001, 0.0),
-                                   std::nextafter(-0.001, 0.0), std::nextafter(0.001, 1.0),
-                                   std::nextafter(-0.001, -1.0), 0.0011, -0.0011};
+            const double band[] = {0.0,
+                                   -0.0,
+                                   0.0005,
+                                   -0.0005,
+                                   0.001,
+                                   -0.001,
+                                   std::nextafter(0.001, 0.0),
+                                   std::nextafter(-0.001, 0.0),
+                                   std::nextafter(0.001, 1.0),
+                                   std::nextafter(-0.001, -1.0),
+                                   0.0011,
+                                   -0.0011};
             r.dx = band[below(12)];
             break;
         }
@@ -179,7 +187,10 @@ struct Maker {
                 r.dy = (first ? w.y1 : w.y2) - r.y;
             }
             break;
-        case 2: r.dy = below(2) ? 0.0 : -0.0; r.dx = below(2) ? 1.0 : -1.0; break;
+        case 2:
+            r.dy = below(2) ? 0.0 : -0.0;
+            r.dx = below(2) ? 1.0 : -1.0;
+            break;
         default: {
             double speed = uniform(-1, 1);   // the probes scale the direction
             r.dx *= speed;
@@ -273,9 +284,9 @@ TEST_F(RayBatch, WallsOnTheRaysLineAndParallelToIt) {
             walls.insert(walls.begin() + m.below(static_cast<int>(walls.size())),
                          Wall{x1, mr * x1 + br, x2, mr * x2 + br, mr, intercept, nullptr});
         };
-        on_line(m.uniform(2, 10), m.uniform(10, 20), br);         // ahead
-        on_line(m.uniform(-20, -10), m.uniform(-10, -2), br);     // behind
-        on_line(m.uniform(-3, 3), m.uniform(-3, 3), br);          // round the origin
+        on_line(m.uniform(2, 10), m.uniform(10, 20), br);   // ahead
+        on_line(m.uniform(-20, -10), m.uniform(-10, -2), br);   // behind
+        on_line(m.uniform(-3, 3), m.uniform(-3, 3), br);   // round the origin
         on_line(m.uniform(2, 10), m.uniform(10, 20), br + 1.0);   // parallel
         on_line(m.uniform(2, 10), m.uniform(10, 20), std::nextafter(br, inf));
         expect_same(walls, {r});
@@ -286,13 +297,13 @@ TEST_F(RayBatch, WallsOnTheRaysLineAndParallelToIt) {
 // Rays in the band are the line x = x: upright walls count only with x1
 // exactly x, sloped walls by the span test of x, bounds included.
 TEST_F(RayBatch, RaysInTheBandAlongUprightWallsAndThroughEndPoints) {
-    const double dxs[] = {0.0, -0.0, 1e-300, 0.001, -0.001, std::nextafter(0.001, 0.0), std::nextafter(0.001, 1.0),
+    const double dxs[] = {0.0,    -0.0,   1e-300, 0.001, -0.001, std::nextafter(0.001, 0.0), std::nextafter(0.001, 1.0),
                           0.0011, -0.0011};
     std::vector<Wall> walls = {
-        loaded(0, 5, 0, 9),      loaded(0, -5, 0, -9),  loaded(0, -3, 0, 3),   // along x = 0
-        loaded(0, 7, 0, 7),      loaded(2, 4, 2, 8),    loaded(-2, 6, 3, 6),   // a point, off the line, across
-        loaded(0, 12, 4, 13),    loaded(-4, 14, 0, 15), loaded(-1, 3, 1, 3),   // end points on x = 0
-        loaded(-1, 3, 1, 3),     loaded(0, 1, 0, 1.5),
+        loaded(0, 5, 0, 9),   loaded(0, -5, 0, -9),  loaded(0, -3, 0, 3),   // along x = 0
+        loaded(0, 7, 0, 7),   loaded(2, 4, 2, 8),    loaded(-2, 6, 3, 6),   // a point, off the line, across
+        loaded(0, 12, 4, 13), loaded(-4, 14, 0, 15), loaded(-1, 3, 1, 3),   // end points on x = 0
+        loaded(-1, 3, 1, 3),  loaded(0, 1, 0, 1.5),
     };
     int met = 0;
     for (double dx : dxs)
@@ -372,8 +383,8 @@ TEST_F(RayBatch, HitsAtExactlyTheThresholds) {
 // product can round to 0 there, and must count as in front when it does.
 TEST_F(RayBatch, InFrontTestWhereTheProductUnderflows) {
     std::vector<Wall> walls = {loaded(3, -1e-300, 4, 1e-300), loaded(3, -1e-310, 5, -1e-310),
-                               loaded(6, -1, 6, 1),            loaded(7, 1e-200, 8, -1e-200),
-                               loaded(9, -1e-300, 9, 1e-300),  loaded(-3, -1e-300, -4, 1e-300)};
+                               loaded(6, -1, 6, 1),           loaded(7, 1e-200, 8, -1e-200),
+                               loaded(9, -1e-300, 9, 1e-300), loaded(-3, -1e-300, -4, 1e-300)};
     int met = 0;
     for (double y : {0.0, -0.0, 1e-300, -1e-300, 1e-320})
         for (double dy : {1e-17, -1e-17, 1e-300, -1e-300, 1e-200, 0.0, 1.0})
@@ -385,10 +396,10 @@ TEST_F(RayBatch, InFrontTestWhereTheProductUnderflows) {
 // walls with slopes of 10^300 or an infinite one (then a NaN intercept),
 // huge and tiny coordinates; rays with a coordinate that is not finite.
 TEST_F(RayBatch, ExtremeWallsAndRays) {
-    std::vector<Wall> walls = {loaded(1, 0, 1 + 1e-300, 10),  loaded(0, 5, 1e-310, 1e300),
-                               loaded(-1e300, 5, 1e300, 6),   loaded(1e-300, 1e-300, 2e-300, 3e-300),
-                               loaded(2, 1e308, 3, -1e308),   loaded(-1e308, -1e308, 1e308, 1e308),
-                               loaded(4, 4, 4, 1e308),        loaded(0.5, 3, 0.75, 3)};
+    std::vector<Wall> walls = {loaded(1, 0, 1 + 1e-300, 10), loaded(0, 5, 1e-310, 1e300),
+                               loaded(-1e300, 5, 1e300, 6),  loaded(1e-300, 1e-300, 2e-300, 3e-300),
+                               loaded(2, 1e308, 3, -1e308),  loaded(-1e308, -1e308, 1e308, 1e308),
+                               loaded(4, 4, 4, 1e308),       loaded(0.5, 3, 0.75, 3)};
     // And walls no loader lets through, which the batch must still take as
     // check_intersect does (the side split keeps every wall then).
     std::vector<Wall> unloadable = walls;
@@ -481,4 +492,4 @@ TEST_F(RayBatch, TheBatchFollowsItsWalls) {
     expect_same(many, m.rays(many, 10));
 }
 
-}  // namespace
+}   // namespace

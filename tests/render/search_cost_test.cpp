@@ -75,7 +75,9 @@ SearchCost plain_search_cost(WallGrid* grid, const WallBatch* batch, double lane
 }
 
 TEST(SearchCost, GivesThePlainEstimateBitForBit) {
-    const double lane = ray_kernel_available(RayKernel::avx2) ? 0.86 : ray_kernel_available(RayKernel::sse2) ? 1.27 : 1.14;
+    const double lane = ray_kernel_available(RayKernel::avx2)   ? 0.86
+                        : ray_kernel_available(RayKernel::sse2) ? 1.27
+                                                                : 1.14;
     for (const auto& ring : {ring_track_walls(128, 1, false), ring_track_walls(2000, 3, false),
                              dense_ring_walls(8000, 1), long_walls(5000, 300.0, 1)}) {
         std::vector<Wall> walls = loaded(ring);

@@ -30,8 +30,7 @@ std::vector<int> looked_up(const SlopeIndex& index, double slope) {
 TEST(SlopeIndex, FindsEveryWallOfASlopeInWallOrder) {
     // Few slopes, so that most are shared by many walls, with the zeros,
     // the infinities, NaN and upright walls (whose slope field is ignored).
-    const double slopes[] = {0.0, -0.0, 1.0, -1.0, 0.5,       1e-300,
-                             inf, -inf, nan, 3.0,  0.1 + 0.2, 0.3};
+    const double slopes[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, inf, -inf, nan, 3.0, 0.1 + 0.2, 0.3};
     std::mt19937 random(5);
     for (int count : {0, 1, 2, 17, 1000, 40000}) {
         std::vector<Wall> walls;

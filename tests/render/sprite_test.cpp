@@ -80,12 +80,9 @@ protected:
                 bool inside = x >= p.x0 && x < p.x0 + p.w && y >= p.y0 && y < p.y0 + p.hh;
                 for (int h : hidden) inside = inside && x != h;
                 int want = blank;
-                if (inside)
-                    want = 1 + (by_column ? source_index(x - p.x0, 45, p.w)
-                                          : source_index(y - p.y0, 65, p.hh));
+                if (inside) want = 1 + (by_column ? source_index(x - p.x0, 45, p.w) : source_index(y - p.y0, 65, p.hh));
                 if (frame.at(x, y) != want && wrong++ < 5)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(frame.at(x, y))
-                                  << ", want " << want;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(frame.at(x, y)) << ", want " << want;
             }
         }
         EXPECT_EQ(wrong, 0);
@@ -97,18 +94,19 @@ TEST_P(ScaledSprite, RowsMapOntoTheSource) { check(false, far_depths()); }
 
 std::string placement_name(const testing::TestParamInfo<Placement>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Placements, ScaledSprite, testing::Values(
-    // 60 x 86 with its top on the horizon: columns 130-189, rows 100-185.
-    Placement{"ahead_at_3", {0, 0, 0}, 0, 3, 130, 4, 130, 60, 100, 86},
-    // Seen 29.1 degrees off the view axis: 145 columns from the centre.
-    Placement{"clipped_left", {0, 0, 29.1}, 0, 3, 130, 4, -15, 60, 100, 86},
-    Placement{"clipped_right", {0, 0, -29.1}, 0, 3, 130, 4, 275, 60, 100, 86},
-    // Distance 1: 180 x 260, running off the bottom; with no drop, off the top.
-    Placement{"clipped_bottom", {0, 0, 0}, 0, 1, 130, 4, 70, 180, 100, 260},
-    Placement{"clipped_top", {0, 0, 0}, 0, 1, 0, 4, 70, 180, -30, 260},
-    Placement{"camera_facing_x", {10, 5, 90}, 13, 5, 130, 4, 130, 60, 100, 86},
-    Placement{"nearest_allowed", {0, 0, 0}, 0, 0.5, 130, 4, -20, 360, 100, 520}),
-    placement_name);
+INSTANTIATE_TEST_SUITE_P(Placements, ScaledSprite,
+                         testing::Values(
+                             // 60 x 86 with its top on the horizon: columns 130-189, rows 100-185.
+                             Placement{"ahead_at_3", {0, 0, 0}, 0, 3, 130, 4, 130, 60, 100, 86},
+                             // Seen 29.1 degrees off the view axis: 145 columns from the centre.
+                             Placement{"clipped_left", {0, 0, 29.1}, 0, 3, 130, 4, -15, 60, 100, 86},
+                             Placement{"clipped_right", {0, 0, -29.1}, 0, 3, 130, 4, 275, 60, 100, 86},
+                             // Distance 1: 180 x 260, running off the bottom; with no drop, off the top.
+                             Placement{"clipped_bottom", {0, 0, 0}, 0, 1, 130, 4, 70, 180, 100, 260},
+                             Placement{"clipped_top", {0, 0, 0}, 0, 1, 0, 4, 70, 180, -30, 260},
+                             Placement{"camera_facing_x", {10, 5, 90}, 13, 5, 130, 4, 130, 60, 100, 86},
+                             Placement{"nearest_allowed", {0, 0, 0}, 0, 0.5, 130, 4, -20, 360, 100, 520}),
+                         placement_name);
 
 // Equal depth hides a column, a hair more shows it, and a hidden column is
 // still stepped so its neighbours keep their source columns.
@@ -121,8 +119,9 @@ TEST_P(ScaledSpriteDepth, EqualDepthHides) {
     depths[189] = 3.0;
     check(true, depths, {130, 160, 189});
 }
-INSTANTIATE_TEST_SUITE_P(Ahead, ScaledSpriteDepth, testing::Values(
-    Placement{"ahead_at_3", {0, 0, 0}, 0, 3, 130, 4, 130, 60, 100, 86}), placement_name);
+INSTANTIATE_TEST_SUITE_P(Ahead, ScaledSpriteDepth,
+                         testing::Values(Placement{"ahead_at_3", {0, 0, 0}, 0, 3, 130, 4, 130, 60, 100, 86}),
+                         placement_name);
 
 TEST(ScaledSpriteLimits, NothingDrawn) {
     struct Case {
@@ -169,10 +168,8 @@ TEST(ScaledSpriteLimits, CosineBoundIncluded) {
         GuardedFrame frame(blank);
         double x = at_bound ? x_at_bound : x_at_bound + 1e-6;
         draw_scaled_texmap(&s.tex, &camera, x, 1, 130, 400, depths.data());
-        if (at_bound)
-            EXPECT_EQ(changed_pixels(frame), screen_width * screen_height);
-        else
-            EXPECT_EQ(changed_pixels(frame), 0);
+        if (at_bound) EXPECT_EQ(changed_pixels(frame), screen_width * screen_height);
+        else EXPECT_EQ(changed_pixels(frame), 0);
     }
 }
 
@@ -186,9 +183,9 @@ TEST(ScaledSpriteLimits, TransparentPixelsKeepTheFrame) {
     GuardedFrame frame(blank);
     draw_scaled_texmap(&s.tex, &camera, 0, 1, 130, 4, depths.data());   // 180 x 260, scale 4
     // Screen offsets 1 to 4 show source 0, 5 to 8 source 1.
-    EXPECT_EQ(frame.at(70, 100), 1);       // source (0, 0)
+    EXPECT_EQ(frame.at(70, 100), 1);   // source (0, 0)
     EXPECT_EQ(frame.at(75, 100), blank);   // source (1, 0), transparent
-    EXPECT_EQ(frame.at(75, 105), 2);       // source (1, 1)
+    EXPECT_EQ(frame.at(75, 105), 2);   // source (1, 1)
 }
 
 TEST(DrawTexmap, CopiesAllButZero) {
@@ -212,8 +209,8 @@ TEST(DrawTexmap, WhollyInsideOrNotAtAll) {
     struct Case {
         int x, y, drawn;
     } cases[] = {
-        {0, 0, 6},   {317, 0, 6},  {0, 198, 6},   {317, 198, 6},
-        {318, 0, 0}, {-1, 0, 0},   {0, 199, 0},   {0, -1, 0},   {32767, 32767, 0},
+        {0, 0, 6},  {317, 0, 6}, {0, 198, 6}, {317, 198, 6},     {318, 0, 0},
+        {-1, 0, 0}, {0, 199, 0}, {0, -1, 0},  {32767, 32767, 0},
     };
     for (const auto& c : cases) {
         GuardedFrame frame(blank);
@@ -222,4 +219,4 @@ TEST(DrawTexmap, WhollyInsideOrNotAtAll) {
     }
 }
 
-}  // namespace
+}   // namespace

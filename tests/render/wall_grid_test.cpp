@@ -94,9 +94,9 @@ protected:
         if (got.wall == want.wall && bits(got.nearest) == bits(want.nearest) &&
             (want.wall < 0 || (bits(got.hit.x) == bits(want.hit.x) && bits(got.hit.y) == bits(want.hit.y))))
             return true;
-        ADD_FAILURE() << "ray (" << r.x << ", " << r.y << ") along (" << r.dx << ", " << r.dy << "), above "
-                      << r.above << ": grid wall " << got.wall << " at " << got.nearest << ", loop wall " << want.wall
-                      << " at " << want.nearest;
+        ADD_FAILURE() << "ray (" << r.x << ", " << r.y << ") along (" << r.dx << ", " << r.dy << "), above " << r.above
+                      << ": grid wall " << got.wall << " at " << got.nearest << ", loop wall " << want.wall << " at "
+                      << want.nearest;
         return false;
     }
     // The view's search and the probes' for one origin and direction.
@@ -154,20 +154,48 @@ TEST_P(GridSearch, AdversarialRays) {
             x = std::round(x / cell) * cell;
             if (below(2)) dx = below(4) ? uniform(-0.001, 0.001) : 0.001 * (below(3) - 1);
             break;
-        case 1: y = std::round(y / cell) * cell; dx = 1.0; dy = below(2) ? 1e-7 : -1e-9; break;  // along a row border
-        case 2:                                                                            // corner to corner
+        case 1:
+            y = std::round(y / cell) * cell;
+            dx = 1.0;
+            dy = below(2) ? 1e-7 : -1e-9;
+            break;   // along a row border
+        case 2:   // corner to corner
             x = std::round(x / cell) * cell;
             y = std::round(y / cell) * cell;
             dx = cell * (below(9) - 4);
             dy = cell * (below(9) - 4);
             break;
-        case 3: dx = w.x1 - x; dy = w.y1 - y; break;                                       // at an end point
-        case 4: x = w.x2; y = w.y2; break;                                                 // from an end point
-        case 5: x = w.x1; y = w.y1; dx = w.x2 - w.x1; dy = w.y2 - w.y1; break;            // along the wall, on its line
-        case 6: dx = w.x2 - w.x1; dy = w.y2 - w.y1; break;                                 // parallel, off its line
-        case 7: dx = below(2) ? 1.0 : -1.0; dy = uniform(-1e-4, 1e-4); break;              // near level
-        case 8: x = w.x1 + uniform(-1, 1) * 1e-9; y = w.y1; dy = uniform(-1, 1) * 1e3; break;   // steep
-        default: x = uniform(-80, 80); y = uniform(-50, 110); break;                       // in the circuit
+        case 3:
+            dx = w.x1 - x;
+            dy = w.y1 - y;
+            break;   // at an end point
+        case 4:
+            x = w.x2;
+            y = w.y2;
+            break;   // from an end point
+        case 5:
+            x = w.x1;
+            y = w.y1;
+            dx = w.x2 - w.x1;
+            dy = w.y2 - w.y1;
+            break;   // along the wall, on its line
+        case 6:
+            dx = w.x2 - w.x1;
+            dy = w.y2 - w.y1;
+            break;   // parallel, off its line
+        case 7:
+            dx = below(2) ? 1.0 : -1.0;
+            dy = uniform(-1e-4, 1e-4);
+            break;   // near level
+        case 8:
+            x = w.x1 + uniform(-1, 1) * 1e-9;
+            y = w.y1;
+            dy = uniform(-1, 1) * 1e3;
+            break;   // steep
+        default:
+            x = uniform(-80, 80);
+            y = uniform(-50, 110);
+            break;   // in the circuit
         }
         double scale = std::ldexp(1.0, below(40) - 20);   // probes' directions are not unit vectors
         ASSERT_TRUE(both(x, y, dx * scale, dy * scale)) << "case " << n % 10;
@@ -190,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Tracks, GridSearch, testing::ValuesIn(grid_tracks),
 
 // A grid of nothing, and of walls that are all beyond it or single points.
 TEST(GridSearchEdges, NoWallsAndNoCells) {
-    for (std::vector<Wall> walls : {std::vector<Wall>{},
-                                    std::vector<Wall>{{5, 5, 5, 5, 0, 0, nullptr}, {1e300, 0, 1e300, 1, 0, 0, nullptr}}}) {
+    for (std::vector<Wall> walls :
+         {std::vector<Wall>{}, std::vector<Wall>{{5, 5, 5, 5, 0, 0, nullptr}, {1e300, 0, 1e300, 1, 0, 0, nullptr}}}) {
         WallGrid grid;
         build_wall_grid(&grid, walls.data(), static_cast<int>(walls.size()));
         GridHit got = nearest_in_grid(&grid, 0.0, 0.0, 1.0, 0.5, 1.1, 1000000.0);
@@ -200,4 +228,4 @@ TEST(GridSearchEdges, NoWallsAndNoCells) {
     }
 }
 
-}  // namespace
+}   // namespace

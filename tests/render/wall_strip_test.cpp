@@ -73,11 +73,11 @@ TEST_P(VerticalTexture, FollowsTheClosedForm) {
     expect_other_columns_blank(frame, screen_col);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VerticalTexture, testing::Values(
-    StripCase{0, 4}, StripCase{-3, 4}, StripCase{1, 1}, StripCase{1, 64}, StripCase{2, 4},
-    StripCase{3, 200}, StripCase{37, 5}, StripCase{99, 64}, StripCase{100, 64},
-    StripCase{100, 200}, StripCase{101, 7}, StripCase{150, 64}, StripCase{150, 200},
-    StripCase{299, 200}, StripCase{299, 1}));
+INSTANTIATE_TEST_SUITE_P(Sizes, VerticalTexture,
+                         testing::Values(StripCase{0, 4}, StripCase{-3, 4}, StripCase{1, 1}, StripCase{1, 64},
+                                         StripCase{2, 4}, StripCase{3, 200}, StripCase{37, 5}, StripCase{99, 64},
+                                         StripCase{100, 64}, StripCase{100, 200}, StripCase{101, 7}, StripCase{150, 64},
+                                         StripCase{150, 200}, StripCase{299, 200}, StripCase{299, 1}));
 
 TEST(VerticalTextureRows, SmallStrips) {
     {
@@ -158,4 +158,4 @@ TEST(VerticalTextureBounds, HugeHalfHeightStaysInTheTexture) {
     expect_other_columns_blank(frame, screen_col);
 }
 
-}  // namespace
+}   // namespace

@@ -20,16 +20,13 @@ TEST(SubmitClient, SendsABodyTheServerReadsAsSent) {
     EXPECT_EQ(r.key, player.key);
     EXPECT_EQ(r.demo, demo);
     EXPECT_EQ(r.lap, 2);
-    EXPECT_FALSE(r.claims_frames ||
-                 r.claims_time);   // the client claims nothing: the server measures
+    EXPECT_FALSE(r.claims_frames || r.claims_time);   // the client claims nothing: the server measures
 }
 
 TEST(SubmitClient, ReadsThePlayersFile) {
     PlayerIdentity p;
     std::string error;
-    ASSERT_TRUE(
-        parse_player_file("# a comment\nname Ann B\r\nkey 0123456789abcdef\n", "player", p, error))
-        << error;
+    ASSERT_TRUE(parse_player_file("# a comment\nname Ann B\r\nkey 0123456789abcdef\n", "player", p, error)) << error;
     EXPECT_EQ(p.name, "Ann B");
     EXPECT_EQ(p.key, "0123456789abcdef");
     struct Case {

@@ -23,8 +23,8 @@ TEST_P(ServerFuzzInput, KeepsItsPromises) {
     std::ofstream("outside") << "no\n";
     fs::create_symlink(fs::absolute("outside"), "site/out");
     const std::string data = fuzz_input_bytes(GetParam());
-    EXPECT_EQ(fuzz_harness::run_request_input(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                              data.size(), fs::canonical("site").string()),
+    EXPECT_EQ(fuzz_harness::run_request_input(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+                                              fs::canonical("site").string()),
               "")
         << GetParam().path;
 }
@@ -33,18 +33,14 @@ class ReplayMessageFuzzInput : public testing::TestWithParam<FuzzInput> {};
 
 TEST_P(ReplayMessageFuzzInput, KeepsItsPromises) {
     const std::string data = fuzz_input_bytes(GetParam());
-    EXPECT_EQ(fuzz_harness::run_replay_input(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                             data.size()),
-              "")
+    EXPECT_EQ(fuzz_harness::run_replay_input(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), "")
         << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayed, ReplayMessageFuzzInput,
-                         testing::ValuesIn(fuzz_inputs({"replay"}, "tests/server/regressions")),
-                         fuzz_input_name);
+                         testing::ValuesIn(fuzz_inputs({"replay"}, "tests/server/regressions")), fuzz_input_name);
 
 INSTANTIATE_TEST_SUITE_P(Replayed, ServerFuzzInput,
-                         testing::ValuesIn(fuzz_inputs({"request"}, "tests/server/regressions")),
-                         fuzz_input_name);
+                         testing::ValuesIn(fuzz_inputs({"request"}, "tests/server/regressions")), fuzz_input_name);
 
 }   // namespace

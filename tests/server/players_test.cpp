@@ -17,19 +17,16 @@ TEST(KeyHash, MatchesOnlyItsKey) {
     EXPECT_FALSE(key_matches("0123456789abcdeg", a));
     EXPECT_FALSE(key_matches("", a));
     // A stored hash that is damaged matches nothing.
-    for (std::string bad :
-         {std::string(""), a.substr(0, a.size() - 2), std::string("pbkdf2-sha256$0$00$00"),
-          "pbkdf2-sha256$x$" + a.substr(19), "md5$" + a.substr(14), a + "0"})
+    for (std::string bad : {std::string(""), a.substr(0, a.size() - 2), std::string("pbkdf2-sha256$0$00$00"),
+                            "pbkdf2-sha256$x$" + a.substr(19), "md5$" + a.substr(14), a + "0"})
         EXPECT_FALSE(key_matches("0123456789abcdef", bad)) << bad;
 }
 
 TEST(KeyHash, IsPbkdf2HmacSha256) {
     // RFC 7914's PBKDF2-HMAC-SHA256 vector ("passwd", "salt", 1 iteration), through a stored form.
-    std::string stored =
-        "pbkdf2-sha256$1$73616c74$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc";
+    std::string stored = "pbkdf2-sha256$1$73616c74$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc";
     EXPECT_TRUE(key_matches("passwd", stored));
-    EXPECT_EQ(sha256_hex("abc"),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(RateLimit, HoldsBackThenRefills) {

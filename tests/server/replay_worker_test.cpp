@@ -44,8 +44,7 @@ VerifyOptions options() {
 // corners correctly rounded here, not by the C library: they need only be a ring).
 fs::path make_ring(const fs::path& dir) {
     fs::create_directories(dir);
-    fs::copy_file(source / "data/walls1.pcx", dir / "walls1.pcx",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(source / "data/walls1.pcx", dir / "walls1.pcx", fs::copy_options::overwrite_existing);
     std::ofstream track(dir / "track");
     const double cx = 180 / 3.14159265358979 / 6, pi = 3.14159265358979;
     track << "1\nwalls1.pcx 0 0 63 63\n96\n";
@@ -53,8 +52,8 @@ fs::path make_ring(const fs::path& dir) {
     for (double radius : {4.0, 15.0})
         for (int i = 0; i < 48; ++i) {
             double a = 2 * pi * i / 48, b = 2 * pi * (i + 1) / 48;
-            std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f 1\n", cx + radius * cr_cos(a),
-                          1 + radius * cr_sin(a), cx + radius * cr_cos(b), 1 + radius * cr_sin(b));
+            std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f 1\n", cx + radius * cr_cos(a), 1 + radius * cr_sin(a),
+                          cx + radius * cr_cos(b), 1 + radius * cr_sin(b));
             track << line;
         }
     return dir;
@@ -81,8 +80,7 @@ TEST(ReplayWorker, VerifiesAsTheGameDoes) {
         {"lap 2, the last before Esc", &ring, "1 +up +right\n130 +esc\n", 2},
         {"a lap the demo does not reach", &ring, "1 +up +right\n100 +esc\n", 2},
         {"no lap in --frames", &ring, "1 +up\n", 1},
-        {"the default track's drive", &default_track,
-         std::string("1 +up\n60 +right\n75 -right\n360 +esc\n"), 1},
+        {"the default track's drive", &default_track, std::string("1 +up\n60 +right\n75 -right\n360 +esc\n"), 1},
         // Handed back to the game, whose message it is.
         {"a frame that goes back", &ring, "5 +up\n3 +right\n", 1, false},
         {"not a key", &ring, "1 +jump\n", 1, false},
@@ -97,12 +95,10 @@ TEST(ReplayWorker, VerifiesAsTheGameDoes) {
         EXPECT_EQ(fast.frames, game.frames) << c.what;
         EXPECT_TRUE(fast.ghost == game.ghost) << c.what;
         ReplayAnswer a = worker.replay({c.track->dir, c.track->name, c.demo, c.lap, o.max_frames});
-        EXPECT_EQ(a.kind, c.replayed ? ReplayAnswer::replayed : ReplayAnswer::for_the_game)
-            << c.what;
+        EXPECT_EQ(a.kind, c.replayed ? ReplayAnswer::replayed : ReplayAnswer::for_the_game) << c.what;
     }
     // A track that does not load in the worker goes to the game too.
-    ReplayAnswer a =
-        worker.replay({(fs::current_path() / "nothing").string(), "x", "1 +up\n", 1, 5000});
+    ReplayAnswer a = worker.replay({(fs::current_path() / "nothing").string(), "x", "1 +up\n", 1, 5000});
     EXPECT_EQ(a.kind, ReplayAnswer::for_the_game) << a.why;
 }
 
@@ -180,8 +176,7 @@ TEST(ReplaySandbox, LeavesReadingAndWhatItHolds) {
                 dprintf(pipe_fds[1], "did %s\n", t.what);
                 _exit(1);
             }
-        if (readable < 0 || read(readable, buffer, 4) != 4 || std::string(buffer) != "kept")
-            _exit(2);
+        if (readable < 0 || read(readable, buffer, 4) != 4 || std::string(buffer) != "kept") _exit(2);
         if (!thread_ran) _exit(3);
         if (write(pipe_fds[1], "ok\n", 3) != 3) _exit(4);   // what it holds
         if (kill(getpid(), 0) != 0) _exit(5);
@@ -198,8 +193,7 @@ TEST(ReplaySandbox, LeavesReadingAndWhatItHolds) {
     if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
     EXPECT_STREQ(said, "ok\n");
-    EXPECT_TRUE(fs::exists("kept") && !fs::exists("new") && !fs::exists("made") &&
-                fs::exists("folder"));
+    EXPECT_TRUE(fs::exists("kept") && !fs::exists("new") && !fs::exists("made") && fs::exists("folder"));
     EXPECT_EQ(fs::file_size("kept"), 4u);
 }
 

@@ -10,8 +10,8 @@ namespace {
 TEST(Json, ReadsAFlatObject) {
     JsonObject o;
     std::string error;
-    ASSERT_TRUE(parse_json_object(
-        " {\"a\": \"x\\u00e9\\ud83d\\ude00\\n\", \"b\": -12, \"c\": true, \"d\": null} ", o, error))
+    ASSERT_TRUE(
+        parse_json_object(" {\"a\": \"x\\u00e9\\ud83d\\ude00\\n\", \"b\": -12, \"c\": true, \"d\": null} ", o, error))
         << error;
     EXPECT_EQ(o["a"].text, "x\xc3\xa9\xf0\x9f\x98\x80\n");
     EXPECT_EQ(o["b"].kind, JsonKind::number);
@@ -83,9 +83,7 @@ TEST(LapRequest, ReadsALapAndItsClaims) {
     EXPECT_EQ(r.track, "ring");
     EXPECT_EQ(r.lap, 1);
     EXPECT_FALSE(r.claims_frames || r.claims_time);
-    ASSERT_TRUE(
-        parse_lap_request(body(", \"lap\": 3, \"frames\": 60, \"time\": \"0:03.29\""), r, error))
-        << error;
+    ASSERT_TRUE(parse_lap_request(body(", \"lap\": 3, \"frames\": 60, \"time\": \"0:03.29\""), r, error)) << error;
     EXPECT_EQ(r.lap, 3);
     EXPECT_TRUE(r.claims_frames && r.claims_time);
     EXPECT_EQ(r.claimed_frames, 60);
@@ -101,8 +99,7 @@ TEST(LapRequest, RefusesWhatIsOutOfBounds) {
     };
     const Case cases[] = {
         {"{\"player\": \"ann\"}", "'track' is missing"},
-        {"{\"track\": 1, \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}",
-         "must be a string"},
+        {"{\"track\": 1, \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}", "must be a string"},
         {body(", \"lap\": 0"), "'lap'"},
         {body(", \"lap\": 1001"), "'lap'"},
         {body(", \"lap\": \"2\""), "'lap'"},
@@ -113,22 +110,17 @@ TEST(LapRequest, RefusesWhatIsOutOfBounds) {
         {"{\"track\": \"../x\", \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": "
          "\"\"}",
          "track's name"},
-        {"{\"track\": \".x\", \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}",
-         "track's name"},
+        {"{\"track\": \".x\", \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}", "track's name"},
         {"{\"track\": \"x\", \"player\": \"a\\u0007\", \"key\": \"0123456789abcdef\", \"demo\": "
          "\"\"}",
          "player's name"},
-        {"{\"track\": \"x\", \"player\": \"ann \", \"key\": \"0123456789abcdef\", \"demo\": \"\"}",
-         "player's name"},
-        {"{\"track\": \"x\", \"player\": \"\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}",
-         "player's name"},
+        {"{\"track\": \"x\", \"player\": \"ann \", \"key\": \"0123456789abcdef\", \"demo\": \"\"}", "player's name"},
+        {"{\"track\": \"x\", \"player\": \"\", \"key\": \"0123456789abcdef\", \"demo\": \"\"}", "player's name"},
         {"{\"track\": \"x\", \"player\": \"\\u00e9\", \"key\": \"0123456789abcdef\", \"demo\": "
          "\"\"}",
          "player's name"},
-        {"{\"track\": \"x\", \"player\": \"ann\", \"key\": \"0123456789abcde\", \"demo\": \"\"}",
-         "the key"},
-        {"{\"track\": \"x\", \"player\": \"ann\", \"key\": \"0123456789abcdef!\", \"demo\": \"\"}",
-         "the key"},
+        {"{\"track\": \"x\", \"player\": \"ann\", \"key\": \"0123456789abcde\", \"demo\": \"\"}", "the key"},
+        {"{\"track\": \"x\", \"player\": \"ann\", \"key\": \"0123456789abcdef!\", \"demo\": \"\"}", "the key"},
         {"{\"track\": \"x\", \"player\": \"ann\", \"key\": \"0123456789abcdef\", \"demo\": "
          "\"\\u0000\"}",
          "NUL"},

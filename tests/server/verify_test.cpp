@@ -14,8 +14,7 @@ namespace {
 
 TEST(LapGhost, IsTheLapsTraceLinesRenumbered) {
     std::string trace;
-    for (int f = 1; f <= 10; ++f)
-        trace += std::to_string(f) + " " + std::to_string(f) + " 2 0.5 90 0\n";
+    for (int f = 1; f <= 10; ++f) trace += std::to_string(f) + " " + std::to_string(f) + " 2 0.5 90 0\n";
     std::string ghost = lap_ghost(trace, 4, 3, "ring");
     EXPECT_EQ(ghost,
               "# hoverpad ghost: a lap of 3 frames (0:00.16)\n# track ring\n"
@@ -57,8 +56,7 @@ TEST(SiteFile, OnlyFromInsideTheSite) {
         {"/sub\\a.js", ""},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(site_file(root, c.path), *c.file ? root + "/" + c.file : "") << c.path;
+    for (const Case& c : cases) EXPECT_EQ(site_file(root, c.path), *c.file ? root + "/" + c.file : "") << c.path;
     EXPECT_EQ(site_file("", "/index.html"), "");
 }
 

@@ -44,11 +44,13 @@ inline int unprivileged(const std::function<int()>& fn) {
 // With no file allowed to grow past `bytes`: a write beyond it fails as on
 // a full disk (EFBIG, with SIGXFSZ ignored so it does not end the child).
 inline int on_a_full_disk(rlim_t bytes, const std::function<int()>& fn) {
-    return run([bytes] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, bytes};
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }, fn);
+    return run(
+        [bytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{bytes, bytes};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        fn);
 }
 
 // With a disk of `bytes` (a tmpfs in a mount namespace of the child's own)
@@ -56,11 +58,13 @@ inline int on_a_full_disk(rlim_t bytes, const std::function<int()>& fn) {
 // files together). Needs root and mount namespaces; what fn writes there
 // is gone when the child ends, so fn checks it itself.
 inline int on_a_small_disk(const std::string& dir, unsigned long bytes, const std::function<int()>& fn) {
-    return run([&] {
-        std::string size = "size=" + std::to_string(bytes);
-        return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) == 0 && chdir(dir.c_str()) == 0;
-    }, fn);
+    return run(
+        [&] {
+            std::string size = "size=" + std::to_string(bytes);
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) == 0 && chdir(dir.c_str()) == 0;
+        },
+        fn);
 }
 
-}  // namespace child_process
+}   // namespace child_process

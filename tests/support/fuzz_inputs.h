@@ -41,8 +41,8 @@ inline std::string fuzz_input_bytes(const FuzzInput& input) {
 }
 
 inline std::string fuzz_input_name(const testing::TestParamInfo<FuzzInput>& info) {
-    std::string name = info.param.target + (info.param.kept ? "_regression_" : "_seed_") +
-                       info.param.path.filename().string();
+    std::string name =
+        info.param.target + (info.param.kept ? "_regression_" : "_seed_") + info.param.path.filename().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

@@ -72,8 +72,8 @@ bool resolve(const std::string& path, std::string& target, int& fd, std::string&
         }
         std::string dir = parent_of(name);
         struct stat ds;
-        if (stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) && (ds.st_mode & S_IWOTH) &&
-            st.st_uid != geteuid() && st.st_uid != ds.st_uid) {
+        if (stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) && (ds.st_mode & S_IWOTH) && st.st_uid != geteuid() &&
+            st.st_uid != ds.st_uid) {
             error = (name == path ? path : path + ": " + name) + ": a symbolic link that user " +
                     std::to_string(st.st_uid) + " made in " + dir +
                     ", a folder anyone may write to; it is not followed (remove it, or name another file)";
@@ -112,7 +112,7 @@ int open_device(const std::string& target, bool fifo, int& fd) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool AtomicFile::open(const std::string& path, std::string& error) {
     discard();
@@ -216,8 +216,7 @@ bool AtomicFile::close_file(std::string& error) {
 
 bool AtomicFile::commit(std::string& error) {
     if (!file_ || !close_file(error)) return false;
-    if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
-        return failed(error, errno);
+    if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(error, errno);
     temporary_.clear();
     return true;
 }
@@ -278,7 +277,7 @@ bool make_dirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-}  // namespace
+}   // namespace
 
 bool make_parent_dirs(const std::string& path, std::string& error) {
     std::size_t slash = path.find_last_of('/');

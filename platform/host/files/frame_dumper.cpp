@@ -38,10 +38,8 @@ int dump_workers() {
         std::size_t digits = std::strspn(asked, "0123456789");
         long n = digits == std::strlen(asked) && digits <= 2 ? std::atol(asked) : -1;
         if (n >= 0 && n <= most_asked) return static_cast<int>(n);
-        std::fprintf(
-            stderr,
-            "hoverpad: HOVERPAD_DUMP_WORKERS=%s: not a number from 0 to %d; the default is used\n",
-            asked, most_asked);
+        std::fprintf(stderr, "hoverpad: HOVERPAD_DUMP_WORKERS=%s: not a number from 0 to %d; the default is used\n",
+                     asked, most_asked);
     }
     int n = usable_processors();
     return n < 1 ? 1 : n > most_workers ? most_workers : n;
@@ -64,8 +62,7 @@ struct FrameDumper::Frame {
     }
 };
 
-FrameDumper::FrameDumper(const std::string& dir, int level, int workers)
-    : dir_(dir), level_(level) {
+FrameDumper::FrameDumper(const std::string& dir, int level, int workers) : dir_(dir), level_(level) {
 #if HOVERPAD_WEB
     workers = 0;
 #endif
@@ -95,24 +92,21 @@ FrameDumper::~FrameDumper() {
     for (std::thread& t : threads_) t.join();
 }
 
-bool FrameDumper::dump(unsigned long long number, const Picture& picture,
-                       const std::uint8_t (*dac)[3], std::string& error) {
+bool FrameDumper::dump(unsigned long long number, const Picture& picture, const std::uint8_t (*dac)[3],
+                       std::string& error) {
     if (failure(error)) return false;
     auto frame = std::make_unique<Frame>();
     frame->number = number;
     frame->width = picture.width;
     frame->height = picture.height;
     std::memcpy(frame->dac, dac, sizeof frame->dac);
-    std::size_t size =
-        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    frame->same_as_before = last_pixels_ && last_width_ == frame->width &&
-                            last_height_ == frame->height &&
+    std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    frame->same_as_before = last_pixels_ && last_width_ == frame->width && last_height_ == frame->height &&
                             std::memcmp(last_dac_, frame->dac, sizeof last_dac_) == 0 &&
                             std::memcmp(last_pixels_->data(), picture.pixels, size) == 0;
     // A copy: the frame hooks draw the next picture into the same memory.
     if (!frame->same_as_before)
-        last_pixels_ = std::make_shared<const std::vector<std::uint8_t>>(picture.pixels,
-                                                                         picture.pixels + size);
+        last_pixels_ = std::make_shared<const std::vector<std::uint8_t>>(picture.pixels, picture.pixels + size);
     frame->pixels = last_pixels_;
     last_width_ = frame->width;
     last_height_ = frame->height;
@@ -205,8 +199,7 @@ void FrameDumper::write(Frame& frame) {
     AtomicFile file;
     if (error.empty() && file.open(path, error)) {
         errno = 0;
-        bool whole =
-            std::fwrite(last_png_.data(), 1, last_png_.size(), file.stream()) == last_png_.size();
+        bool whole = std::fwrite(last_png_.data(), 1, last_png_.size(), file.stream()) == last_png_.size();
         int why = errno;
         errno = whole ? 0 : why;   // flush says the reason a write failed for
         if (file.flush(error) && file.commit(error)) return;

@@ -40,8 +40,7 @@ public:
     // Gives the frame, after a wait while the workers are behind. false,
     // with the message naming the file, once a frame could not be written
     // (the failure is given once; nothing is written after it).
-    bool dump(unsigned long long frame, const Picture& picture, const std::uint8_t (*dac)[3],
-              std::string& error);
+    bool dump(unsigned long long frame, const Picture& picture, const std::uint8_t (*dac)[3], std::string& error);
     // Waits until every frame given is written; false as dump.
     bool finish(std::string& error);
 

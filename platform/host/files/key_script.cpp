@@ -13,13 +13,12 @@ namespace {
 
 struct NamedKey {
     const char* name;
-    bool extended;       // grey cursor keys come after the E0 prefix
+    bool extended;   // grey cursor keys come after the E0 prefix
     std::uint8_t make;
 };
 
 const NamedKey named_keys[] = {
-    {"esc", false, 0x01}, {"up", true, 0x48},    {"down", true, 0x50},
-    {"left", true, 0x4B}, {"right", true, 0x4D},
+    {"esc", false, 0x01}, {"up", true, 0x48}, {"down", true, 0x50}, {"left", true, 0x4B}, {"right", true, 0x4D},
 };
 
 int hex_digit(char c) {
@@ -45,10 +44,10 @@ bool item_bytes(const std::string& item, std::vector<std::uint8_t>& out) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
-bool parse_key_script(const std::string& text, const std::string& path,
-                      std::vector<KeyEvent>& events, std::string& error) {
+bool parse_key_script(const std::string& text, const std::string& path, std::vector<KeyEvent>& events,
+                      std::string& error) {
     // Editors may begin a UTF-8 file with a byte-order mark.
     std::istringstream lines(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
@@ -66,8 +65,7 @@ bool parse_key_script(const std::string& text, const std::string& path,
             return fail("expected a frame number, found '" + printable(first) + "'");
         const std::string range = "frame numbers go from 1 to " + std::to_string(max_frame_number);
         std::size_t digits = first.find_first_not_of('0');
-        if (digits != std::string::npos && first.size() - digits > 13)
-            return fail(range + ", not " + first);
+        if (digits != std::string::npos && first.size() - digits > 13) return fail(range + ", not " + first);
         unsigned long long frame = std::strtoull(first.c_str(), nullptr, 10);
         if (frame < 1 || frame > max_frame_number) return fail(range + ", not " + first);
         if (frame < previous) return fail("frame " + first + " comes after frame " + std::to_string(previous));
@@ -111,8 +109,7 @@ bool read_key_script(const std::string& path, std::vector<KeyEvent>& events, std
             }
         }
         if (text.size() + n > key_script_max_size) {
-            error = path + ": larger than " + std::to_string(key_script_max_size >> 20) +
-                    " MiB; is this a key script?";
+            error = path + ": larger than " + std::to_string(key_script_max_size >> 20) + " MiB; is this a key script?";
             std::fclose(file);
             return false;
         }

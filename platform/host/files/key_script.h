@@ -30,8 +30,8 @@ struct KeyEvent {
 bool read_key_script(const std::string& path, std::vector<KeyEvent>& events, std::string& error);
 
 // Parses script text (path is used in messages only).
-bool parse_key_script(const std::string& text, const std::string& path,
-                      std::vector<KeyEvent>& events, std::string& error);
+bool parse_key_script(const std::string& text, const std::string& path, std::vector<KeyEvent>& events,
+                      std::string& error);
 
 // The line a demo records for the bytes of one frame, without a line end.
 std::string key_script_line(unsigned long long frame, const std::vector<std::uint8_t>& bytes);

@@ -15,8 +15,8 @@
 #include "platform/host/present/frame_hook.h"
 
 bool is_dump_frame_name(const std::string& name) {
-    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 &&
-           name.compare(12, 4, ".png") == 0 && name.find_first_not_of("0123456789", 6) == 12;
+    return name.size() == 16 && name.compare(0, 6, "frame-") == 0 && name.compare(12, 4, ".png") == 0 &&
+           name.find_first_not_of("0123456789", 6) == 12;
 }
 
 namespace {
@@ -78,8 +78,7 @@ bool Outputs::dump_to(const std::string& dir, bool replace, int level, std::stri
         return false;
     }
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {   // a link to nothing, made meanwhile
         error = dir + ": cannot make a directory there";
         remove_made_dirs();
         return false;
@@ -97,15 +96,12 @@ void Outputs::remove_made_dirs() {
     made_dirs_.clear();
 }
 
-bool Outputs::trace_to(const std::string& path, std::string& error) {
-    return trace_.open(path, error);
-}
+bool Outputs::trace_to(const std::string& path, std::string& error) { return trace_.open(path, error); }
 
 bool Outputs::record_to(const std::string& path, std::string& error) {
     if (!record_.open(path, error)) return false;
     start_line(record_);
-    std::fputs("# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n",
-               record_.stream());
+    std::fputs("# hoverpad demo: FRAME then the keyboard bytes delivered before that frame\n", record_.stream());
     return true;
 }
 
@@ -137,8 +133,8 @@ void Outputs::frame_shown(unsigned long long frame, const Screen& screen) {
         replace_frames_ = false;
         for (const std::string& old : frames_in(dump_dir_)) {
             if (unlink((dump_dir_ + "/" + old).c_str()) == 0 || errno == ENOENT) continue;
-            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " +
-                 std::strerror(errno) + "; no frames are written there");
+            fail(dump_dir_ + "/" + old + ": cannot be removed (--dump-replace): " + std::strerror(errno) +
+                 "; no frames are written there");
             dumping_ = false;
             return;
         }
@@ -164,8 +160,7 @@ void Outputs::finish_dump() {
 void Outputs::flush_record_line() {
     if (record_.stream() && !record_bytes_.empty()) {
         start_line(record_);
-        std::fprintf(record_.stream(), "%s\n",
-                     key_script_line(record_frame_, record_bytes_).c_str());
+        std::fprintf(record_.stream(), "%s\n", key_script_line(record_frame_, record_bytes_).c_str());
         flush(record_);
     }
     record_bytes_.clear();
@@ -192,13 +187,11 @@ void Outputs::key_received(unsigned long long frame, std::uint8_t byte) {
     record_bytes_.push_back(byte);
 }
 
-void Outputs::trace(unsigned long long frame, double x, double y, double speed, double heading,
-                    double turn_rate) {
+void Outputs::trace(unsigned long long frame, double x, double y, double speed, double heading, double turn_rate) {
     last_traced_ = frame;
     if (!trace_.stream()) return;
     start_line(trace_);
-    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed,
-                 heading, turn_rate);
+    std::fprintf(trace_.stream(), "%llu %.17g %.17g %.17g %.17g %.17g\n", frame, x, y, speed, heading, turn_rate);
     flush(trace_);
 }
 
@@ -219,8 +212,7 @@ bool Outputs::close() {
 }
 
 bool Outputs::cut_short() {
-    if (last_traced_ == 0)
-        frame_seen_ = false;   // no frame was finished: as a run that never started
+    if (last_traced_ == 0) frame_seen_ = false;   // no frame was finished: as a run that never started
     if (record_.stream() && last_traced_ != 0) {
         if (record_frame_ > last_traced_) record_bytes_.clear();
         if (record_frame_ != last_traced_) flush_record_line();

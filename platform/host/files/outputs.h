@@ -58,8 +58,7 @@ public:
 
     void frame_shown(unsigned long long frame, const Screen& screen);
     void key_received(unsigned long long frame, std::uint8_t byte);
-    void trace(unsigned long long frame, double x, double y, double speed, double heading,
-               double turn_rate);
+    void trace(unsigned long long frame, double x, double y, double speed, double heading, double turn_rate);
 
     // Ends the run's files; false if any write failed on the way (each
     // failure was already said).
@@ -86,8 +85,7 @@ private:
     std::vector<std::string> made_dirs_;   // by dump_to, the outermost first
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
-    unsigned long long last_traced_ =
-        0;   // the last frame whose trace came, a frame made and shown
+    unsigned long long last_traced_ = 0;   // the last frame whose trace came, a frame made and shown
     unsigned long long record_frame_ = 0;
     std::vector<std::uint8_t> record_bytes_;
     bool keep_demo_ = false;

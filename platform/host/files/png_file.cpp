@@ -36,10 +36,9 @@ void no_flush(png_structp) {}
 // libpng reports errors by longjmp; everything that needs freeing is freed
 // by the caller's single cleanup path. palette is null for RGB pixels; rows
 // are stride bytes apart.
-bool write_rows(const Sink& sink, int level, int width, int height, int colour_type,
-                const png_color* palette, const std::uint8_t* pixels, long stride) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+bool write_rows(const Sink& sink, int level, int width, int height, int colour_type, const png_color* palette,
+                const std::uint8_t* pixels, long stride) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -49,8 +48,8 @@ bool write_rows(const Sink& sink, int level, int width, int height, int colour_t
     if (sink.file) png_init_io(png, sink.file);
     else png_set_write_fn(png, sink.bytes, append_bytes, no_flush);
     png_set_compression_level(png, level);
-    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * stride));
@@ -63,8 +62,7 @@ bool write_rows(const Sink& sink, int level, int width, int height, int colour_t
 bool write_png(AtomicFile& file, int width, int height, int colour_type, const png_color* palette,
                const std::uint8_t* pixels, long stride, std::string& error) {
     errno = 0;
-    if (!write_rows({file.stream(), nullptr}, png_default_level, width, height, colour_type,
-                    palette, pixels, stride)) {
+    if (!write_rows({file.stream(), nullptr}, png_default_level, width, height, colour_type, palette, pixels, stride)) {
         // libpng stopped at a failed write: the stream says why.
         std::string path = file.path();
         if (file.flush(error)) error = path + ": could not be written";
@@ -84,31 +82,29 @@ void screen_palette(const std::uint8_t (*dac)[3], png_color (&palette)[256]) {
 
 }   // namespace
 
-bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level,
-                       std::vector<std::uint8_t>& png, std::string& why) {
+bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level, std::vector<std::uint8_t>& png,
+                       std::string& why) {
     png_color palette[256];
     screen_palette(dac, palette);
     png.clear();
-    if (write_rows({nullptr, &png}, level, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE,
-                   palette, picture.pixels, picture.width))
+    if (write_rows({nullptr, &png}, level, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
+                   picture.pixels, picture.width))
         return true;
     why = "not enough memory to encode it";
     return false;
 }
 
-bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
-                           std::string& error) {
+bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3], std::string& error) {
     png_color palette[256];
     screen_palette(dac, palette);
-    return write_png(file, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
-                     picture.pixels, picture.width, error);
+    return write_png(file, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels,
+                     picture.width, error);
 }
 
-bool write_rgb_png(const std::string& path, int width, int height,
-                   const std::vector<std::uint8_t>& rgb, std::string& error) {
+bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
+                   std::string& error) {
     AtomicFile file;
     return file.open(path, error) &&
-           write_png(file, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width,
-                     error) &&
+           write_png(file, width, height, PNG_COLOR_TYPE_RGB, nullptr, rgb.data(), 3L * width, error) &&
            file.commit(error);
 }

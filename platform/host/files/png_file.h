@@ -17,16 +17,15 @@ constexpr int png_fastest_level = 1, png_smallest_level = 9, png_default_level =
 // The bytes of a PNG file of the picture with the given DAC, deflated at
 // level. Safe on any thread: nothing is shared between calls. false, with
 // why (no file named), when they cannot be made (no memory, or no libpng).
-bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level,
-                       std::vector<std::uint8_t>& png, std::string& why);
+bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level, std::vector<std::uint8_t>& png,
+                       std::string& why);
 // Writes the picture, at the default level, into a file opened and not yet
 // named (screenshot.h names it); false with a message naming the file, and
 // the file discarded, when it cannot be written.
-bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3],
-                           std::string& error);
+bool write_screen_png_into(AtomicFile& file, const Picture& picture, const std::uint8_t (*dac)[3], std::string& error);
 
 // rgb holds width x height pixels, three bytes each, rows from the top;
 // the file is whole or absent (atomic_file.h), a message naming it when it
 // cannot be written.
-bool write_rgb_png(const std::string& path, int width, int height,
-                   const std::vector<std::uint8_t>& rgb, std::string& error);
+bool write_rgb_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
+                   std::string& error);

@@ -25,7 +25,7 @@ int first_free(const std::string& dir, int from) {
     return from;
 }
 
-}  // namespace
+}   // namespace
 
 std::string next_screenshot_name(const std::string& dir) {
     int n = first_free(dir, 1);

@@ -35,8 +35,7 @@ bool plain_name(const std::string& name) {
 }
 
 // Reads at most limit + 1 bytes of the regular file at path.
-bool read_bounded(const std::string& path, std::size_t limit, std::string& bytes,
-                  std::string& error) {
+bool read_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": " + std::strerror(errno);
@@ -93,14 +92,12 @@ std::vector<std::string> track_picture_names(const std::string& text) {
         std::size_t end = start;
         while (end < line.size() && !is_separator(line[end])) ++end;
         std::string name = line.substr(start, end - start);
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     return names;
 }
 
-bool load_track_package(const std::string& path, std::vector<PackageFile>& files,
-                        std::string& error) {
+bool load_track_package(const std::string& path, std::vector<PackageFile>& files, std::string& error) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = path + ": " + (stat(path.c_str(), &st) != 0 ? std::strerror(errno) : "not a file");
@@ -135,14 +132,13 @@ std::set<std::string> expected_names(const std::string& track_text) {
 
 bool track_packages_built() { return true; }
 
-bool read_track_package(const std::string& bytes, const std::string& shown,
-                        std::vector<PackageFile>& files, std::string& error) {
+bool read_track_package(const std::string& bytes, const std::string& shown, std::vector<PackageFile>& files,
+                        std::string& error) {
     files.clear();
     zip_error_t ze;
     zip_error_init(&ze);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    zip_t* archive =
-        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
     if (!archive) {
         error = shown + ": not a track package (" + zip_error_strerror(&ze) + "); " + remake;
         zip_error_fini(&ze);
@@ -158,8 +154,7 @@ bool read_track_package(const std::string& bytes, const std::string& shown,
     };
     zip_int64_t entries = zip_get_num_entries(archive, 0);
     if (entries < 0 || static_cast<std::uint64_t>(entries) > package_max_entries)
-        return refuse("holds " + std::to_string(entries) +
-                      " files, more than a track package may (" +
+        return refuse("holds " + std::to_string(entries) + " files, more than a track package may (" +
                       std::to_string(package_max_entries) + "); " + remake);
     std::size_t total = 0;
     std::set<std::string> seen;
@@ -168,36 +163,28 @@ bool read_track_package(const std::string& bytes, const std::string& shown,
         std::string name = raw ? raw : "";
         std::string shown_name = "'" + printable(name) + "'";
         if (!plain_name(name))
-            return refuse(shown_name +
-                          " is not a plain file name (a package holds files without paths); " +
-                          remake);
+            return refuse(shown_name + " is not a plain file name (a package holds files without paths); " + remake);
         if (!seen.insert(name).second) return refuse(shown_name + " is in it twice; " + remake);
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file)
-            return refuse(shown_name + " cannot be unpacked (" + zip_strerror(archive) + "); " +
-                          remake);
+        if (!file) return refuse(shown_name + " cannot be unpacked (" + zip_strerror(archive) + "); " + remake);
         // The archive's word on a size is not taken: at most the limit is read.
         std::string content;
         char buffer[65536];
         zip_int64_t n = 0;
-        while (content.size() <= package_max_file &&
-               (n = zip_fread(file, buffer, sizeof buffer)) > 0)
+        while (content.size() <= package_max_file && (n = zip_fread(file, buffer, sizeof buffer)) > 0)
             content.append(buffer, static_cast<std::size_t>(n));
         std::string why = n < 0 ? zip_file_strerror(file) : "";
         zip_fclose(file);
         if (n < 0) return refuse(shown_name + " cannot be unpacked (" + why + "); " + remake);
         if (content.size() > package_max_file)
-            return refuse(shown_name + " is over " + mib(package_max_file) +
-                          ", more than a track's file may be");
+            return refuse(shown_name + " is over " + mib(package_max_file) + ", more than a track's file may be");
         total += content.size();
         if (total > package_max_total)
-            return refuse("its files are over " + mib(package_max_total) +
-                          " in all, more than a track's may be");
+            return refuse("its files are over " + mib(package_max_total) + " in all, more than a track's may be");
         files.push_back({name, std::move(content)});
     }
     zip_discard(archive);
-    auto track = std::find_if(files.begin(), files.end(),
-                              [](const PackageFile& f) { return f.name == "track"; });
+    auto track = std::find_if(files.begin(), files.end(), [](const PackageFile& f) { return f.name == "track"; });
     if (track == files.end()) {
         files.clear();
         error = shown + ": holds no 'track' file, so no track; " + remake;
@@ -273,8 +260,8 @@ const char* const not_built = "this hoverpad was built without track packages (l
 
 bool track_packages_built() { return false; }
 
-bool read_track_package(const std::string&, const std::string& shown,
-                        std::vector<PackageFile>& files, std::string& error) {
+bool read_track_package(const std::string&, const std::string& shown, std::vector<PackageFile>& files,
+                        std::string& error) {
     files.clear();
     error = shown + ": " + not_built;
     return false;
@@ -287,28 +274,25 @@ bool package_bytes(const std::vector<PackageFile>&, std::string&, std::string& e
 
 #endif
 
-bool collect_track_files(const std::string& dir, const std::string& best_ghost,
-                         std::vector<PackageFile>& files, std::string& error) {
+bool collect_track_files(const std::string& dir, const std::string& best_ghost, std::vector<PackageFile>& files,
+                         std::string& error) {
     files.clear();
     std::size_t total = 0;
     auto add = [&](const std::string& name, const std::string& path, bool needed) {
         if (!is_file(path)) {
             if (!needed) return true;
-            error = path + ": " +
-                    (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno));
+            error = path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno));
             return false;
         }
         PackageFile f{name, ""};
         if (!read_bounded(path, package_max_file, f.bytes, error)) return false;
         if (f.bytes.size() > package_max_file) {
-            error = path + ": over " + mib(package_max_file) +
-                    ", more than a package may hold of one file";
+            error = path + ": over " + mib(package_max_file) + ", more than a package may hold of one file";
             return false;
         }
         total += f.bytes.size();
         if (total > package_max_total) {
-            error = dir + ": its files are over " + mib(package_max_total) +
-                    " in all, more than a package may hold";
+            error = dir + ": its files are over " + mib(package_max_total) + " in all, more than a package may hold";
             return false;
         }
         files.push_back(std::move(f));
@@ -329,15 +313,13 @@ bool collect_track_files(const std::string& dir, const std::string& best_ghost,
             return false;
         }
     }
-    if (!add("description", dir + "/description", false) ||
-        !add("hoverpad.pcx", dir + "/hoverpad.pcx", false))
+    if (!add("description", dir + "/description", false) || !add("hoverpad.pcx", dir + "/hoverpad.pcx", false))
         return false;
-    return best_ghost.empty() ? add("best.ghost", dir + "/best.ghost", false)
-                              : add("best.ghost", best_ghost, true);
+    return best_ghost.empty() ? add("best.ghost", dir + "/best.ghost", false) : add("best.ghost", best_ghost, true);
 }
 
-bool write_track_package(const std::string& dir, const std::string& best_ghost,
-                         const std::string& out, std::string& error) {
+bool write_track_package(const std::string& dir, const std::string& best_ghost, const std::string& out,
+                         std::string& error) {
     std::vector<PackageFile> files;
     std::string zip;
     if (!collect_track_files(dir, best_ghost, files, error)) return false;
@@ -351,8 +333,7 @@ bool write_track_package(const std::string& dir, const std::string& best_ghost,
     return file.commit(error);
 }
 
-bool unpack_track_files(const std::vector<PackageFile>& files, const std::string& dir,
-                        std::string& error) {
+bool unpack_track_files(const std::vector<PackageFile>& files, const std::string& dir, std::string& error) {
     for (const PackageFile& f : files) {
         AtomicFile file;
         if (!file.open(dir + "/" + f.name, error)) return false;
@@ -368,8 +349,7 @@ std::string package_track_name(const std::string& path, std::string& error) {
     if (name.size() > suffix && name.compare(name.size() - suffix, suffix, ".hoverpad") == 0)
         name.resize(name.size() - suffix);
     bool fits = !name.empty() && name.size() <= 64 && name[0] != '.' && name != "default" &&
-                name.find_first_not_of(
-                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+                name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
                     std::string::npos;
     if (fits) return name;
     error = path + ": '" + printable(name) + "' cannot be a track's name" +
@@ -378,20 +358,18 @@ std::string package_track_name(const std::string& path, std::string& error) {
     return "";
 }
 
-bool install_track(const std::string& name, const std::vector<PackageFile>& files,
-                   const std::string& tracks_dir, bool replace, std::string& installed,
-                   std::string& error) {
+bool install_track(const std::string& name, const std::vector<PackageFile>& files, const std::string& tracks_dir,
+                   bool replace, std::string& installed, std::string& error) {
     if (tracks_dir.empty()) {
-        error = "cannot install " + name +
-                ": neither XDG_DATA_HOME nor HOME says where your tracks are";
+        error = "cannot install " + name + ": neither XDG_DATA_HOME nor HOME says where your tracks are";
         return false;
     }
     installed = tracks_dir + "/" + name;
     struct stat st;
     bool exists = lstat(installed.c_str(), &st) == 0;
     if (exists && !replace) {
-        error = "you have a track '" + name + "' already (" + installed +
-                "); --install-replace puts this one in its place";
+        error =
+            "you have a track '" + name + "' already (" + installed + "); --install-replace puts this one in its place";
         return false;
     }
     if (exists && !S_ISDIR(st.st_mode)) {
@@ -422,8 +400,7 @@ bool install_track(const std::string& name, const std::vector<PackageFile>& file
     };
     if (!unpack_track_files(files, beside, error)) return undo();
     // One step puts the new track in and the old one out: RENAME_EXCHANGE.
-    if (exists ? exchange_dirs(beside, installed) != 0
-               : rename(beside.c_str(), installed.c_str()) != 0) {
+    if (exists ? exchange_dirs(beside, installed) != 0 : rename(beside.c_str(), installed.c_str()) != 0) {
         error = installed + ": " + std::strerror(errno);
         return undo();
     }

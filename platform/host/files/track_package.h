@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-constexpr std::size_t package_max_entries =
-    4 + 255;   // the four names and a picture for each texture
+constexpr std::size_t package_max_entries = 4 + 255;   // the four names and a picture for each texture
 constexpr std::size_t package_max_file = 4u << 20;   // a track of 32,767 walls is 3.3 MB
 constexpr std::size_t package_max_total = 64u << 20;   // 255 pictures of the largest kind are 33 MB
 
@@ -35,26 +34,24 @@ bool track_packages_built();
 std::vector<std::string> track_picture_names(const std::string& track_text);
 
 // The files of the package in bytes; shown names the package in messages.
-bool read_track_package(const std::string& bytes, const std::string& shown,
-                        std::vector<PackageFile>& files, std::string& error);
+bool read_track_package(const std::string& bytes, const std::string& shown, std::vector<PackageFile>& files,
+                        std::string& error);
 // The same from the file at path (at most the total and the archive's own
 // bookkeeping is read).
-bool load_track_package(const std::string& path, std::vector<PackageFile>& files,
-                        std::string& error);
+bool load_track_package(const std::string& path, std::vector<PackageFile>& files, std::string& error);
 
 // The files of the track in dir as a package holds them; best_ghost, if not
 // "", is the lap to hold as best.ghost (else dir's own best.ghost, if any).
-bool collect_track_files(const std::string& dir, const std::string& best_ghost,
-                         std::vector<PackageFile>& files, std::string& error);
+bool collect_track_files(const std::string& dir, const std::string& best_ghost, std::vector<PackageFile>& files,
+                         std::string& error);
 // The zip archive of files (the same files give the same bytes).
 bool package_bytes(const std::vector<PackageFile>& files, std::string& zip, std::string& error);
 // Packs the track in dir into out, written whole or not at all (AtomicFile).
-bool write_track_package(const std::string& dir, const std::string& best_ghost,
-                         const std::string& out, std::string& error);
+bool write_track_package(const std::string& dir, const std::string& best_ghost, const std::string& out,
+                         std::string& error);
 
 // Writes files into dir, which exists.
-bool unpack_track_files(const std::vector<PackageFile>& files, const std::string& dir,
-                        std::string& error);
+bool unpack_track_files(const std::vector<PackageFile>& files, const std::string& dir, std::string& error);
 
 // The track name a package file gives (speedway.hoverpad: speedway), or ""
 // with a message when the file's name makes none.
@@ -64,9 +61,8 @@ std::string package_track_name(const std::string& path, std::string& error);
 // and renamed into place, so the track is there whole or not at all; an
 // existing track of that name is refused unless replace, and is then swapped
 // out in one step. installed is the track's directory.
-bool install_track(const std::string& name, const std::vector<PackageFile>& files,
-                   const std::string& tracks_dir, bool replace, std::string& installed,
-                   std::string& error);
+bool install_track(const std::string& name, const std::vector<PackageFile>& files, const std::string& tracks_dir,
+                   bool replace, std::string& installed, std::string& error);
 
 // A package unpacked into a private temporary directory for one run,
 // removed with everything in it when the run ends.

@@ -85,11 +85,9 @@ bool WavFile::write(const std::int16_t* samples, std::size_t count, std::string&
 
 bool WavFile::commit(std::string& error) {
     if (!file_.stream()) return false;
-    const std::string header =
-        wav_header(static_cast<std::uint32_t>(data_bytes_), channels_, rate_);
-    if (!failed_ &&
-        (std::fseek(file_.stream(), 0, SEEK_SET) != 0 ||
-         std::fwrite(header.data(), 1, header.size(), file_.stream()) != header.size())) {
+    const std::string header = wav_header(static_cast<std::uint32_t>(data_bytes_), channels_, rate_);
+    if (!failed_ && (std::fseek(file_.stream(), 0, SEEK_SET) != 0 ||
+                     std::fwrite(header.data(), 1, header.size(), file_.stream()) != header.size())) {
         failed_ = true;
         error = file_.path() + ": " + std::strerror(errno);
     }

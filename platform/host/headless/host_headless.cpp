@@ -24,8 +24,7 @@ int HeadlessHost::finish(int status, const Screen&) {
         double fps = seconds > 0 ? frames_timed_ / seconds : 0.0;
         double mean_ms = frames_timed_ ? 1000.0 * seconds / frames_timed_ : 0.0;
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "timedemo: %llu frames in %.3f s, %.1f frames/s, mean %.3f ms, worst %.3f ms",
+        std::snprintf(line, sizeof line, "timedemo: %llu frames in %.3f s, %.1f frames/s, mean %.3f ms, worst %.3f ms",
                       frames_timed_, seconds, fps, mean_ms, 1000.0 * worst_);
         console_host_line(line);
     }

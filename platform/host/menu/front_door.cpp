@@ -20,8 +20,8 @@ public:
         picture_.assign(below.pixels, below.pixels + static_cast<long>(below.width) * below.height);
         static const std::vector<std::string> paused = {"P  GO ON", "ESC  MENU"};
         const bool menu = hold == FrontDoorHost::Hold::pause_menu;
-        draw_over_race(picture_.data(), below.width, below.height, screen.dac,
-                       hold != FrontDoorHost::Hold::countdown, door_->hold_title(),
+        draw_over_race(picture_.data(), below.width, below.height, screen.dac, hold != FrontDoorHost::Hold::countdown,
+                       door_->hold_title(),
                        hold == FrontDoorHost::Hold::countdown ? std::vector<std::string>{}
                        : menu                                 ? FrontDoorHost::pause_items()
                                                               : paused,
@@ -43,8 +43,7 @@ const std::vector<std::string>& FrontDoorHost::pause_items() {
     return items;
 }
 
-FrontDoorHost::FrontDoorHost(std::unique_ptr<Host> chain, ScriptedKeys* script,
-                             WindowSettings* window, bool headless)
+FrontDoorHost::FrontDoorHost(std::unique_ptr<Host> chain, ScriptedKeys* script, WindowSettings* window, bool headless)
     : ForwardingHost(std::move(chain)),
       script_(script),
       window_(window),
@@ -93,8 +92,7 @@ void FrontDoorHost::show_picture(const MenuPicture& picture) {
 
 MenuAction FrontDoorHost::button_action() {
     const std::uint8_t now = ForwardingHost::joystick_buttons();
-    const std::uint8_t pressed =
-        static_cast<std::uint8_t>(buttons_ & ~now);   // a bit clear is pressed
+    const std::uint8_t pressed = static_cast<std::uint8_t>(buttons_ & ~now);   // a bit clear is pressed
     buttons_ = now;
     if (pressed & 0x10) return MenuAction::select;
     if (pressed & 0x20) return MenuAction::back;
@@ -106,8 +104,7 @@ MenuOutcome FrontDoorHost::menu(MenuModel& model) {
     for (;;) {
         std::vector<std::uint8_t> bytes;
         take_keys(0, bytes);
-        if (stop_signal_caught() || (window_ && window_->take_close_request()))
-            return MenuOutcome::quit;
+        if (stop_signal_caught() || (window_ && window_->take_close_request())) return MenuOutcome::quit;
         std::vector<MenuAction> actions;
         const int pad_button = window_ ? window_->take_pad_button() : -1;
         if (model.waiting_for_key()) {
@@ -158,8 +155,7 @@ AfterRace FrontDoorHost::page(const std::string& title, const std::vector<std::s
     for (;;) {
         std::vector<std::uint8_t> bytes;
         take_keys(0, bytes);
-        if (stop_signal_caught() || (window_ && window_->take_close_request()))
-            return AfterRace::quit;
+        if (stop_signal_caught() || (window_ && window_->take_close_request())) return AfterRace::quit;
         MenuAction button = button_action();
         bool done = button == MenuAction::select || button == MenuAction::back;
         for (std::uint8_t b : bytes) {
@@ -204,9 +200,7 @@ void FrontDoorHost::race_over() {
     timeline_ += esc_sent_ ? esc_at_ + 1 : race_frames_;
 }
 
-std::uint16_t FrontDoorHost::tick_now() {
-    return static_cast<std::uint16_t>(ForwardingHost::tick_now() - tick_held_);
-}
+std::uint16_t FrontDoorHost::tick_now() { return static_cast<std::uint16_t>(ForwardingHost::tick_now() - tick_held_); }
 
 void FrontDoorHost::show(const Screen& screen, bool frame) {
     if (frame && screen.mode == 0x13) {

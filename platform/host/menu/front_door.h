@@ -43,8 +43,7 @@ class FrontDoorHost : public ForwardingHost {
 public:
     // chain: the run's hosts; script: the scripted keys in it; window: the
     // window's settings (null headless).
-    FrontDoorHost(std::unique_ptr<Host> chain, ScriptedKeys* script, WindowSettings* window,
-                  bool headless);
+    FrontDoorHost(std::unique_ptr<Host> chain, ScriptedKeys* script, WindowSettings* window, bool headless);
     ~FrontDoorHost() override;
 
     // --- between races: the front door drives the hosts itself ---

@@ -61,8 +61,8 @@ std::vector<MenuTrack> menu_tracks(const Options& options, const BestFunction& b
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::vector<MenuTrack> tracks;
-    tracks.push_back(MenuTrack{options.track.empty() ? "DEFAULT" : upper(options.track), here,
-                               first_line(here + "/description"), "", "", {}});
+    tracks.push_back(MenuTrack{
+        options.track.empty() ? "DEFAULT" : upper(options.track), here, first_line(here + "/description"), "", "", {}});
     for (const TrackInfo& t : all_tracks()) {
         if (t.hidden || t.dir == here) continue;
         tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, "", t.name, {}});
@@ -81,16 +81,14 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width = 38
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t space = text.find(' ', at);
-        std::string word =
-            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
         at = space == std::string::npos ? text.size() : space + 1;
         while (word.size() > width) {
             if (!line.empty()) lines.push_back(line), line.clear();
             lines.push_back(word.substr(0, width));
             word = word.substr(width);
         }
-        if (!line.empty() && line.size() + 1 + word.size() > width)
-            lines.push_back(line), line.clear();
+        if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(line), line.clear();
         line += (line.empty() ? "" : " ") + word;
     }
     if (!line.empty()) lines.push_back(line);

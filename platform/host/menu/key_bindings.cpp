@@ -157,8 +157,8 @@ std::string trimmed(const std::string& s) {
 }
 
 template <typename Find>
-bool parse_list(const std::string& text, std::vector<int>& out, std::string& why, Find find,
-                const char* what, bool may_be_empty) {
+bool parse_list(const std::string& text, std::vector<int>& out, std::string& why, Find find, const char* what,
+                bool may_be_empty) {
     std::vector<int> list;
     if (may_be_empty && trimmed(text).empty()) {
         out.clear();
@@ -171,8 +171,8 @@ bool parse_list(const std::string& text, std::vector<int>& out, std::string& why
         at = comma + 1;
         int code = find(name);
         if (code < 0) {
-            why = name.empty() ? std::string("an empty name in the list")
-                               : "no " + std::string(what) + " '" + name + "'";
+            why =
+                name.empty() ? std::string("an empty name in the list") : "no " + std::string(what) + " '" + name + "'";
             return false;
         }
         bool again = false;
@@ -202,9 +202,7 @@ KeyCode key_named(const std::string& name) {
     return -1;
 }
 
-std::string pad_button_name(int button) {
-    return button >= 0 && button < pad_count ? pad_names[button] : "";
-}
+std::string pad_button_name(int button) { return button >= 0 && button < pad_count ? pad_names[button] : ""; }
 
 int pad_button_named(const std::string& name) {
     const std::string f = folded(name);
@@ -246,10 +244,8 @@ KeyBindings::KeyBindings(const Options& options) {
     for (int i = 0; i < control_count; ++i) {
         std::string why;
         const ControlInfo& c = controls[i];
-        if (!parse_key_list(options.*c.keys, keys_[i], why))
-            parse_key_list(defaults.*c.keys, keys_[i], why);
-        if (!parse_pad_list(options.*c.pad, pad_[i], why))
-            parse_pad_list(defaults.*c.pad, pad_[i], why);
+        if (!parse_key_list(options.*c.keys, keys_[i], why)) parse_key_list(defaults.*c.keys, keys_[i], why);
+        if (!parse_pad_list(options.*c.pad, pad_[i], why)) parse_pad_list(defaults.*c.pad, pad_[i], why);
     }
 }
 
@@ -274,12 +270,10 @@ Control KeyBindings::control_of_button(int button) const {
     return Control::count;
 }
 
-void map_race_key(const KeyBindings& bindings, KeyCode key, bool release,
-                  std::vector<std::uint8_t>& out) {
+void map_race_key(const KeyBindings& bindings, KeyCode key, bool release, std::vector<std::uint8_t>& out) {
     const std::uint8_t brk = release ? 0x80 : 0;
     const Control c = bindings.control_of_key(key);
-    if (c == Control::pause || c == Control::menu)
-        return;   // the front door's keys, never the game's
+    if (c == Control::pause || c == Control::menu) return;   // the front door's keys, never the game's
     if (c != Control::count) {
         out.push_back(0xE0);
         out.push_back(static_cast<std::uint8_t>(control_scan_code(c) | brk));
@@ -287,8 +281,7 @@ void map_race_key(const KeyBindings& bindings, KeyCode key, bool release,
     }
     const int make = key & 0x7F;
     // The game reads the cursor keys by their codes, grey or on the keypad, and Esc: unbound, they say nothing.
-    const bool game_key =
-        make == 0x01 || make == 0x48 || make == 0x50 || make == 0x4B || make == 0x4D;
+    const bool game_key = make == 0x01 || make == 0x48 || make == 0x50 || make == 0x4B || make == 0x4D;
     if (game_key && c == Control::count) return;
     if (key & grey_key) out.push_back(0xE0);
     out.push_back(static_cast<std::uint8_t>(make | brk));

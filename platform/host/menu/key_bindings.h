@@ -58,9 +58,7 @@ public:
 
     const std::vector<KeyCode>& keys(Control c) const { return keys_[static_cast<int>(c)]; }
     const std::vector<int>& buttons(Control c) const { return pad_[static_cast<int>(c)]; }
-    void set_keys(Control c, std::vector<KeyCode> keys) {
-        keys_[static_cast<int>(c)] = std::move(keys);
-    }
+    void set_keys(Control c, std::vector<KeyCode> keys) { keys_[static_cast<int>(c)] = std::move(keys); }
     void set_buttons(Control c, std::vector<int> b) { pad_[static_cast<int>(c)] = std::move(b); }
     // Writes them into the options' entries.
     void store(Options& options) const;
@@ -79,8 +77,7 @@ private:
 // control becomes that control's cursor key, E0 and its make or break
 // code; a cursor key (grey or on the keypad) or Esc bound to nothing is
 // dropped, another key having taken its place; any other key is itself.
-void map_race_key(const KeyBindings& bindings, KeyCode key, bool release,
-                  std::vector<std::uint8_t>& out);
+void map_race_key(const KeyBindings& bindings, KeyCode key, bool release, std::vector<std::uint8_t>& out);
 
 // The cursor key's make code a drive control sends (E0 before it).
 std::uint8_t control_scan_code(Control control);

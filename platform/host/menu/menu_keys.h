@@ -25,5 +25,4 @@ private:
 void remap_race_byte(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
 // Set-1 make codes the front door reads.
-constexpr std::uint8_t scan_esc = 0x01, scan_p = 0x19, scan_enter = 0x1C, scan_space = 0x39,
-                       scan_backspace = 0x0E;
+constexpr std::uint8_t scan_esc = 0x01, scan_p = 0x19, scan_enter = 0x1C, scan_space = 0x39, scan_backspace = 0x0E;

@@ -4,16 +4,7 @@
 
 namespace {
 
-enum MainItem {
-    item_race,
-    item_track,
-    item_laps,
-    item_ghost,
-    item_view,
-    item_controls,
-    item_quit,
-    main_items
-};
+enum MainItem { item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_quit, main_items };
 enum ViewItem {
     item_detail,
     item_widescreen,
@@ -73,19 +64,15 @@ MenuModel::MenuModel(const Options& options, std::vector<MenuTrack> tracks)
     bindings_.store(options_);   // as the entries read, a bad one at its default
 }
 
-void MenuModel::window_is_fullscreen(bool fullscreen) {
-    set_flag("fullscreen", &Options::fullscreen, fullscreen);
-}
+void MenuModel::window_is_fullscreen(bool fullscreen) { set_flag("fullscreen", &Options::fullscreen, fullscreen); }
 
 void MenuModel::bindings_changed() {
     const Options before = options_;
     bindings_.store(options_);
     for (int i = 0; i < control_count; ++i) {
         const Control c = static_cast<Control>(i);
-        if (options_.*key_member(c) != before.*key_member(c))
-            changed_.insert(std::string("key-") + control_word(c));
-        if (options_.*pad_member(c) != before.*pad_member(c))
-            changed_.insert(std::string("pad-") + control_word(c));
+        if (options_.*key_member(c) != before.*key_member(c)) changed_.insert(std::string("key-") + control_word(c));
+        if (options_.*pad_member(c) != before.*pad_member(c)) changed_.insert(std::string("pad-") + control_word(c));
     }
 }
 
@@ -195,8 +182,7 @@ void MenuModel::change(int step) {
         }
         case item_laps: {
             // Free (0), then 1 to 99, round; a count given beyond 99 comes back in range.
-            int laps =
-                options_.laps > 99 ? (step > 0 ? 0 : 99) : (options_.laps + step + 100) % 100;
+            int laps = options_.laps > 99 ? (step > 0 ? 0 : 99) : (options_.laps + step + 100) % 100;
             set_number("laps", &Options::laps, laps);
             break;
         }
@@ -214,20 +200,12 @@ void MenuModel::change(int step) {
         }
     } else if (page_ == MenuPage::view) {
         switch (at) {
-        case item_detail:
-            set_number("detail", &Options::detail, (options_.detail - 1 + step + 8) % 8 + 1);
-            break;
-        case item_widescreen:
-            set_flag("widescreen", &Options::widescreen, !options_.widescreen);
-            break;
+        case item_detail: set_number("detail", &Options::detail, (options_.detail - 1 + step + 8) % 8 + 1); break;
+        case item_widescreen: set_flag("widescreen", &Options::widescreen, !options_.widescreen); break;
         case item_smooth: set_flag("smooth", &Options::smooth, !options_.smooth); break;
         case item_counter: set_flag("show-fps", &Options::show_fps, !options_.show_fps); break;
-        case item_fullscreen:
-            set_flag("fullscreen", &Options::fullscreen, !options_.fullscreen);
-            break;
-        case item_scale:
-            set_number("scale", &Options::scale, (options_.scale + step + 17) % 17);
-            break;
+        case item_fullscreen: set_flag("fullscreen", &Options::fullscreen, !options_.fullscreen); break;
+        case item_scale: set_number("scale", &Options::scale, (options_.scale + step + 17) % 17); break;
         default: break;
         }
     }

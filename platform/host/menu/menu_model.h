@@ -56,7 +56,7 @@ public:
 
     struct Line {
         std::string label, value;   // value "" for an item that does something
-        std::string pad = "";       // the Controls page: the controller's buttons
+        std::string pad = "";   // the Controls page: the controller's buttons
     };
     MenuPage page() const { return page_; }
     int selected() const { return selected_[static_cast<int>(page_)]; }

@@ -39,8 +39,7 @@ void dim_map(const std::uint8_t (*dac)[3], std::uint8_t out[256]) {
         long best_d = -1;
         for (int j = 0; j < 256; ++j) {
             long d = 0;
-            for (int c = 0; c < 3; ++c)
-                d += static_cast<long>(dac[j][c] - want[c]) * (dac[j][c] - want[c]);
+            for (int c = 0; c < 3; ++c) d += static_cast<long>(dac[j][c] - want[c]) * (dac[j][c] - want[c]);
             if (best_d < 0 || d < best_d) best = j, best_d = d;
         }
         out[i] = static_cast<std::uint8_t>(best);
@@ -96,8 +95,7 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
     lay_backdrop(backdrop, out);
     TextCanvas c{out.pixels, 320, 200};
     const bool main_page = menu.page() == MenuPage::main;
-    draw_text_centred(c, 160, main_page ? 12 : 16, menu.title(), main_page ? yellow : white,
-                      main_page ? 3 : 2, black);
+    draw_text_centred(c, 160, main_page ? 12 : 16, menu.title(), main_page ? yellow : white, main_page ? 3 : 2, black);
     std::vector<MenuModel::Line> lines = menu.lines();
     const bool controls = menu.page() == MenuPage::controls;
     int y = first_line_y(menu);
@@ -129,8 +127,7 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
         if (description.size() > 38) description = description.substr(0, 38);
         draw_text_centred(c, 160, 160, description, cyan, 1, black);
         draw_plan(c, 270, 50, 44, t.plan);
-        draw_text_centred(c, 160, 172,
-                          "BEST LAP " + (t.best.empty() ? std::string("-:--.--") : t.best), grey, 1,
+        draw_text_centred(c, 160, 172, "BEST LAP " + (t.best.empty() ? std::string("-:--.--") : t.best), grey, 1,
                           black);
     }
     const char* help = main_page                ? "ENTER RACE  ARROWS CHOOSE  ESC QUIT"
@@ -140,8 +137,8 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
     draw_text_centred(c, 160, 189, help, grey, 1, black);
 }
 
-void draw_message(const std::string& title, const std::vector<std::string>& lines,
-                  const std::string& help, const MenuBackdrop& backdrop, MenuPicture& out) {
+void draw_message(const std::string& title, const std::vector<std::string>& lines, const std::string& help,
+                  const MenuBackdrop& backdrop, MenuPicture& out) {
     lay_backdrop(backdrop, out);
     TextCanvas c{out.pixels, 320, 200};
     draw_text_centred(c, 160, 16, title, yellow, 2, black);
@@ -154,16 +151,14 @@ void draw_message(const std::string& title, const std::vector<std::string>& line
     draw_text_centred(c, 160, 189, help, grey, 1, black);
 }
 
-void draw_over_race(std::uint8_t* pixels, int width, int height, const std::uint8_t (*dac)[3],
-                    bool dim, const std::string& title, const std::vector<std::string>& items,
-                    int selected) {
+void draw_over_race(std::uint8_t* pixels, int width, int height, const std::uint8_t (*dac)[3], bool dim,
+                    const std::string& title, const std::vector<std::string>& items, int selected) {
     TextCanvas c{pixels, width, height};
     const int unit = height / 200 > 1 ? height / 200 : 1;
     if (dim) {
         std::uint8_t map[256];
         dim_map(dac, map);
-        for (long i = 0, n = static_cast<long>(width) * height; i < n; ++i)
-            pixels[i] = map[pixels[i]];
+        for (long i = 0, n = static_cast<long>(width) * height; i < n; ++i) pixels[i] = map[pixels[i]];
     }
     const int cx = width / 2;
     if (items.empty() && !dim) {   // the countdown: big, in the middle
@@ -175,7 +170,6 @@ void draw_over_race(std::uint8_t* pixels, int width, int height, const std::uint
     y += 30 * unit;
     for (std::size_t i = 0; i < items.size(); ++i, y += 14 * unit) {
         const bool chosen = static_cast<int>(i) == selected;
-        draw_text_centred(c, cx, y, (chosen ? "> " : "  ") + items[i] + "  ",
-                          chosen ? yellow : white, unit, black);
+        draw_text_centred(c, cx, y, (chosen ? "> " : "  ") + items[i] + "  ", chosen ? yellow : white, unit, black);
     }
 }

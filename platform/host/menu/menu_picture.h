@@ -31,8 +31,8 @@ int menu_line_at(const MenuModel& menu, int y);
 void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture& out);
 
 // A page of lines under a title (the results, a message), and what a key does there.
-void draw_message(const std::string& title, const std::vector<std::string>& lines,
-                  const std::string& help, const MenuBackdrop& backdrop, MenuPicture& out);
+void draw_message(const std::string& title, const std::vector<std::string>& lines, const std::string& help,
+                  const MenuBackdrop& backdrop, MenuPicture& out);
 
 // Over a race's picture: the palette index nearest each colour at a third
 // of its brightness, for dimming under a pause.
@@ -42,6 +42,5 @@ void dim_map(const std::uint8_t (*dac)[3], std::uint8_t out[256]);
 // the game's DAC): a dimmed picture with a title and a list, the item
 // `selected` marked (-1: none); or, with dim false, big text alone (the
 // countdown).
-void draw_over_race(std::uint8_t* pixels, int width, int height, const std::uint8_t (*dac)[3],
-                    bool dim, const std::string& title, const std::vector<std::string>& items,
-                    int selected);
+void draw_over_race(std::uint8_t* pixels, int width, int height, const std::uint8_t (*dac)[3], bool dim,
+                    const std::string& title, const std::vector<std::string>& items, int selected);

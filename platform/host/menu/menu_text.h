@@ -12,14 +12,12 @@ struct TextCanvas {
 };
 
 // Draws text with its top-left corner at (x, y), picture pixels; shadow < 0: none.
-void draw_text(TextCanvas canvas, int x, int y, const std::string& text, std::uint8_t colour,
-               int unit = 1, int shadow = 0);
+void draw_text(TextCanvas canvas, int x, int y, const std::string& text, std::uint8_t colour, int unit = 1,
+               int shadow = 0);
 // How wide text is at unit.
-inline int text_width(const std::string& text, int unit = 1) {
-    return static_cast<int>(text.size()) * 8 * unit;
-}
+inline int text_width(const std::string& text, int unit = 1) { return static_cast<int>(text.size()) * 8 * unit; }
 // Draws text centred on column cx.
-void draw_text_centred(TextCanvas canvas, int cx, int y, const std::string& text,
-                       std::uint8_t colour, int unit = 1, int shadow = 0);
+void draw_text_centred(TextCanvas canvas, int cx, int y, const std::string& text, std::uint8_t colour, int unit = 1,
+                       int shadow = 0);
 // Fills a rectangle, clipped.
 void fill_box(TextCanvas canvas, int x, int y, int w, int h, std::uint8_t colour);

@@ -22,8 +22,7 @@ void ControllerKeys::stick_y(int value, std::vector<std::uint8_t>& bytes) {
     update(bytes);
 }
 
-void ControllerKeys::hold(const bool pad[directions], int x, int y,
-                          std::vector<std::uint8_t>& bytes) {
+void ControllerKeys::hold(const bool pad[directions], int x, int y, std::vector<std::uint8_t>& bytes) {
     for (int d = 0; d < directions; ++d) pad_[d] = pad[d];
     stick_[left] = x <= -dead_zone;
     stick_[right] = x >= dead_zone;
@@ -50,8 +49,7 @@ void ControllerKeys::update(std::vector<std::uint8_t>& bytes) {
         if (now == held_[d]) continue;
         held_[d] = now;
         bytes.push_back(0xE0);
-        bytes.push_back(now ? direction_make[d]
-                            : static_cast<std::uint8_t>(direction_make[d] | 0x80));
+        bytes.push_back(now ? direction_make[d] : static_cast<std::uint8_t>(direction_make[d] | 0x80));
     }
 }
 

@@ -11,17 +11,15 @@ bool byte_shift(std::uint32_t mask, int& shift) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
-bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask,
-                             std::uint32_t blue_mask, PixelPacking& packing) {
+bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask, std::uint32_t blue_mask,
+                             PixelPacking& packing) {
     PixelPacking p;
     if (!byte_shift(red_mask, p.red_shift) || !byte_shift(green_mask, p.green_shift) ||
         !byte_shift(blue_mask, p.blue_shift))
         return false;
-    if (p.red_shift == p.green_shift || p.red_shift == p.blue_shift ||
-        p.green_shift == p.blue_shift)
-        return false;
+    if (p.red_shift == p.green_shift || p.red_shift == p.blue_shift || p.green_shift == p.blue_shift) return false;
     packing = p;
     return true;
 }
@@ -32,8 +30,7 @@ void dac_pixels(const std::uint8_t (*dac)[3], const PixelPacking& packing, std::
     for (int i = 0; i < 256; ++i)
         out[i] = (std::uint32_t{widen_dac_component(dac[i][0])} << packing.red_shift) |
                  (std::uint32_t{widen_dac_component(dac[i][1])} << packing.green_shift) |
-                 (std::uint32_t{widen_dac_component(dac[i][2])} << packing.blue_shift) |
-                 (0xFFu << alpha_shift);
+                 (std::uint32_t{widen_dac_component(dac[i][2])} << packing.blue_shift) | (0xFFu << alpha_shift);
 }
 
 void screen_pixels(const Screen& screen, const PixelPacking& packing, void* dest, int pitch) {

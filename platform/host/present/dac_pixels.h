@@ -8,9 +8,7 @@
 #include "platform/host/present/picture.h"
 #include "platform/pc/host.h"
 
-inline std::uint8_t widen_dac_component(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
+inline std::uint8_t widen_dac_component(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
 // Where a 32-bit pixel keeps its 8-bit components; the fourth byte is 0xFF.
 struct PixelPacking {
@@ -19,8 +17,8 @@ struct PixelPacking {
 
 // The packing for a 32-bit pixel with these component masks, or false when
 // a component is not one whole byte of its own.
-bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask,
-                             std::uint32_t blue_mask, PixelPacking& packing);
+bool pixel_packing_for_masks(std::uint32_t red_mask, std::uint32_t green_mask, std::uint32_t blue_mask,
+                             PixelPacking& packing);
 
 // The pixel of each of the 256 DAC entries.
 void dac_pixels(const std::uint8_t (*dac)[3], const PixelPacking& packing, std::uint32_t out[256]);

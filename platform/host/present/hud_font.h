@@ -16,5 +16,5 @@ int hud_text_width(const std::string& text);
 
 // Draws text over width x height palette indices, its top-left at font
 // pixel (x, y), each font pixel scale x scale pixels; clipped to the picture.
-void draw_hud_text(std::uint8_t* pixels, int width, int height, int x, int y, int scale,
-                   const std::string& text, std::uint8_t colour = 15);
+void draw_hud_text(std::uint8_t* pixels, int width, int height, int x, int y, int scale, const std::string& text,
+                   std::uint8_t colour = 15);

@@ -7,8 +7,7 @@ void KeyPacing::push(const std::uint8_t* bytes, std::size_t count) {
     }
 }
 
-void KeyPacing::release(unsigned long long frames_shown, std::uint64_t now_ms,
-                        std::vector<std::uint8_t>& out) {
+void KeyPacing::release(unsigned long long frames_shown, std::uint64_t now_ms, std::vector<std::uint8_t>& out) {
     while (!pending_.empty()) {
         Key key = pending_.front();
         Down& d = down_[key.prefix ? 1 : 0][key.code & 0x7F];

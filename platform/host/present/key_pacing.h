@@ -17,8 +17,7 @@ public:
     void push(const std::uint8_t* bytes, std::size_t count);
 
     // Appends the bytes that may reach the keyboard now.
-    void release(unsigned long long frames_shown, std::uint64_t now_ms,
-                 std::vector<std::uint8_t>& out);
+    void release(unsigned long long frames_shown, std::uint64_t now_ms, std::vector<std::uint8_t>& out);
 
     bool empty() const { return pending_.empty(); }
 

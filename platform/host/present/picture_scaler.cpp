@@ -42,7 +42,7 @@ void blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint
     for (; i < n; ++i) out[i] = mix(a[i], b[i], static_cast<std::uint32_t>(w));
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool smooth) {
     source = std::max(source, 1);
@@ -91,8 +91,7 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
         if (t.weight == 0 && !runs_.empty() && runs_.back().weight == 0 && runs_.back().source == t.first &&
             runs_.back().count < 0xFFFF)
             ++runs_.back().count;
-        else
-            runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
+        else runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
     }
     rows_ = picture_scale_taps(std::max(source_height, 1), factor_y, height_, smooth);
     // Across one to one (a picture as wide as its rectangle): a straight lookup.
@@ -126,8 +125,8 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     return out;
 }
 
-void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3],
-                         const PixelPacking& packing, void* dest, int pitch) {
+void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3], const PixelPacking& packing,
+                         void* dest, int pitch) {
     if (runs_.empty()) return;
     dac_pixels(dac, packing, colour_);
     held_[0] = held_[1] = -1;

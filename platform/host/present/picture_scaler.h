@@ -40,8 +40,8 @@ public:
     // pixels: the picture's palette indices; dac: 256 entries of 6 bits a
     // component. dest: the rectangle's top-left pixel; pitch: bytes from
     // one row of it to the next. Writes the rectangle and nothing else.
-    void draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3], const PixelPacking& packing,
-              void* dest, int pitch);
+    void draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3], const PixelPacking& packing, void* dest,
+              int pitch);
 
 private:
     const std::uint32_t* across(int source_row, const std::uint8_t* pixels);

@@ -2,18 +2,15 @@
 
 #include <cstring>
 
-bool ShownPicture::same(const Screen& screen, const Picture& picture, const void* target, int width,
-                        int height) const {
-    if (!known_ || screen.mode != mode_ || target != target_ || width != width_ || height != height_)
-        return false;
+bool ShownPicture::same(const Screen& screen, const Picture& picture, const void* target, int width, int height) const {
+    if (!known_ || screen.mode != mode_ || target != target_ || width != width_ || height != height_) return false;
     if (screen.mode != 0x13) return true;
     return picture.width == picture_width_ && picture.height == picture_height_ &&
            std::memcmp(picture.pixels, pixels_.data(), pixels_.size()) == 0 &&
            std::memcmp(screen.dac, dac_, sizeof dac_) == 0;
 }
 
-void ShownPicture::remember(const Screen& screen, const Picture& picture, const void* target, int width,
-                            int height) {
+void ShownPicture::remember(const Screen& screen, const Picture& picture, const void* target, int width, int height) {
     known_ = true;
     mode_ = screen.mode;
     picture_width_ = picture.width;

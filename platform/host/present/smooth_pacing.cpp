@@ -44,6 +44,4 @@ void RateCounter::count(std::uint64_t now) {
     events_ = 0;
 }
 
-double RateCounter::rate(std::uint64_t now) const {
-    return started_ && now - last_ >= 2 * counter_hz_ ? 0.0 : rate_;
-}
+double RateCounter::rate(std::uint64_t now) const { return started_ && now - last_ >= 2 * counter_hz_ ? 0.0 : rate_; }

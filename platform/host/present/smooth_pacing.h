@@ -25,7 +25,7 @@ public:
     void presented(std::uint64_t now);
 
 private:
-    double interval_;                  // counter readings a display refresh
+    double interval_;   // counter readings a display refresh
     std::uint64_t last_game_ = 0;
     double period_ = 1.0;
     bool game_seen_ = false;

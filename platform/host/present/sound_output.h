@@ -8,8 +8,8 @@
 // without either has none. A host that pauses the game can pause the source
 // (it ramps out).
 #pragma once
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,5 +5,4 @@
 
 // display and wayland_display: $DISPLAY and $WAYLAND_DISPLAY (null when
 // unset); sdl_error: what SDL said.
-std::string no_display_message(const char* display, const char* wayland_display,
-                               const std::string& sdl_error);
+std::string no_display_message(const char* display, const char* wayland_display, const std::string& sdl_error);

@@ -6,8 +6,8 @@
 
 int shown_height(bool square) { return square ? pc_screen_height : pc_screen_height * 6 / 5; }
 
-PictureLayout picture_layout(int output_width, int output_height, bool square,
-                             bool integer_only, int max_texture, int picture_width, int picture_height) {
+PictureLayout picture_layout(int output_width, int output_height, bool square, bool integer_only, int max_texture,
+                             int picture_width, int picture_height) {
     PictureLayout l;
     int w = std::max(output_width, 1), h = std::max(output_height, 1);
     const int pw = std::max(picture_width, 1), ph = std::max(picture_height, 1);
@@ -45,8 +45,7 @@ double display_shape(int output_width, int output_height, bool square) {
     return static_cast<double>(std::max(output_width, 1)) / std::max(output_height, 1) * (square ? 1.0 : 1.2);
 }
 
-int window_size(int scale, bool square, int desktop_width, int desktop_height, int& width,
-                int& height) {
+int window_size(int scale, bool square, int desktop_width, int desktop_height, int& width, int& height) {
     int sh = shown_height(square);
     int fits = std::max(1, std::min(desktop_width / pc_screen_width, desktop_height / sh));
     int n = scale;
@@ -63,23 +62,20 @@ int window_size(int scale, bool square, int desktop_width, int desktop_height, i
 bool parse_window_size(const std::string& text, int& width, int& height) {
     std::size_t x = text.find('x');
     auto number = [](const std::string& s, int& out) {
-        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
-            return false;
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
         out = std::stoi(s);
         return out <= 16384;
     };
     int w = 0, h = 0;
-    if (x == std::string::npos || !number(text.substr(0, x), w) || !number(text.substr(x + 1), h))
-        return false;
+    if (x == std::string::npos || !number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
     if (w < pc_screen_width || h < pc_screen_height) return false;
     width = w;
     height = h;
     return true;
 }
 
-void mouse_on_picture(int x, int y, int window_width, int window_height, int output_width,
-                      int output_height, const PictureLayout& layout, std::uint16_t& picture_x,
-                      std::uint16_t& picture_y) {
+void mouse_on_picture(int x, int y, int window_width, int window_height, int output_width, int output_height,
+                      const PictureLayout& layout, std::uint16_t& picture_x, std::uint16_t& picture_y) {
     long long ox = static_cast<long long>(x) * output_width / std::max(window_width, 1);
     long long oy = static_cast<long long>(y) * output_height / std::max(window_height, 1);
     long long px = (ox - layout.x) * 2 * pc_screen_width / std::max(layout.width, 1);

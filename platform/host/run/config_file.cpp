@@ -39,12 +39,13 @@ bool write_defaults(const std::string& path, std::string& error) {
     return file.commit(error);
 }
 
-}  // namespace
+}   // namespace
 
 std::string default_config_text() {
     const Options defaults;
-    std::string text = "# hoverpad: how the window shows the game. The command line overrides these;\n"
-                       "# --no-NAME puts an entry back to its default for one run.\n";
+    std::string text =
+        "# hoverpad: how the window shows the game. The command line overrides these;\n"
+        "# --no-NAME puts an entry back to its default for one run.\n";
     for (const OptionEntry& e : option_table()) {
         if (!e.config) continue;
         std::string what = e.kind == OptionKind::number ? " (" + option_range_text(e) + ")"
@@ -85,8 +86,7 @@ void read_config_text(const std::string& name, const std::string& text, Options&
         std::string why;
         if (e->kind == OptionKind::text) {
             if (set_option_text(*e, value, options, why)) continue;
-        } else if (e->kind == OptionKind::number ? set_option_number(*e, value, options)
-                                                 : parse_flag(value, on)) {
+        } else if (e->kind == OptionKind::number ? set_option_number(*e, value, options) : parse_flag(value, on)) {
             if (e->kind != OptionKind::number) options.*e->flag = on;
             continue;
         }
@@ -96,11 +96,10 @@ void read_config_text(const std::string& name, const std::string& text, Options&
             warn(number, std::string(e->name) + ": " + printable(why, 200) + "; using the default");
             continue;
         }
-        std::string wanted = e->kind == OptionKind::number ? "a whole number from " + std::to_string(e->low) +
-                                                                 " to " + std::to_string(e->high)
-                                                           : "yes or no";
-        warn(number, std::string(e->name) + " needs " + wanted + ", not '" + printable(value) +
-                         "'; using the default");
+        std::string wanted = e->kind == OptionKind::number
+                                 ? "a whole number from " + std::to_string(e->low) + " to " + std::to_string(e->high)
+                                 : "yes or no";
+        warn(number, std::string(e->name) + " needs " + wanted + ", not '" + printable(value) + "'; using the default");
     }
     if (bad > shown) warnings.push_back(name + ": " + std::to_string(bad - shown) + " more bad lines left out");
 }
@@ -113,8 +112,8 @@ std::string user_config_path() {
     return "";
 }
 
-bool load_config(const std::string& path, bool create_missing, Options& options,
-                 std::vector<std::string>& warnings, std::string& error) {
+bool load_config(const std::string& path, bool create_missing, Options& options, std::vector<std::string>& warnings,
+                 std::string& error) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR) && create_missing) {
         std::string why;
@@ -147,8 +146,7 @@ bool load_config(const std::string& path, bool create_missing, Options& options,
     return true;
 }
 
-std::string updated_config_text(const std::string& text, const Options& options,
-                                const std::set<std::string>& names) {
+std::string updated_config_text(const std::string& text, const Options& options, const std::set<std::string>& names) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);

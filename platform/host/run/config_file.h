@@ -30,15 +30,14 @@ std::string user_config_path();
 // through an AtomicFile: complete or not at all); a file that cannot be
 // written is a warning. False with a message naming the file when a file that exists, or
 // one that must (create_missing false), cannot be read, or is over 64 KiB.
-bool load_config(const std::string& path, bool create_missing, Options& options,
-                 std::vector<std::string>& warnings, std::string& error);
+bool load_config(const std::string& path, bool create_missing, Options& options, std::vector<std::string>& warnings,
+                 std::string& error);
 
 // text with the entries named (config entries of the table) set as in
 // options: the line that sets each (the last, if several do) gets the new
 // value, its comment kept; an entry no line sets is added at the end after
 // its comment line; every other line is left as it is.
-std::string updated_config_text(const std::string& text, const Options& options,
-                                const std::set<std::string>& names);
+std::string updated_config_text(const std::string& text, const Options& options, const std::set<std::string>& names);
 
 // The file at path updated so (read first if it is there; written whole or
 // not at all, never over anything but a regular file); false with a message

@@ -17,13 +17,9 @@ public:
     }
     std::uint16_t tick_now() override { return inner_->tick_now(); }
     void wait_tick() override { inner_->wait_tick(); }
-    void timer_divisor_changed(std::uint32_t divisor) override {
-        inner_->timer_divisor_changed(divisor);
-    }
+    void timer_divisor_changed(std::uint32_t divisor) override { inner_->timer_divisor_changed(divisor); }
     void show(const Screen& screen, bool frame) override { inner_->show(screen, frame); }
-    void key_delivered(unsigned long long frame, std::uint8_t byte) override {
-        inner_->key_delivered(frame, byte);
-    }
+    void key_delivered(unsigned long long frame, std::uint8_t byte) override { inner_->key_delivered(frame, byte); }
     void trace_state(unsigned long long frame, double x, double y, double speed, double heading,
                      double turn_rate) override {
         inner_->trace_state(frame, x, y, speed, heading, turn_rate);

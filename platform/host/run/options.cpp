@@ -19,30 +19,36 @@ constexpr unsigned window_and_page = where_window | where_page;   // what is sho
 // An entry of each kind, so the table below reads as a list.
 constexpr OptionEntry flag(const char* name, bool Options::*member, unsigned where, const char* help,
                            bool config = false) {
-    return {name, OptionKind::flag, "", 0, 0, nullptr, help, config, config, where, member, nullptr, nullptr,
-            nullptr, nullptr};
+    return {name,  OptionKind::flag, "",      0,       0,       nullptr, help, config, config,
+            where, member,           nullptr, nullptr, nullptr, nullptr};
 }
-constexpr OptionEntry number(const char* name, int Options::*member, unsigned long long low,
-                             unsigned long long high, const char* low_means, unsigned where, const char* help) {
-    return {name, OptionKind::number, "N", low, high, low_means, help, true, true, where, nullptr, member,
-            nullptr, nullptr, nullptr};
+constexpr OptionEntry number(const char* name, int Options::*member, unsigned long long low, unsigned long long high,
+                             const char* low_means, unsigned where, const char* help) {
+    return {name,    OptionKind::number,
+            "N",     low,
+            high,    low_means,
+            help,    true,
+            true,    where,
+            nullptr, member,
+            nullptr, nullptr,
+            nullptr};
 }
 constexpr OptionEntry text(const char* name, const char* value, std::string Options::*member, unsigned where,
                            const char* help) {
-    return {name, OptionKind::text, value, 0, 0, nullptr, help, false, false, where, nullptr, nullptr, nullptr,
-            member, nullptr};
+    return {name,  OptionKind::text, value,   0,       0,      nullptr, help, false, false,
+            where, nullptr,          nullptr, nullptr, member, nullptr};
 }
 // A text kept in the config file, its value checked as it is read.
-constexpr OptionEntry text_config(const char* name, const char* value, std::string Options::*member,
-                                  unsigned where, const char* help,
-                                  bool (*check)(const std::string&, std::string&)) {
-    return {name, OptionKind::text, value, 0, 0, nullptr, help, true, true, where, nullptr, nullptr, nullptr,
-            member, check};
+constexpr OptionEntry text_config(const char* name, const char* value, std::string Options::*member, unsigned where,
+                                  const char* help, bool (*check)(const std::string&, std::string&)) {
+    return {name,  OptionKind::text, value,   0,       0,      nullptr, help, true, true,
+            where, nullptr,          nullptr, nullptr, member, check};
 }
-constexpr OptionEntry flag_text(const char* name, const char* value, bool Options::*on,
-                                std::string Options::*member, unsigned where, const char* help, bool config) {
-    return {name, OptionKind::flag_text, value, 0, 0, nullptr, help, config, config, where, on, nullptr, nullptr,
-            member, nullptr};
+constexpr OptionEntry flag_text(const char* name, const char* value, bool Options::*on, std::string Options::*member,
+                                unsigned where, const char* help, bool config) {
+    return {
+        name,   OptionKind::flag_text, value, 0, 0, nullptr, help, config, config, where, on, nullptr, nullptr, member,
+        nullptr};
 }
 
 bool check_window_size(const std::string& v, std::string& why) {
@@ -71,45 +77,40 @@ constexpr OptionEntry table[] = {
     flag("headless", &Options::headless, where_headless | where_page,
          "no window, a virtual clock: needs --frames or Esc in --keys"),
     {"frames", OptionKind::number, "N", 1, max_frame_number, nullptr,
-     "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr,
-     nullptr, &Options::frames, nullptr, nullptr},
+     "press Esc before frame N reads the keys, so N is the last frame", false, false, everywhere, nullptr, nullptr,
+     &Options::frames, nullptr, nullptr},
     text("keys", "FILE", &Options::keys, everywhere, "play the keyboard bytes of a key script or demo"),
-    text("record", "FILE", &Options::record, command_line,
-         "write every keyboard byte the game receives, as a demo"),
+    text("record", "FILE", &Options::record, command_line, "write every keyboard byte the game receives, as a demo"),
     text("dump", "DIR", &Options::dump, command_line, "write every frame shown as DIR/frame-NNNNNN.png"),
     flag("dump-replace", &Options::dump_replace, command_line,
          "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
     // A run's own, as --dump is: no config entry.
     {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
-     "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default",
-     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
-    text("trace", "FILE", &Options::trace, command_line,
-         "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
+     "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default", false, false,
+     command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
+    text("trace", "FILE", &Options::trace, command_line, "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
          "with --keys, run headless and uncapped; print the frame rate"),
     text("dir", "DIR", &Options::dir, command_line, "change to DIR before the game starts"),
     number("scale", &Options::scale, 0, 16, "the largest that fits the desktop", where_window,
            "window of N times 320x240, cut to fit the desktop"),
     text_config("window-size", "WxH", &Options::window_size, where_window,
-                "the window's size when --scale is 0 (the window keeps the size it was left at)",
-                check_window_size),
+                "the window's size when --scale is 0 (the window keeps the size it was left at)", check_window_size),
     flag("fullscreen", &Options::fullscreen, where_window,
          "start in fullscreen (Alt+Enter toggles it; the window keeps the state it was left in)", true),
-    flag("integer-scale", &Options::integer_scale, window_and_page,
-         "scale by whole factors only, black borders around", true),
-    flag("square-pixels", &Options::square_pixels, window_and_page,
-         "show 320x200 with square pixels instead of 4:3", true),
+    flag("integer-scale", &Options::integer_scale, window_and_page, "scale by whole factors only, black borders around",
+         true),
+    flag("square-pixels", &Options::square_pixels, window_and_page, "show 320x200 with square pixels instead of 4:3",
+         true),
     flag("smooth", &Options::smooth, window_and_page,
          "show frames at the display's rate, moving smoothly between game frames", true),
-    number("detail", &Options::detail, 1, 8, nullptr, everywhere,
-           "draw the view N times as sharp: N x 320 by N x 200"),
-    flag("widescreen", &Options::widescreen, everywhere,
-         "fill a wide window with more view instead of black bars", true),
+    number("detail", &Options::detail, 1, 8, nullptr, everywhere, "draw the view N times as sharp: N x 320 by N x 200"),
+    flag("widescreen", &Options::widescreen, everywhere, "fill a wide window with more view instead of black bars",
+         true),
     flag("show-fps", &Options::show_fps, window_and_page, "show the frames a second (shown and game) in a corner",
          true),
     number("laps", &Options::laps, 0, 1000000, "no end", everywhere, "count laps; end the run after lap N"),
-    flag("hud", &Options::hud, everywhere, "speed, lap, its time, last and best lap over the picture",
-         true),
+    flag("hud", &Options::hud, everywhere, "speed, lap, its time, last and best lap over the picture", true),
     flag_text("ghost", "FILE", &Options::ghost, &Options::ghost_file, everywhere,
               "race the track's best lap as a ghost, or the lap in FILE", true),
     flag("sound", &Options::sound, window_and_page, "play the game's sound: its engine, the walls it hits, its laps",
@@ -125,7 +126,8 @@ constexpr OptionEntry table[] = {
          "read FILE, not ~/.config/hoverpad/hoverpad.cfg (headless runs read none)"),
     flag("menu", &Options::menu, everywhere,
          "a title and menu before the race (track, laps, ghost, view), a countdown, P to pause, Esc for "
-         "the pause menu, the results after the last lap", true),
+         "the pause menu, the results after the last lap",
+         true),
     text_config("menu-track", "NAME|DIR", &Options::menu_track, where_window | where_headless,
                 "the track the menu chose last (the menu starts on it)", any_text),
     text_config("key-accelerate", "KEYS", &Options::key_accelerate, where_window | where_headless,
@@ -141,8 +143,7 @@ constexpr OptionEntry table[] = {
     text_config("key-menu", "KEYS", &Options::key_menu, where_window | where_headless,
                 "with --menu, the keys that open the pause menu", check_keys),
     text_config("pad-accelerate", "BUTTONS", &Options::pad_accelerate, where_window,
-                "with --menu, the controller buttons that accelerate (the left stick always steers)",
-                check_pad),
+                "with --menu, the controller buttons that accelerate (the left stick always steers)", check_pad),
     text_config("pad-brake", "BUTTONS", &Options::pad_brake, where_window,
                 "with --menu, the controller buttons that brake and reverse", check_pad),
     text_config("pad-left", "BUTTONS", &Options::pad_left, where_window,
@@ -153,8 +154,7 @@ constexpr OptionEntry table[] = {
                 "with --menu, the controller buttons that pause", check_pad),
     text_config("pad-menu", "BUTTONS", &Options::pad_menu, where_window,
                 "with --menu, the controller buttons that open the pause menu", check_pad),
-    flag("devices", &Options::devices, where_window,
-         "show the drawing primitives, joystick and mouse until Esc"),
+    flag("devices", &Options::devices, where_window, "show the drawing primitives, joystick and mouse until Esc"),
     flag("vanilla-limits", &Options::vanilla_limits, everywhere,
          "refuse tracks over 10 textures or 200 walls, as the original"),
     text("track", "NAME|DIR|FILE", &Options::track, command_line,
@@ -180,8 +180,7 @@ constexpr OptionEntry table[] = {
 };
 constexpr std::size_t table_size = sizeof table / sizeof table[0];
 
-bool whole_number(const std::string& text, unsigned long long low, unsigned long long high,
-                  unsigned long long& out) {
+bool whole_number(const std::string& text, unsigned long long low, unsigned long long high, unsigned long long& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     std::size_t digits = text.find_first_not_of('0');
     if (digits != std::string::npos && text.size() - digits > 18) return false;
@@ -218,7 +217,7 @@ void add_usage_line(std::string& out, const std::string& left, const std::string
     out += line + "\n";
 }
 
-}  // namespace
+}   // namespace
 
 OptionList option_table() { return {table, table_size}; }
 
@@ -270,8 +269,9 @@ bool set_option_number(const OptionEntry& e, const std::string& text, Options& o
 
 const char* usage_text() {
     static const std::string text = [] {
-        std::string out = "usage: hoverpad [options]\n"
-                          "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n";
+        std::string out =
+            "usage: hoverpad [options]\n"
+            "Runs the game in the current directory: reads 'track' and 'hoverpad.pcx'.\n";
         std::string negations;
         for (const OptionEntry& e : table) {
             std::string left = std::string("--") + e.name;
@@ -280,8 +280,7 @@ const char* usage_text() {
             add_usage_line(out, left, e.help, option_range_text(e));
             if (e.negatable) negations += std::string(negations.empty() ? "" : " ") + "--no-" + e.name;
         }
-        add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations,
-                       "");
+        add_usage_line(out, "--no-NAME", "puts NAME back to its default, undoing the config file: " + negations, "");
         return out;
     }();
     return text.c_str();
@@ -289,8 +288,9 @@ const char* usage_text() {
 
 std::string controls_text(const Options& bound) {
     // The keys as bound, as the menu lists them (the bindings with --menu only).
-    std::string out = "\nControls (as bound here; the plain game has the cursor keys and Esc, the\n"
-                      "rest is --menu's, rebound on its Controls page):\n";
+    std::string out =
+        "\nControls (as bound here; the plain game has the cursor keys and Esc, the\n"
+        "rest is --menu's, rebound on its Controls page):\n";
     for (const std::string& line : controls_lines(bound)) {
         std::string lower = line;
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -314,7 +314,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         const OptionEntry* e = arg.rfind("--", 0) == 0 ? find_option(arg.substr(2)) : nullptr;
         const OptionEntry* negated = arg.rfind("--no-", 0) == 0 ? find_option(arg.substr(5)) : nullptr;
         if (!e && negated && negated->negatable) {
-            if (has_value) { error = arg + " takes no value"; return false; }
+            if (has_value) {
+                error = arg + " takes no value";
+                return false;
+            }
             reset_option(*negated, o);
             pending[negated - table].clear();
             continue;
@@ -325,23 +328,35 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         }
         switch (e->kind) {
         case OptionKind::flag:
-            if (has_value) { error = arg + " takes no value"; return false; }
+            if (has_value) {
+                error = arg + " takes no value";
+                return false;
+            }
             o.*e->flag = true;
             break;
         case OptionKind::flag_text:
             // The value is optional: the next word, unless it is an option.
             if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i], has_value = true;
-            if (has_value && value.empty()) { error = arg + " needs a " + e->value + " after '='"; return false; }
+            if (has_value && value.empty()) {
+                error = arg + " needs a " + e->value + " after '='";
+                return false;
+            }
             o.*e->flag = true;
             o.*e->text = value;
             break;
         case OptionKind::number:
         case OptionKind::text:
             if (!has_value) {
-                if (i + 1 >= argc) { error = arg + " needs a value"; return false; }
+                if (i + 1 >= argc) {
+                    error = arg + " needs a value";
+                    return false;
+                }
                 value = argv[++i];
             }
-            if (value.empty()) { error = arg + " needs a value"; return false; }
+            if (value.empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
             if (e->kind == OptionKind::text) {
                 std::string why;
                 if (!set_option_text(*e, value, o, why)) {

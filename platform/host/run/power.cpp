@@ -18,22 +18,22 @@
 
 #include "platform/host/web/host_web.h"
 #endif
+#include "platform/host/files/key_script.h"
+#include "platform/host/files/outputs.h"
+#include "platform/host/files/standard_output.h"
+#include "platform/host/files/track_package.h"
 #include "platform/host/menu/front_door.h"
 #include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/window_settings.h"
 #include "platform/host/run/config_file.h"
-#include "platform/host/files/key_script.h"
-#include "platform/pc/host.h"
-#include "platform/host/run/options.h"
-#include "platform/host/files/outputs.h"
 #include "platform/host/run/lost_host.h"
-#include "platform/host/files/standard_output.h"
+#include "platform/host/run/options.h"
 #include "platform/host/run/recording_host.h"
 #include "platform/host/run/run_paths.h"
 #include "platform/host/run/scripted_keys.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/run/track_dirs.h"
-#include "platform/host/files/track_package.h"
+#include "platform/pc/host.h"
 
 #ifndef HOVERPAD_VERSION
 #define HOVERPAD_VERSION "0"
@@ -94,7 +94,7 @@ int install(const Options& options) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 struct PowerOn {
     static int set_up(int argc, char** argv, TrackFiles track_files, Run& run);
@@ -110,7 +110,7 @@ bool presses_esc(const std::vector<KeyEvent>& keys) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void RunEnd::as_esc() const {
     if (door_) door_->end_race();
@@ -234,8 +234,7 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         return command_line_error("--headless needs --frames N, or --keys with a script that presses Esc");
 
     auto out = std::make_unique<Outputs>(run.hooks_.get());
-    if ((!options.dump.empty() &&
-         !out->dump_to(options.dump, options.dump_replace, options.dump_level, error)) ||
+    if ((!options.dump.empty() && !out->dump_to(options.dump, options.dump_replace, options.dump_level, error)) ||
         (!options.trace.empty() && !out->trace_to(options.trace, error)) ||
         (!options.record.empty() && !out->record_to(options.record, error)))
         return run_error(error, stop_signal_caught() ? 128 + stop_signal_caught() : status_output);
@@ -250,8 +249,9 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
 #if HOVERPAD_WINDOW
         host = make_sdl_host(options, *run.hooks_, error);
 #else
-        error = "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
-                "use --headless";
+        error =
+            "cannot open a window: this hoverpad was built without one (HOVERPAD_WINDOW=OFF); "
+            "use --headless";
 #endif
         if (!host) {
             std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
@@ -308,14 +308,17 @@ bool Run::start_race(const Options& options, const std::string& dir, std::string
     on_host_lost([outputs] { outputs->cut_short(); });
     door_->race_starting(KeyBindings(options), options.laps > 0);
     hooks_->set_top(door_->overlay());
-    machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)), *outputs_, *hooks_));
+    machine_reset(std::make_unique<RecordingHost>(std::make_unique<ForwardingHost>(static_cast<Host&>(*door_)),
+                                                  *outputs_, *hooks_));
     on_ = true;
     return true;
 }
 
 int Run::end_race(int status) {
     Outputs* outputs = outputs_.get();
-    on_host_lost([outputs] { if (outputs) outputs->close(); });
+    on_host_lost([outputs] {
+        if (outputs) outputs->close();
+    });
     if (on_) status = machine_power_off(status);
     on_host_lost(nullptr);
     on_ = false;
@@ -370,7 +373,9 @@ int Run::power_off(int status) {
     window_ = nullptr;
     // The game ended its own way: a display lost while the host finishes leaves the files as they are.
     Outputs* outputs = outputs_.get();
-    on_host_lost([outputs] { if (outputs) outputs->close(); });
+    on_host_lost([outputs] {
+        if (outputs) outputs->close();
+    });
     if (on_) status = machine_power_off(status);
     on_host_lost(nullptr);
     on_ = false;

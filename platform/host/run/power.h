@@ -26,12 +26,12 @@ class UnpackedTrack;
 
 // What power_on set up the machine for.
 enum class RunKind {
-    ended,          // nothing to run: --help, --version, --list-tracks, --pack, --install, or an error (status())
-    game,           // the game, on the host chain the machine holds
+    ended,   // nothing to run: --help, --version, --list-tracks, --pack, --install, or an error (status())
+    game,   // the game, on the host chain the machine holds
     devices_demo,   // --devices
-    check,          // --check: the track in the current directory
-    map,            // --map: the plan of the track in the current directory
-    menu,           // --menu: the front door (platform/host/menu), races started from it
+    check,   // --check: the track in the current directory
+    map,   // --map: the plan of the track in the current directory
+    menu,   // --menu: the front door (platform/host/menu), races started from it
 };
 
 // Ends the run as Esc would, whatever the host: Esc goes in at the next
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<Outputs> outputs_;
     std::unique_ptr<UnpackedTrack> unpacked_;   // --track FILE.hoverpad: its track, for the run
     ScriptedKeys* keys_ = nullptr;   // in the host chain, which the machine (or the front door) holds
-    bool on_ = false;                // the machine was switched on for this run
+    bool on_ = false;   // the machine was switched on for this run
     std::unique_ptr<FrontDoorHost> door_;
     std::string config_path_;
     WindowSettings* window_ = nullptr;   // the window's, in the host chain

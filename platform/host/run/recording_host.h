@@ -4,9 +4,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/run/forwarding_host.h"
-#include "platform/host/present/frame_hook.h"
 #include "platform/host/files/outputs.h"
+#include "platform/host/present/frame_hook.h"
+#include "platform/host/run/forwarding_host.h"
 
 class RecordingHost : public ForwardingHost {
 public:

@@ -18,8 +18,8 @@ bool same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
     if (a_exists && b_exists)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode) &&
-               !S_ISFIFO(sa.st_mode) && !S_ISSOCK(sa.st_mode);
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode) && !S_ISFIFO(sa.st_mode) &&
+               !S_ISSOCK(sa.st_mode);
     if (a_exists != b_exists) return false;
     std::error_code ec1, ec2;
     fs::path ca = fs::weakly_canonical(fs::absolute(a), ec1), cb = fs::weakly_canonical(fs::absolute(b), ec2);
@@ -29,8 +29,8 @@ bool same_file(const std::string& a, const std::string& b) {
 // A name --dump DIR writes: DIR/frame-NNNNNN.png.
 bool in_dump(const std::string& dir, const std::string& file) {
     return is_dump_frame_name(fs::path(file).filename().string()) &&
-           same_file(dir, fs::path(file).parent_path().empty() ? std::string(".")
-                                                              : fs::path(file).parent_path().string());
+           same_file(dir,
+                     fs::path(file).parent_path().empty() ? std::string(".") : fs::path(file).parent_path().string());
 }
 
 struct Named {
@@ -44,7 +44,7 @@ std::vector<Named> outputs_of(const Options& o) {
     return {{"--trace", o.trace}, {"--record", o.record}, {"--sound-out", o.sound_out}};
 }
 
-}  // namespace
+}   // namespace
 
 bool settle_run_paths(Options& o, std::string& error) {
     std::error_code ec;
@@ -53,8 +53,7 @@ bool settle_run_paths(Options& o, std::string& error) {
         error = std::string("the current directory: ") + ec.message();
         return false;
     }
-    for (std::string* path :
-         {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out, &o.pack, &o.install})
+    for (std::string* path : {&o.dump, &o.trace, &o.record, &o.map, &o.ghost_file, &o.sound_out, &o.pack, &o.install})
         if (!path->empty()) *path = (fs::path(o.start_dir) / *path).string();
 
     // Every file the run reads, then every file it writes: each pair is one
@@ -65,10 +64,9 @@ bool settle_run_paths(Options& o, std::string& error) {
     for (const Named& out : outputs_of(o)) files.push_back(out);
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = std::max(i + 1, reads); j < files.size(); ++j) {
-            if (files[i].path.empty() || files[j].path.empty() || !same_file(files[i].path, files[j].path))
-                continue;
-            error = std::string(files[i].option) + " and " + files[j].option + " name the same file, " +
-                    files[j].path + "; give each its own";
+            if (files[i].path.empty() || files[j].path.empty() || !same_file(files[i].path, files[j].path)) continue;
+            error = std::string(files[i].option) + " and " + files[j].option + " name the same file, " + files[j].path +
+                    "; give each its own";
             return false;
         }
         if (!o.dump.empty() && !files[i].path.empty() && same_file(o.dump, files[i].path)) {

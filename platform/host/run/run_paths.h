@@ -20,5 +20,4 @@ bool settle_run_paths(Options& options, std::string& error);
 // False with a message naming the output and the file when an output names
 // one of track_files, the files the game reads to play the track (its track
 // file, the pictures it names, hoverpad.pcx). After settle_run_paths.
-bool outputs_clear_of_track(const Options& options, const std::vector<std::string>& track_files,
-                            std::string& error);
+bool outputs_clear_of_track(const Options& options, const std::vector<std::string>& track_files, std::string& error);

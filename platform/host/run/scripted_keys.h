@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/run/forwarding_host.h"
 #include "platform/host/files/key_script.h"
+#include "platform/host/run/forwarding_host.h"
 
 class ScriptedKeys {
 public:

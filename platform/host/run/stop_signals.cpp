@@ -20,7 +20,7 @@ extern "C" void note_signal(int signal_number) {
     std::raise(signal_number);
 }
 
-}  // namespace
+}   // namespace
 
 void stop_signals_install() {
     caught = 0;

@@ -83,8 +83,7 @@ std::string installed_tracks_dir() {
 std::string user_data_dir() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/') return std::string(data) + "/hoverpad";
-    if (const char* home = std::getenv("HOME"); home && home[0])
-        return std::string(home) + "/.local/share/hoverpad";
+    if (const char* home = std::getenv("HOME"); home && home[0]) return std::string(home) + "/.local/share/hoverpad";
     return "";
 }
 
@@ -114,8 +113,7 @@ std::vector<TrackInfo> all_tracks() {
                      [](const TrackInfo& a, const TrackInfo& b) { return a.name < b.name; });
     // Of one name, the first (by source, in the order added) is played.
     for (std::size_t i = 0; i < tracks.size(); ++i)
-        for (std::size_t j = 0; j < i && !tracks[i].hidden; ++j)
-            tracks[i].hidden = tracks[j].name == tracks[i].name;
+        for (std::size_t j = 0; j < i && !tracks[i].hidden; ++j) tracks[i].hidden = tracks[j].name == tracks[i].name;
     return tracks;
 }
 
@@ -127,12 +125,11 @@ bool find_track(const std::string& argument, TrackChoice& choice, std::string& e
             if (t.hidden || t.name != argument) continue;
             choice.dir = t.dir;
             if (is_dir(argument))
-                choice.note =
-                    "'" + argument + "' is the " +
-                    (t.source == TrackSource::default_track
-                         ? std::string("default track")
-                         : std::string(track_source_word(t.source)) + " track " + t.name) +
-                    " (" + t.dir + "); for the directory here, say ./" + argument;
+                choice.note = "'" + argument + "' is the " +
+                              (t.source == TrackSource::default_track
+                                   ? std::string("default track")
+                                   : std::string(track_source_word(t.source)) + " track " + t.name) +
+                              " (" + t.dir + "); for the directory here, say ./" + argument;
             return true;
         }
     }
@@ -148,14 +145,11 @@ bool find_track(const std::string& argument, TrackChoice& choice, std::string& e
         }
         // The track file itself, named where its directory is wanted.
         std::size_t slash = argument.find_last_of('/');
-        std::string parent = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : argument.substr(0, slash);
+        std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : argument.substr(0, slash);
         error = "'" + argument + "' is a file: name the directory the track is in ('" + parent +
                 "'), or a package (NAME.hoverpad)";
         return false;
     }
-    error = "no track '" + argument +
-            "': neither a track's name (see --list-tracks) nor a directory or a package";
+    error = "no track '" + argument + "': neither a track's name (see --list-tracks) nor a directory or a package";
     return false;
 }

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/files/screenshot.h"
 #include "platform/host/menu/key_bindings.h"
 #include "platform/host/present/fps_overlay.h"
 #include "platform/host/present/key_pacing.h"
-#include "platform/host/files/screenshot.h"
 #include "platform/host/present/smooth_pacing.h"
-#include "platform/host/run/stop_signals.h"
 #include "platform/host/present/window_failure.h"
 #include "platform/host/present/window_settings.h"
+#include "platform/host/run/stop_signals.h"
 #include "platform/host/sdl/sdl_devices.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_presenter.h"
@@ -218,8 +218,7 @@ void SdlHost::service(unsigned long long frames_shown, std::vector<std::uint8_t>
             if (bound_) {
                 if (game_port_.bound_input(event, bindings_, bytes_)) pause_pressed_ = true;
             } else {
-                if (event.type == SDL_CONTROLLERBUTTONDOWN &&
-                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                     pause_pressed_ = true;
                 game_port_.controller_input(event, bytes_);
             }
@@ -252,7 +251,8 @@ void SdlHost::run_hotkey(WindowHotkey hotkey) {
     } else if (hotkey == WindowHotkey::screenshot) {
         // Standard output, not the console: the console would draw on the screen.
         std::string error;
-        std::string path = take_screenshot(presenter_.shown(), presenter_.picture(), screenshot_dirs(start_dir_), error);
+        std::string path =
+            take_screenshot(presenter_.shown(), presenter_.picture(), screenshot_dirs(start_dir_), error);
         if (path.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         else console_host_line("screenshot: " + path);
     }
@@ -317,7 +317,7 @@ int SdlHost::finish(int status, const Screen& screen) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<Host> make_sdl_host(const Options& options, const FrameHooks& hooks, std::string& error) {
     auto host = std::make_unique<SdlHost>(hooks);

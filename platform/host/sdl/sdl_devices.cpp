@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
-                           std::vector<std::uint8_t>& bytes) {
+void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
     switch (event.type) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
@@ -14,9 +13,7 @@ void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
         case SDL_CONTROLLER_BUTTON_DPAD_UP: keys.pad(ControllerKeys::up, pressed, bytes); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: keys.pad(ControllerKeys::down, pressed, bytes); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: keys.pad(ControllerKeys::left, pressed, bytes); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            keys.pad(ControllerKeys::right, pressed, bytes);
-            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: keys.pad(ControllerKeys::right, pressed, bytes); break;
         case SDL_CONTROLLER_BUTTON_BACK: keys.back(pressed, bytes); break;
         default: break;
         }
@@ -24,8 +21,7 @@ void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
     }
     case SDL_CONTROLLERAXISMOTION:
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) keys.stick_x(event.caxis.value, bytes);
-        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-            keys.stick_y(event.caxis.value, bytes);
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) keys.stick_y(event.caxis.value, bytes);
         break;
     default: break;
     }
@@ -33,13 +29,11 @@ void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
 
 void SdlGamePort::controller_input(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
     if (!controller_) return;
-    SDL_JoystickID from =
-        event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
+    SDL_JoystickID from = event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which;
     if (from == device_id_) feed_controller_event(keys_, event, bytes);
 }
 
-bool SdlGamePort::bound_input(const SDL_Event& event, const KeyBindings& bindings,
-                              std::vector<std::uint8_t>& bytes) {
+bool SdlGamePort::bound_input(const SDL_Event& event, const KeyBindings& bindings, std::vector<std::uint8_t>& bytes) {
     if (!controller_) return false;
     if (event.type == SDL_CONTROLLERAXISMOTION) {
         if (event.caxis.which == device_id_) feed_controller_event(keys_, event, bytes);
@@ -70,8 +64,7 @@ void SdlGamePort::device_change(const SDL_Event& event, std::vector<std::uint8_t
     case SDL_JOYDEVICEADDED: added(false, event.jdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_JOYDEVICEREMOVED: {
-        SDL_JoystickID id =
-            event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : event.jdevice.which;
+        SDL_JoystickID id = event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : event.jdevice.which;
         if ((!controller_ && !joystick_) || id != device_id_) break;
         keys_.release_all(bytes);
         close();
@@ -86,8 +79,7 @@ void SdlGamePort::added(bool controller, int index) {
     if (controller_ || joystick_) return;
     if (controller) {
         controller_ = SDL_GameControllerOpen(index);
-        if (controller_)
-            device_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+        if (controller_) device_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
     } else if (!SDL_IsGameController(index)) {   // a controller comes as one of those too
         joystick_ = SDL_JoystickOpen(index);
         if (joystick_) device_id_ = SDL_JoystickInstanceID(joystick_);
@@ -96,8 +88,7 @@ void SdlGamePort::added(bool controller, int index) {
 
 void SdlGamePort::open_first() {
     int count = SDL_NumJoysticks();
-    for (int i = 0; i < count && !controller_ && !joystick_; ++i)
-        added(SDL_IsGameController(i) == SDL_TRUE, i);
+    for (int i = 0; i < count && !controller_ && !joystick_; ++i) added(SDL_IsGameController(i) == SDL_TRUE, i);
 }
 
 void SdlGamePort::close() {
@@ -115,28 +106,23 @@ std::uint8_t SdlGamePort::buttons() {
                                  SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_X),
                                  SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_Y));
     if (joystick_)
-        return game_port_buttons(
-            SDL_JoystickGetButton(joystick_, 0), SDL_JoystickGetButton(joystick_, 1),
-            SDL_JoystickGetButton(joystick_, 2), SDL_JoystickGetButton(joystick_, 3));
+        return game_port_buttons(SDL_JoystickGetButton(joystick_, 0), SDL_JoystickGetButton(joystick_, 1),
+                                 SDL_JoystickGetButton(joystick_, 2), SDL_JoystickGetButton(joystick_, 3));
     return game_port_buttons(false, false, false, false);
 }
 
 void SdlGamePort::axes(std::uint16_t out[4]) {
     if (controller_) {
-        const SDL_GameControllerAxis axes[4] = {
-            SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
-            SDL_CONTROLLER_AXIS_RIGHTY};
-        for (int i = 0; i < 4; ++i)
-            out[i] = game_port_axis(SDL_GameControllerGetAxis(controller_, axes[i]));
+        const SDL_GameControllerAxis axes[4] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                                                SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY};
+        for (int i = 0; i < 4; ++i) out[i] = game_port_axis(SDL_GameControllerGetAxis(controller_, axes[i]));
         return;
     }
     int n = joystick_ ? SDL_JoystickNumAxes(joystick_) : 0;
-    for (int i = 0; i < 4; ++i)
-        out[i] = i < n ? game_port_axis(SDL_JoystickGetAxis(joystick_, i)) : 0;
+    for (int i = 0; i < 4; ++i) out[i] = i < n ? game_port_axis(SDL_JoystickGetAxis(joystick_, i)) : 0;
 }
 
-void SdlMouse::status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x,
-                      std::uint16_t& y) const {
+void SdlMouse::status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) const {
     int mx = 0, my = 0;
     Uint32 state = SDL_GetMouseState(&mx, &my);
     buttons = 0;

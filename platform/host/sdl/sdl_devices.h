@@ -17,8 +17,7 @@
 #include "platform/host/present/controller_keys.h"
 #include "platform/host/sdl/sdl_presenter.h"
 
-void feed_controller_event(ControllerKeys& keys, const SDL_Event& event,
-                           std::vector<std::uint8_t>& bytes);
+void feed_controller_event(ControllerKeys& keys, const SDL_Event& event, std::vector<std::uint8_t>& bytes);
 
 class KeyBindings;
 
@@ -43,8 +42,7 @@ public:
     void release_keys(std::vector<std::uint8_t>& bytes) { keys_.release_all(bytes); }
     // A button of the driving controller went down.
     bool button_pressed(const SDL_Event& event) const {
-        return event.type == SDL_CONTROLLERBUTTONDOWN && controller_ &&
-               event.cbutton.which == device_id_;
+        return event.type == SDL_CONTROLLERBUTTONDOWN && controller_ && event.cbutton.which == device_id_;
     }
 
     // Buttons A, B, X, Y of a controller, or 1 to 4 of a joystick.
@@ -70,8 +68,7 @@ public:
         mickeys_x_ += motion.xrel;
         mickeys_y_ += motion.yrel;
     }
-    void status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x,
-                std::uint16_t& y) const;
+    void status(const SdlPresenter& presenter, std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) const;
     void motion(std::int16_t& dx, std::int16_t& dy);
 
 private:

@@ -10,6 +10,8 @@ struct KeyCode {
 
 // A 102-key AT keyboard in set 1. Print Screen and Pause send longer
 // sequences of their own and are left out; so are the Windows keys.
+// A table laid out by hand.
+// clang-format off
 constexpr KeyCode key_codes[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, false},
     {SDL_SCANCODE_1, 0x02, false}, {SDL_SCANCODE_2, 0x03, false}, {SDL_SCANCODE_3, 0x04, false},
@@ -59,6 +61,7 @@ constexpr KeyCode key_codes[] = {
     {SDL_SCANCODE_DOWN, 0x50, true}, {SDL_SCANCODE_PAGEDOWN, 0x51, true},
     {SDL_SCANCODE_INSERT, 0x52, true}, {SDL_SCANCODE_DELETE, 0x53, true},
 };
+// clang-format on
 
 WindowHotkey hotkey_of(const SDL_KeyboardEvent& key) {
     SDL_Scancode sc = key.keysym.scancode;
@@ -68,7 +71,7 @@ WindowHotkey hotkey_of(const SDL_KeyboardEvent& key) {
     return WindowHotkey::none;
 }
 
-}  // namespace
+}   // namespace
 
 std::uint8_t pc_make_code(SDL_Scancode scancode, bool& grey) {
     for (const KeyCode& k : key_codes)

@@ -16,7 +16,7 @@ enum class WindowHotkey { none, screenshot, toggle_fullscreen };
 struct KeyBytes {
     WindowHotkey hotkey = WindowHotkey::none;   // the window's, not the game's
     std::uint8_t bytes[2] = {};
-    int count = 0;                               // 0: nothing for the keyboard
+    int count = 0;   // 0: nothing for the keyboard
 };
 
 // A key event as the keyboard would send it. A repeat (typematic) sends the

@@ -27,8 +27,7 @@ bool SdlPresenter::open(const Options& options, std::string& error) {
     }
     const int factor = window_size(options.scale, square_, desktop.w, desktop.h, width, height);
     if (factor < options.scale)
-        std::fprintf(stderr,
-                     "hoverpad: --scale %d is larger than the desktop (%dx%d): the window is %d times 320x%d\n",
+        std::fprintf(stderr, "hoverpad: --scale %d is larger than the desktop (%dx%d): the window is %d times 320x%d\n",
                      options.scale, desktop.w, desktop.h, factor, shown_height(square_));
     // The size the window was left at, when no scale is asked for, within the desktop.
     int kept_w = 0, kept_h = 0;
@@ -40,8 +39,7 @@ bool SdlPresenter::open(const Options& options, std::string& error) {
     opened_h_ = height;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("hoverpad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    window_ = SDL_CreateWindow("hoverpad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -139,9 +137,7 @@ void SdlPresenter::toggle_fullscreen() {
     present();
 }
 
-bool SdlPresenter::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+bool SdlPresenter::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 std::string SdlPresenter::resized_to() const {
     int w = 0, h = 0;
@@ -151,14 +147,12 @@ std::string SdlPresenter::resized_to() const {
     return std::to_string(w) + "x" + std::to_string(h);
 }
 
-void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x,
-                                  std::uint16_t& picture_y) const {
+void SdlPresenter::mouse_position(int x, int y, std::uint16_t& picture_x, std::uint16_t& picture_y) const {
     int window_width = 1, window_height = 1;
     SDL_GetWindowSize(window_, &window_width, &window_height);
     PictureLayout none;
     mouse_on_picture(x, y, window_width, window_height, path_ ? path_->output_width() : 0,
-                     path_ ? path_->output_height() : 0, path_ ? path_->layout() : none, picture_x,
-                     picture_y);
+                     path_ ? path_->output_height() : 0, path_ ? path_->layout() : none, picture_x, picture_y);
 }
 
 bool PicturePath::layout_for(int output_width, int output_height, int max_texture, const Picture& picture) {
@@ -169,7 +163,7 @@ bool PicturePath::layout_for(int output_width, int output_height, int max_textur
     output_height_ = output_height;
     picture_width_ = picture.width;
     picture_height_ = picture.height;
-    layout_ = picture_layout(output_width, output_height, square_, integer_only_, max_texture, picture.width,
-                             picture.height);
+    layout_ =
+        picture_layout(output_width, output_height, square_, integer_only_, max_texture, picture.width, picture.height);
     return true;
 }

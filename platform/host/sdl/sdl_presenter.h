@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/run/options.h"
 #include "platform/host/present/frame_hook.h"
 #include "platform/host/present/picture.h"
 #include "platform/host/present/window_layout.h"
+#include "platform/host/run/options.h"
 #include "platform/pc/host.h"
 
 // The two ways the window's picture is drawn, behind one interface:
@@ -70,8 +70,7 @@ enum class RendererChoice { gpu, software };
 
 // The texture path over a renderer made for the window, or null (with
 // SDL's error) when there is none to be had or it has no texture for us.
-std::unique_ptr<PicturePath> texture_path(SDL_Window* window, bool square, bool integer_only,
-                                          RendererChoice choice);
+std::unique_ptr<PicturePath> texture_path(SDL_Window* window, bool square, bool integer_only, RendererChoice choice);
 
 // The surface path, or null when the window's image is not 32 bits a pixel
 // with a byte a component.
@@ -126,7 +125,7 @@ private:
     std::unique_ptr<PicturePath> path_;
     bool square_ = false, integer_only_ = false;
     int opened_w_ = 0, opened_h_ = 0;   // the size the window opened at
-    SDL_Rect windowed_{0, 0, 0, 0};      // where it was before fullscreen (w 0: never left)
+    SDL_Rect windowed_{0, 0, 0, 0};   // where it was before fullscreen (w 0: never left)
 
     std::uint8_t pixels_[pc_screen_size] = {};
     std::uint8_t dac_[256][3] = {};

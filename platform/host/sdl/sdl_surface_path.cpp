@@ -3,16 +3,15 @@
 // sent otherwise, and a frame like the one shown is not drawn again. The
 // image is SDL's anew after a resize.
 #include "platform/host/present/picture_scaler.h"
-#include "platform/host/sdl/sdl_presenter.h"
 #include "platform/host/present/shown_picture.h"
+#include "platform/host/sdl/sdl_presenter.h"
 
 namespace {
 
 // A window image the scaler can draw: 32 bits a pixel, a byte a component.
 bool surface_packing(const SDL_Surface* surface, PixelPacking& packing) {
     const SDL_PixelFormat* f = surface->format;
-    return f && f->BytesPerPixel == 4 &&
-           pixel_packing_for_masks(f->Rmask, f->Gmask, f->Bmask, packing);
+    return f && f->BytesPerPixel == 4 && pixel_packing_for_masks(f->Rmask, f->Gmask, f->Bmask, packing);
 }
 
 class SurfacePath : public PicturePath {
@@ -64,7 +63,7 @@ bool SurfacePath::present(const Screen& screen, const Picture& picture) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<PicturePath> surface_path(SDL_Window* window, bool square, bool integer_only) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);

@@ -11,8 +11,7 @@ namespace {
 
 bool gl_on_the_cpu(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!get_string) return false;
@@ -25,15 +24,12 @@ bool gl_on_the_cpu(SDL_Renderer* renderer) {
 }
 
 SDL_Renderer* make_renderer(SDL_Window* window, RendererChoice choice) {
-    if (choice == RendererChoice::software)
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (choice == RendererChoice::software) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool is_named = named && *named;
     SDL_Renderer* renderer = nullptr;
     if (is_named) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer)
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && !is_named && gl_on_the_cpu(renderer)) {
         SDL_DestroyRenderer(renderer);
@@ -76,7 +72,7 @@ private:
     bool render_targets_ = false;
     SDL_Texture* picture_ = nullptr;   // the picture, what the DAC makes of it
     int picture_width_ = 0, picture_height_ = 0;
-    SDL_Texture* scaled_ = nullptr;    // the whole-factor copy for the linear pass
+    SDL_Texture* scaled_ = nullptr;   // the whole-factor copy for the linear pass
     int scaled_width_ = 0, scaled_height_ = 0;
 };
 
@@ -95,8 +91,7 @@ void TexturePath::make_scaled_texture() {
     if (scaled_ && w == scaled_width_ && h == scaled_height_) return;
     if (scaled_) SDL_DestroyTexture(scaled_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    scaled_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     scaled_width_ = scaled_ ? w : 0;
     scaled_height_ = scaled_ ? h : 0;
     if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
@@ -144,10 +139,9 @@ bool TexturePath::present(const Screen& screen, const Picture& wanted) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-std::unique_ptr<PicturePath> texture_path(SDL_Window* window, bool square, bool integer_only,
-                                          RendererChoice choice) {
+std::unique_ptr<PicturePath> texture_path(SDL_Window* window, bool square, bool integer_only, RendererChoice choice) {
     SDL_Renderer* renderer = make_renderer(window, choice);
     if (!renderer) return nullptr;
     auto path = std::make_unique<TexturePath>(window, square, integer_only, renderer);

@@ -29,7 +29,7 @@ int lost_connection(_XDisplay*) {
     std::exit(1);
 }
 
-}  // namespace
+}   // namespace
 
 void report_lost_x11_connection() {
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);

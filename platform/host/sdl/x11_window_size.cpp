@@ -13,8 +13,8 @@ namespace {
 // Xlib is SDL's, loaded by it: its functions are looked up, not linked.
 struct Xlib {
     Atom (*intern_atom)(Display*, const char*, Bool);
-    int (*get_property)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                        unsigned long*, unsigned char**);
+    int (*get_property)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                        unsigned char**);
     int (*free)(void*);
     int (*move_resize)(Display*, Window, int, int, unsigned, unsigned);
     int (*raise)(Display*, Window);
@@ -43,8 +43,8 @@ bool window_manager_runs(const Xlib& x, Display* display) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    bool found = x.get_property(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                &type, &format, &items, &after, &data) == Success &&
+    bool found = x.get_property(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                &items, &after, &data) == Success &&
                  type == XA_WINDOW && items == 1;
     if (data) x.free(data);
     return found;

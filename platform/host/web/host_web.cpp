@@ -24,9 +24,7 @@
 
 // The page's side: it draws, it says the canvas's size and when a run is to
 // stop, and it wakes the run at its next animation frame.
-EM_JS(void, web_show,
-      (const std::uint8_t* pixels, int width, int height, const std::uint8_t* dac, int mode,
-       int frame),
+EM_JS(void, web_show, (const std::uint8_t* pixels, int width, int height, const std::uint8_t* dac, int mode, int frame),
       {
           Module.hoverpadShow(HEAPU8.subarray(pixels, pixels + width * height), width, height,
                               HEAPU8.subarray(dac, dac + 768), mode, frame);
@@ -137,9 +135,7 @@ public:
         pacing_.release(frames_shown, now_us() / 1000, keys);
     }
 
-    std::uint16_t tick_now() override {
-        return virtual_ ? bare_.tick_now() : clock_.tick(now_us());
-    }
+    std::uint16_t tick_now() override { return virtual_ ? bare_.tick_now() : clock_.tick(now_us()); }
 
     // Asleep until the next tick is due; the page's events run meanwhile.
     // With --smooth the wait ends at each animation frame to show the
@@ -213,8 +209,8 @@ public:
         pressed_ = 0;
         int size[2];
         web_canvas_size(size);
-        PictureLayout layout = picture_layout(size[0], size[1], square_pixels, integer_scale, 0,
-                                              picture_width_, picture_height_);
+        PictureLayout layout =
+            picture_layout(size[0], size[1], square_pixels, integer_scale, 0, picture_width_, picture_height_);
         mouse_on_picture(pointer_x_, pointer_y_, size[0], size[1], size[0], size[1], layout, x, y);
     }
 
@@ -259,13 +255,11 @@ private:
         web_canvas_size(size);
         const Screen shown = screen();
         double between = smooth_ ? pacing_between_.between(now) : 1.0;
-        Picture picture =
-            hooks_.compose(shown, between, display_shape(size[0], size[1], square_pixels));
+        Picture picture = hooks_.compose(shown, between, display_shape(size[0], size[1], square_pixels));
         if (show_fps_ && fresh) count_shown(now);
         if (show_fps_ && shown.mode == 0x13) {
-            with_text_.assign(
-                picture.pixels,
-                picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
+            with_text_.assign(picture.pixels,
+                              picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
             draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
             picture.pixels = with_text_.data();
         }
@@ -324,8 +318,7 @@ private:
     bool pause_pressed_ = false;
     // The Gamepad API's standard buttons as SDL's game controller numbers them.
     static constexpr int sdl_start = 6;
-    static constexpr signed char sdl_button_of[17] = {0,  1,  2, 3, 9, 10, -1, -1, 4,
-                                                      6,  7,  8, 11, 12, 13, 14, 5};
+    static constexpr signed char sdl_button_of[17] = {0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5};
     std::vector<int> pause_buttons_{sdl_start};
     int pad_pressed_ = -1;
     // The screen last shown, kept to show again between game frames.
@@ -359,10 +352,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_pause_press() {
 // Where a picture of picture_width x picture_height goes on a canvas of
 // this size: x, y, width, height and the two whole factors of the sharp
 // intermediate picture, as the window lays it out (letterboxed).
-extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int picture_width,
-                                                     int picture_height, int* out) {
-    PictureLayout l = picture_layout(width, height, square_pixels, integer_scale, 0, picture_width,
-                                     picture_height);
+extern "C" EMSCRIPTEN_KEEPALIVE void hoverpad_layout(int width, int height, int picture_width, int picture_height,
+                                                     int* out) {
+    PictureLayout l = picture_layout(width, height, square_pixels, integer_scale, 0, picture_width, picture_height);
     out[0] = l.x;
     out[1] = l.y;
     out[2] = l.width;

@@ -23,8 +23,7 @@ void gamepad_keys(ControllerKeys& keys, const GamepadState& before, const Gamepa
     }
     // What is held now; only a change sends anything.
     const bool pad[ControllerKeys::directions] = {pressed(now, dpad_up), pressed(now, dpad_down),
-                                                  pressed(now, dpad_left),
-                                                  pressed(now, dpad_right)};
+                                                  pressed(now, dpad_left), pressed(now, dpad_right)};
     keys.hold(pad, now.axes[0], now.axes[1], bytes);
     keys.back(pressed(now, back_button), bytes);
 }

@@ -11,6 +11,8 @@ struct KeyCode {
 // A 102-key AT keyboard in set 1, by the names the page's key events give.
 // Print Screen and Pause send longer sequences of their own and are left
 // out; so are the Windows keys.
+// A table laid out by hand.
+// clang-format off
 constexpr KeyCode key_codes[] = {
     {"Escape", 0x01, false},
     {"Digit1", 0x02, false}, {"Digit2", 0x03, false}, {"Digit3", 0x04, false},
@@ -48,8 +50,9 @@ constexpr KeyCode key_codes[] = {
     {"End", 0x4F, true}, {"ArrowDown", 0x50, true}, {"PageDown", 0x51, true},
     {"Insert", 0x52, true}, {"Delete", 0x53, true},
 };
+// clang-format on
 
-}  // namespace
+}   // namespace
 
 std::uint8_t pc_make_code_of(const std::string& code, bool& grey) {
     for (const KeyCode& k : key_codes)

@@ -32,10 +32,15 @@ Bytes feed(ControllerKeys& keys, const SDL_Event& e) {
 }
 
 TEST(ControllerKeys, DpadIsTheCursorKeys) {
-    struct Case { Uint8 button; std::uint8_t make; };
+    struct Case {
+        Uint8 button;
+        std::uint8_t make;
+    };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x48}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x50},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x4B}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4D},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x48},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x50},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x4B},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4D},
     };
     for (const Case& c : cases) {
         ControllerKeys keys;
@@ -102,4 +107,4 @@ TEST(ControllerKeys, ReleaseAllBreaksWhatIsHeld) {
     EXPECT_EQ(feed(keys, axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)), Bytes({0xE0, 0x4D}));
 }
 
-}  // namespace
+}   // namespace

@@ -18,9 +18,7 @@ SDL_KeyboardEvent key(SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE, 
     return e;
 }
 
-std::vector<std::uint8_t> bytes_of(const KeyBytes& k) {
-    return std::vector<std::uint8_t>(k.bytes, k.bytes + k.count);
-}
+std::vector<std::uint8_t> bytes_of(const KeyBytes& k) { return std::vector<std::uint8_t>(k.bytes, k.bytes + k.count); }
 
 struct KeyCase {
     const char* name;
@@ -77,8 +75,7 @@ TEST(SdlKeys, MakeThenBreakForEveryKeyInTheTable) {
 TEST(SdlKeys, PositionNotCharacter) {
     // Only the scancode counts: the same position with Shift held is the same key.
     SdlKeyboard keyboard;
-    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_A, true, KMOD_LSHIFT))),
-              std::vector<std::uint8_t>({0x1E}));
+    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_A, true, KMOD_LSHIFT))), std::vector<std::uint8_t>({0x1E}));
 }
 
 TEST(SdlKeys, RepeatSendsTheMakeAgain) {
@@ -87,8 +84,7 @@ TEST(SdlKeys, RepeatSendsTheMakeAgain) {
     EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_UP, true))), up_make);
     EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_UP, true, KMOD_NONE, true))), up_make);
     EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_UP, true, KMOD_NONE, true))), up_make);
-    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_UP, false))),
-              std::vector<std::uint8_t>({0xE0, 0xC8}));
+    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_UP, false))), std::vector<std::uint8_t>({0xE0, 0xC8}));
 }
 
 TEST(SdlKeys, KeysOutsideTheTableSendNothing) {
@@ -130,8 +126,7 @@ TEST(SdlKeys, AltEnterIsFullscreenAndNeverAKey) {
 
 TEST(SdlKeys, EnterHeldBeforeAltStaysEnter) {
     SdlKeyboard keyboard;
-    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_RETURN, true))),
-              std::vector<std::uint8_t>({0x1C}));
+    EXPECT_EQ(bytes_of(keyboard.translate(key(SDL_SCANCODE_RETURN, true))), std::vector<std::uint8_t>({0x1C}));
     KeyBytes repeat = keyboard.translate(key(SDL_SCANCODE_RETURN, true, KMOD_LALT, true));
     EXPECT_EQ(repeat.hotkey, WindowHotkey::none);
     EXPECT_EQ(bytes_of(repeat), std::vector<std::uint8_t>({0x1C}));
@@ -139,4 +134,4 @@ TEST(SdlKeys, EnterHeldBeforeAltStaysEnter) {
               std::vector<std::uint8_t>({0x9C}));
 }
 
-}  // namespace
+}   // namespace

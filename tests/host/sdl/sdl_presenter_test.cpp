@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/sdl/sdl_presenter.h"
 #include "platform/host/present/window_layout.h"
+#include "platform/host/sdl/sdl_presenter.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ protected:
         inside = outside = 0;
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x) {
-                Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                            y * s->pitch + x * 4);
+                Uint32 v =
+                    *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4);
                 Uint8 r, g, b;
                 SDL_GetRGB(v, s->format, &r, &g, &b);
                 bool red = r == 255 && g == 0 && b == 0;
@@ -89,4 +89,4 @@ TEST_F(DummyWindow, TextModeIsBlackAndTheScreenShownIsKept) {
     EXPECT_EQ(presenter->shown().dac[1][0], 63);
 }
 
-}  // namespace
+}   // namespace

@@ -53,7 +53,7 @@ void report(int fn, double x, double limit) {
     if (d < limit) std::printf("    %a,   // %s, %.2g ulp from a midpoint\n", x, names[fn], d);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

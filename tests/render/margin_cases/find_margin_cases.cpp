@@ -45,13 +45,10 @@ Wall loaded_wall(double x1, double y1, double x2, double y2) {
 int main(int argc, char** argv) {
     long cases = argc > 1 ? std::atol(argv[1]) : 2000000;
     std::mt19937_64 rng(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
-    auto uniform = [&](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(rng);
-    };
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     auto below = [&](int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); };
     auto nudge = [&](double v) {   // a few ulps either way, or none
-        for (int k = below(7) - 3; k != 0; k += k > 0 ? -1 : 1)
-            v = std::nextafter(v, k > 0 ? INFINITY : -INFINITY);
+        for (int k = below(7) - 3; k != 0; k += k > 0 ? -1 : 1) v = std::nextafter(v, k > 0 ? INFINITY : -INFINITY);
         return v;
     };
     const bool fine = argc > 3 && std::strcmp(argv[3], "fine") == 0;
@@ -76,8 +73,8 @@ int main(int argc, char** argv) {
         double f = below(4) == 0 ? 0.0 : uniform(0, 1);
         if (below(8) == 0) uy = 0.0, ux = len;   // level
         if (below(8) == 0) ux = 0.0, uy = len;   // upright
-        Wall w = loaded_wall(nudge(bx - f * ux), nudge(by - f * uy), nudge(bx + (1 - f) * ux),
-                             nudge(by + (1 - f) * uy));
+        Wall w =
+            loaded_wall(nudge(bx - f * ux), nudge(by - f * uy), nudge(bx + (1 - f) * ux), nudge(by + (1 - f) * uy));
         walls.assign(1, w);
         if (fine) add_margin_fillers(&walls, cx, cy);
         build_wall_grid(&grid, walls.data(), static_cast<int>(walls.size()));
@@ -110,11 +107,9 @@ int main(int argc, char** argv) {
             RayHit want = nearest_wall_by_wall(walls.data(), n, ox, oy, dx, dy, above, start);
             if (got.wall == want.wall && got.nearest == want.nearest) continue;
             ++found;
-            std::printf("    {{%a, %a, %a, %a}, {%a, %a, %a, %a}", w.x1, w.y1, w.x2, w.y2, ox, oy,
-                        dx, dy);
+            std::printf("    {{%a, %a, %a, %a}, {%a, %a, %a, %a}", w.x1, w.y1, w.x2, w.y2, ox, oy, dx, dy);
             if (fine) std::printf(", {%g, %g}", cx, cy);
-            std::printf("},   // %s: grid wall %d, loop wall %d\n", above > 0 ? "view" : "probe",
-                        got.wall, want.wall);
+            std::printf("},   // %s: grid wall %d, loop wall %d\n", above > 0 ? "view" : "probe", got.wall, want.wall);
         }
     }
     std::fprintf(stderr, "find_margin_cases: %ld of %ld exact searches differ\n", found, exact);
