@@ -22,9 +22,8 @@
 // Fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const { spawn } = require('child_process');
+const { serve, launch } = require('./devtools');
 
 const [chromium, root, page, out, ...actions] = process.argv.slice(2);
 if (!out) {
@@ -32,86 +31,12 @@ if (!out) {
   process.exit(2);
 }
 const timeoutMs = 1000 * Number(process.env.HOVERPAD_PAGE_TIMEOUT || 300);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.json': 'application/json', '.css': 'text/css' };
-
-function serve() {
-  const top = path.resolve(root);
-  const server = http.createServer((req, res) => {
-    const file = path.join(top, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(top + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// The browser end of the protocol: JSON messages ended by a NUL byte, on its fds 3 and 4.
-function launch() {
-  const browser = spawn(chromium, [
-    '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
-    '--remote-debugging-pipe', `--user-data-dir=${path.resolve(out)}.profile`, 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-  let stderr = '';
-  browser.stdio[2].on('data', (d) => { stderr += d; });
-  const pending = new Map();
-  const listeners = [];
-  let nextId = 1;
-  let buffer = '';
-  browser.stdio[4].on('data', (chunk) => {
-    buffer += chunk;
-    let end;
-    while ((end = buffer.indexOf('\0')) >= 0) {
-      const message = JSON.parse(buffer.slice(0, end));
-      buffer = buffer.slice(end + 1);
-      if (message.id && pending.has(message.id)) {
-        const { resolve, reject } = pending.get(message.id);
-        pending.delete(message.id);
-        if (message.error) reject(new Error(JSON.stringify(message.error)));
-        else resolve(message.result);
-      } else {
-        for (const l of listeners) l(message);
-      }
-    }
-  });
-  browser.on('exit', (code) => {
-    for (const { reject } of pending.values()) reject(new Error(`chromium exited (${code}): ${stderr}`));
-    pending.clear();
-  });
-  return {
-    send(method, params = {}, sessionId) {
-      const id = nextId++;
-      browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-      return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-    },
-    on(listener) { listeners.push(listener); },
-    close() {
-      return new Promise((resolve) => {
-        if (browser.exitCode !== null || browser.signalCode !== null) resolve();
-        else {
-          browser.once('exit', () => resolve());
-          browser.kill();
-        }
-      });
-    },
-  };
-}
-
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function main() {
-  const server = await serve();
+  const server = await serve(root);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = launch();
+  const browser = launch(chromium, out);
   const deadline = Date.now() + timeoutMs;
   const errors = [];
   fs.mkdirSync(out, { recursive: true });
