@@ -102,19 +102,9 @@ out=$("$bin" --check ./speedway)
 unzip -l nosheet.hoverpad 2> /dev/null | grep -q hoverpad.pcx && fail "a sheet that is not there was packed"
 
 # A lap the track brings (best.ghost, packed with it) is the ghost where the player has no best.
-mkdir ring && cp "$src"/data/hoverpad.pcx "$src"/data/walls1.pcx ring/
 # The ring of race.sh: 60 frames a lap with Up and Right held.
-awk 'BEGIN {
-  pi = 3.14159265358979; cx = 180 / pi / 6; n = 48
-  print 1; print "walls1.pcx 0 0 63 63"; print 2 * n
-  for (r = 0; r < 2; r++) {
-    R = r == 0 ? 4 : 15
-    for (i = 0; i < n; i++) {
-      a = 2 * pi * i / n; b = 2 * pi * (i + 1) / n
-      printf "%.4f %.4f %.4f %.4f 1\n", cx + R * cos(a), 1 + R * sin(a), cx + R * cos(b), 1 + R * sin(b)
-    }
-  }
-}' > ring/track
+source "$src/tests/support/ring_circuit.sh"
+ring_circuit ring
 printf '1 +up +right\n2000 +esc\n' > circles.keys
 XDG_DATA_HOME=$scratch/racer "$bin" --headless --dir ring --keys circles.keys --laps 2 --keep-best > /dev/null
 cp "$scratch"/racer/hoverpad/best-*.ghost ring/best.ghost || fail "no best lap kept to pack"

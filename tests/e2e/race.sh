@@ -15,20 +15,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config HOME=$scratch/home
 
-# The circle's centre is 180 / (6 pi) to the right of the start (6 degrees a
-# frame at 1 unit a frame); the walls 4 and 15 units from it.
-cp "$src"/data/hoverpad.pcx "$src"/data/walls1.pcx ring/
-awk 'BEGIN {
-  pi = 3.14159265358979; cx = 180 / pi / 6; n = 48
-  print 1; print "walls1.pcx 0 0 63 63"; print 2 * n
-  for (r = 0; r < 2; r++) {
-    R = r == 0 ? 4 : 15
-    for (i = 0; i < n; i++) {
-      a = 2 * pi * i / n; b = 2 * pi * (i + 1) / n
-      printf "%.4f %.4f %.4f %.4f 1\n", cx + R * cos(a), 1 + R * sin(a), cx + R * cos(b), 1 + R * sin(b)
-    }
-  }
-}' > ring/track
+source "$src/tests/support/ring_circuit.sh"
+ring_circuit ring
 printf '1 +up +right\n2000 +esc\n' > circles.keys
 
 # A headless run keeps no best of its own accord: the player's records are not a script's.

@@ -60,19 +60,9 @@ diff -r plain.dump sound.dump > /dev/null || fail "--sound-out changed the frame
 cmp -s plain.demo sound.demo || fail "--sound-out changed the demo"
 
 echo "== a chime at each lap"
-# The ring of race.sh: 69 frames to lap 1, then 60 a lap (lap 2 the best).
-cp "$src"/data/hoverpad.pcx "$src"/data/walls1.pcx ring/
-awk 'BEGIN {
-  pi = 3.14159265358979; cx = 180 / pi / 6; n = 48
-  print 1; print "walls1.pcx 0 0 63 63"; print 2 * n
-  for (r = 0; r < 2; r++) {
-    R = r == 0 ? 4 : 15
-    for (i = 0; i < n; i++) {
-      a = 2 * pi * i / n; b = 2 * pi * (i + 1) / n
-      printf "%.4f %.4f %.4f %.4f 1\n", cx + R * cos(a), 1 + R * sin(a), cx + R * cos(b), 1 + R * sin(b)
-    }
-  }
-}' > ring/track
+# The ring (69 frames to lap 1, then 60 a lap: lap 2 the best).
+source "$src/tests/support/ring_circuit.sh"
+ring_circuit ring
 printf '1 +up +right\n200 +esc\n' > circles.keys
 "$bin" --headless --dir ring --keys circles.keys --sound-out ring.wav > /dev/null || fail "the ring's drive failed"
 read -r _ _ _ before <<< "$(wav_info ring.wav 60 68)"
