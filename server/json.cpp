@@ -103,11 +103,11 @@ struct Reader {
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
             case 'u': {
-                unsigned long u;
+                unsigned long u = 0;
                 if (!hex4(u)) return false;
                 if (u >= 0xDC00 && u <= 0xDFFF) return fail("a lone low surrogate");
                 if (u >= 0xD800 && u <= 0xDBFF) {
-                    unsigned long low;
+                    unsigned long low = 0;
                     if (text.compare(at, 2, "\\u") != 0) return fail("a high surrogate without its low one");
                     at += 2;
                     if (!hex4(low)) return false;
