@@ -13,20 +13,7 @@ rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-if [[ $(id -u) -ne 0 ]]; then
-  for p in chromium emscripten binaryen node-acorn nodejs; do
-    have "$p" || { echo "SKIP: $p is not installed and this is not root"; exit 77; }
-  done
-else
-  "$src/scripts/ensure-packages" chromium nodejs || exit 1
-fi
-
-site=${HOVERPAD_WEB_SITE:-}
-if [[ -z $site ]]; then
-  site=$scratch/site
-  "$src/web" --build "$site" >/dev/null || { echo "FAIL: ./web --build"; exit 1; }
-fi
+source "$src/tests/support/web_site.sh"
 # What the page's server shows: the site, and the cases beside it.
 root=$scratch/root
 mkdir -p "$root/cases" && ln -s "$(cd "$site" && pwd)" "$root/site" || exit 1
