@@ -253,6 +253,19 @@ for c in "${cases[@]}"; do
   [[ -e $left ]] && fail "$args: $left is left"
 done
 
+# Two runs at once into one folder: the second finds it held by the first.
+rm -rf held && mkdir held
+flock held sleep 3 &
+holder=$!
+sleep 0.3
+"$bin" --headless --frames 3 --dir game --dump held > /dev/null 2> err.txt
+status=$?
+[[ $status -eq 1 ]] || fail "--dump into a folder another run holds: exit status $status"
+grep -qF "hoverpad: $scratch/held: another hoverpad is writing its frames there; give each run a folder of its own" err.txt \
+  || fail "--dump into a folder another run holds said: $(cat err.txt)"
+[[ -z $(ls held) ]] || fail "--dump into a folder another run holds wrote: $(ls held)"
+kill "$holder" 2> /dev/null; wait "$holder" 2> /dev/null
+
 echo "== --dump's frames: the same bytes from the encoders' threads as encoded as shown, the same pixels at every level"
 # A drive that turns (the frames differ) and stands still at the start (frames repeat).
 drive=(--headless --frames 120 --dir game --keys "$src/tests/e2e/default_track.keys" --detail 2)

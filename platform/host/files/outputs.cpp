@@ -1,6 +1,8 @@
 #include "platform/host/files/outputs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ std::string dump_frame_in(const std::string& dir) {
 Outputs::~Outputs() {
     finish_dump();
     if (!frame_seen_) remove_made_dirs();
+    if (dump_lock_ >= 0) ::close(dump_lock_);
 }
 
 bool Outputs::dump_to(const std::string& dir, bool replace, int level, std::string& error) {
@@ -83,6 +86,25 @@ bool Outputs::dump_to(const std::string& dir, bool replace, int level, std::stri
         remove_made_dirs();
         return false;
     }
+    // Two runs started at once into one folder would both find it free of
+    // frames and mix theirs: the folder is held for the run, and looked at
+    // again once held (a run that ended meanwhile left its frames there).
+    int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        error = dir + ": another hoverpad is writing its frames there; give each run a folder of its own";
+        remove_made_dirs();
+        return false;
+    }
+    if (lock >= 0 && !replace) {
+        if (std::string frame = dump_frame_in(dir); !frame.empty()) {
+            ::close(lock);
+            error = "--dump " + dir + ": the folder holds the frames of another run (" + frame +
+                    "); give another folder, or add --dump-replace to remove them first";
+            return false;
+        }
+    }
+    dump_lock_ = lock;
     dump_dir_ = dir;
     dumping_ = true;
     replace_frames_ = replace;

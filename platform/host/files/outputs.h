@@ -83,6 +83,7 @@ private:
     int dump_workers_, dump_level_ = 0;
     std::unique_ptr<FrameDumper> dumper_;
     std::vector<std::string> made_dirs_;   // by dump_to, the outermost first
+    int dump_lock_ = -1;   // the folder, held with flock while this run dumps into it
     AtomicFile trace_, record_;
     bool frame_seen_ = false;
     unsigned long long last_traced_ = 0;   // the last frame whose trace came, a frame made and shown
