@@ -15,6 +15,10 @@
 #include "extras/track_files.h"
 #include "platform/host/run/power.h"
 
+// The content kit's generators name themselves in their failures; the
+// centre line's code the editor lays circuits with never fails so.
+const char* const generator_name = "hoverpad-editor";
+
 namespace {
 
 EditorCommands& editor() {

@@ -14,12 +14,16 @@
 //   delete K                      wall K taken away
 //   texture K T                   wall K in texture T
 //   newtexture NAME XA YA XB YB   a texture cut from picture NAME
+//   circuit W R TL TR X1 Y1 ...   the walls laid along the centre line through
+//                                 the points (extras/editor_circuit.h), W
+//                                 wide, bends of radius R, textures TL and TR
 //   undo, redo
 // The JSON: {"ok", "error", "walls": [[x1, y1, x2, y2, t], ...],
 // "textures": [{"picture", "corners", "colour", "width", "height"}], "loaded",
 // "gate": [left, right] or null, "findings": [{"file", "line", "error",
-// "text", "wall", "textures"}], "undo", "redo", "selected"}: selected is
-// the wall a step made or changed, or -1.
+// "text", "wall", "textures"}], "undo", "redo", "selected", and after a
+// circuit "centre_line"}: selected is the wall a step made or changed, or -1;
+// centre_line the text hoverpad-track-from makes the same walls from.
 #pragma once
 #include <string>
 
@@ -38,6 +42,7 @@ private:
     bool opened_ = false;
     std::vector<WallEnd> dragged_;
     int drags_ = 0;
+    std::string centre_line_;   // the last circuit's
 };
 
 // s as a JSON string, quotes included; bytes under 32 escaped, others kept.
