@@ -89,7 +89,7 @@ std::string EditorCommands::run(const std::string& line) {
         dragged_.clear();
         // A track the game refuses leaves the one open before as it was.
         bool ok = session_.open(error);
-        opened_ = opened_ || ok;
+        opened_ = opened_ || ok || session_.repairing();
         return done(ok);
     }
     if (!opened_) {
@@ -218,6 +218,7 @@ std::string EditorCommands::state(bool ok, const std::string& error, int selecte
              ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + '}';
     }
     j += "],\"loaded\":" + std::string(session_.loaded() ? "true" : "false");
+    j += ",\"refused\":" + std::string(session_.repairing() ? "true" : "false");
     j += ",\"gate\":";
     if (session_.loaded())
         j += '[' + shortest_number(session_.gate().left) + ',' + shortest_number(session_.gate().right) + ']';

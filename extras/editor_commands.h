@@ -2,7 +2,8 @@
 // after it as JSON: what the editor's page sends its WebAssembly and reads
 // back (the page keeps no track of its own). Numbers are read by strtod
 // and written in the fewest digits that read back exactly.
-//   open                          the track in the current directory
+//   open                          the track in the current directory; one the
+//                                 game refuses is held for repair (refused)
 //   state                         nothing done
 //   drag K END JOINT              a drag starts at end END (0, 1) of wall K,
 //                                 with the ends at its place when JOINT is 1
@@ -20,6 +21,7 @@
 //   undo, redo
 // The JSON: {"ok", "error", "walls": [[x1, y1, x2, y2, t], ...],
 // "textures": [{"picture", "corners", "colour", "width", "height"}], "loaded",
+// "refused" (the track opened is held for repair: the game refuses it),
 // "gate": [left, right] or null, "findings": [{"file", "line", "error",
 // "text", "wall", "textures"}], "undo", "redo", "selected", and after a
 // circuit "centre_line"}: selected is the wall a step made or changed, or -1;
