@@ -94,8 +94,19 @@ inline std::string editor_reads_as_the_game(bool loaded, const std::vector<doubl
     if (read_editor_track("track", "track", track, error) != loaded)
         return loaded ? "the editor refuses a track the game loads: " + error.substr(0, 80)
                       : "the editor reads a track the game refuses";
-    if (!loaded)
+    // The repair reading goes on past refusals: it agrees with the game on
+    // whether the track loads, and each refusal it gathers names its line.
+    EditorTrack held;
+    std::vector<std::string> refusals;
+    std::string held_error;
+    if (read_editor_track("track", "track", held, held_error, &refusals) != loaded || refusals.empty() == !loaded)
+        return "the repair reading and the game disagree on the track";
+    for (const std::string& r : refusals)
+        if (r.rfind("track:", 0) != 0) return "a refusal the repair reading gathered names no line: " + r.substr(0, 80);
+    if (!loaded) {
+        editor_track_text(held, text, held_error);   // what is held for repair must be safe to write out
         return error.rfind("track:", 0) == 0 ? "" : "the editor's refusal names no line: " + error.substr(0, 80);
+    }
     if (!editor_track_text(track, text, error))
         return error.find("characters, and the game reads") != std::string::npos
                    ? ""
