@@ -66,7 +66,13 @@ bool get_text(const std::string& url, const std::string& path, std::size_t limit
         return false;
     }
     if (!result) {
-        error = httplib::to_string(result.error());
+        const std::string wait = std::to_string(seconds) + " s";
+        switch (result.error()) {
+        case httplib::Error::Connection: error = "no connection (refused, or no such host)"; break;
+        case httplib::Error::ConnectionTimeout: error = "no connection within " + wait; break;
+        case httplib::Error::Read: error = "no answer within " + wait + ", or the connection closed"; break;
+        default: error = httplib::to_string(result.error()); break;
+        }
         return false;
     }
     status = result->status;

@@ -105,7 +105,7 @@ private:
                     unsigned v = 0;
                     for (int i = 1; i <= 4; ++i) {
                         char h = s_[at_ + i];
-                        int d = h >= '0' && h <= '9' ? h - '0'
+                        int d = h >= '0' && h <= '9'   ? h - '0'
                                 : h >= 'a' && h <= 'f' ? h - 'a' + 10
                                 : h >= 'A' && h <= 'F' ? h - 'A' + 10
                                                        : -1;
@@ -121,6 +121,8 @@ private:
                 } else {
                     return fail("an unknown escape");
                 }
+            } else if (c == 0x7f) {
+                out += '?';
             } else if (c >= 0x80) {
                 // A character of UTF-8: one '?' for it, its continuation bytes passed over.
                 if ((c & 0xC0) != 0x80) out += '?';
@@ -203,8 +205,8 @@ public:
     bool table(const MenuTrack& track, std::vector<WorldEntry>& entries, std::string& error) override {
         const std::string name = world_track_name(options_, track);
         std::string body;
-        if (!fetch("/api/tracks/" + path_segment(name) + "/laps?limit=" + std::to_string(world_table_entries), 1 << 20, body,
-                   "world table of " + name, error))
+        if (!fetch("/api/tracks/" + path_segment(name) + "/laps?limit=" + std::to_string(world_table_entries), 1 << 20,
+                   body, "world table of " + name, error))
             return false;
         std::string why;
         if (!parse_world_table(body, entries, why)) {

@@ -319,7 +319,7 @@ std::vector<MenuModel::Line> MenuModel::world_lines() const {
     std::vector<Line> lines;
     for (const WorldEntry& e : world_entries_) {
         std::string label = e.rank + ".";
-        label.resize(std::max<std::size_t>(label.size() + 1, 5), ' ');
+        label.resize(std::max<std::size_t>(label.size() + 1, 4), ' ');
         lines.push_back({(label + e.player).substr(0, 20), e.time});
     }
     lines.push_back({"BACK", ""});
