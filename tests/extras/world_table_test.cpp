@@ -34,8 +34,10 @@ TEST(WorldTable, WhatIsNotATableIsRefusedSayingWhere) {
     const Case cases[] = {
         {"", "no table ('[' was due) at byte 1"},
         {"{\"error\": \"no such track\"}", "no table ('[' was due) at byte 1"},
-        {"[{\"rank\": 1, \"player\": \"a\", \"time\": \"t\"}]", "an entry without rank, player, time and id at byte 41"},
-        {"[{\"rank\": 1.5, \"player\": \"a\", \"time\": \"t\", \"id\": 1}]", "rank and id are whole numbers at byte 52"},
+        {"[{\"rank\": 1, \"player\": \"a\", \"time\": \"t\"}]",
+         "an entry without rank, player, time and id at byte 41"},
+        {"[{\"rank\": 1.5, \"player\": \"a\", \"time\": \"t\", \"id\": 1}]",
+         "rank and id are whole numbers at byte 52"},
         {"[{\"rank\": \"1\", \"player\": \"a\", \"time\": \"t\", \"id\": 1}]", "rank is no whole number at byte 14"},
         {"[{\"rank\": -1, \"player\": \"a\", \"time\": \"t\", \"id\": 1}]", "rank and id are whole numbers at byte 51"},
         {"[{\"rank\": 1, \"rank\": 2, \"player\": \"a\", \"time\": \"t\", \"id\": 1}]", "a member twice at byte 23"},
