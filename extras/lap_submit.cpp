@@ -142,9 +142,13 @@ bool player_identity(const std::string& path, PlayerIdentity& player, std::strin
 }
 
 std::string submitted_track_name(const Options& options) {
-    if (!options.track.empty() && options.track.find('/') == std::string::npos) return options.track;
     std::error_code ignored;
-    std::string name = std::filesystem::current_path(ignored).filename().string();
+    return track_name_of(options.track, std::filesystem::current_path(ignored).string());
+}
+
+std::string track_name_of(const std::string& track, const std::string& dir) {
+    if (!track.empty() && track.find('/') == std::string::npos) return track;
+    std::string name = std::filesystem::path(dir).filename().string();
     // The game's own content: data/ in the source tree, share/hoverpad once installed.
     return name == "data" || name == "hoverpad" || name.empty() ? "default" : name;
 }

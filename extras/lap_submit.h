@@ -27,6 +27,8 @@ bool parse_player_file(const std::string& text, const std::string& path, PlayerI
 // The name the server knows the run's track by: --track NAME, else the
 // folder's name ("default" for the game's own content).
 std::string submitted_track_name(const Options& options);
+// The same for a track named `track` (--track's NAME, or "") in folder dir.
+std::string track_name_of(const std::string& track, const std::string& dir);
 
 // POST /api/laps's body.
 std::string lap_request_body(const std::string& track, const PlayerIdentity& player, const std::string& demo,
@@ -41,3 +43,7 @@ bool submit_best_lap(const RaceHook& race, const Options& options, const std::st
 // message.
 bool post_json(const std::string& url, const std::string& path, const std::string& body, int& status,
                std::string& answer, std::string& error);
+// GET path of the server at url, waiting at most `seconds` to connect and as
+// long for each read; an answer over `limit` bytes is refused.
+bool get_text(const std::string& url, const std::string& path, std::size_t limit, int seconds, int& status,
+              std::string& answer, std::string& error);

@@ -26,6 +26,7 @@
 #include "assets/track.h"
 #include "extras/editor_track.h"
 #include "extras/ghost_file.h"
+#include "extras/server_world_table.h"
 #include "extras/trace_file.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
@@ -190,6 +191,28 @@ inline std::string run_ghost_input(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < lap.size(); ++i)
         if (lap[i].frame != i + 1 || !std::isfinite(lap[i].x) || !std::isfinite(lap[i].heading))
             return "frame " + std::to_string(i + 1) + " is not as read";
+    return "";
+}
+
+// A server's world table: entries of whole-number rank and id and printable
+// text, or a refusal in one line saying where, with no entry left.
+inline std::string run_world_table_input(const std::uint8_t* data, std::size_t size) {
+    std::vector<WorldEntry> entries;
+    std::string error;
+    if (!parse_world_table(std::string(reinterpret_cast<const char*>(data), size), entries, error)) {
+        if (error.find(" at byte ") == std::string::npos || error.find('\n') != std::string::npos)
+            return "the refusal does not say where: " + error.substr(0, 80);
+        if (!entries.empty()) return "a refused table left entries";
+        return "";
+    }
+    for (const WorldEntry& e : entries) {
+        for (const std::string* n : {&e.rank, &e.id})
+            if (n->empty() || n->size() > 18 || n->find_first_not_of("0123456789") != std::string::npos)
+                return "a rank or id that is no whole number: " + n->substr(0, 40);
+        for (const std::string* t : {&e.player, &e.time})
+            for (char c : *t)
+                if (c < 0x20 || c > 0x7e) return "a character the menu cannot draw in " + t->substr(0, 40);
+    }
     return "";
 }
 

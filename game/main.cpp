@@ -11,6 +11,7 @@
 #include "extras/best_laps.h"
 #include "extras/lap_submit.h"
 #include "extras/race.h"
+#include "extras/server_world_table.h"
 #include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
@@ -105,13 +106,17 @@ int main(int argc, char** argv) {
         // Each race from the menu starts as a new process would: the
         // machine switched on afresh (start_race), the game's state new.
         // The kept bests are the player's: a script's headless menu shows none unless given --keep-best.
-        return run.power_off(run_front_door(
-            run,
-            [](Run& r, RaceReport& report) {
-                game = Game{};
-                return race(r, &report);
-            },
-            options.headless && !options.keep_best ? BestFunction() : BestFunction(kept_best_of)));
+        // The server laps go to (--submit) gives the world table.
+        {
+            std::unique_ptr<WorldTable> world = make_server_world_table(options);
+            return run.power_off(run_front_door(
+                run,
+                [](Run& r, RaceReport& report) {
+                    game = Game{};
+                    return race(r, &report);
+                },
+                options.headless && !options.keep_best ? BestFunction() : BestFunction(kept_best_of), world.get()));
+        }
     case RunKind::game: break;
     }
     return run.power_off(race(run, nullptr));

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "extras/best_laps.h"
 #include "extras/motion_replay.h"
 #include "server/replay_sandbox.h"
 #include "server/verify.h"
@@ -126,6 +127,7 @@ bool has_a_line_too_long(const std::string& demo) {
 struct KeptTrack {
     ReplayTrack track;
     struct stat file {};
+    std::string file_digest;   // of the track file loaded, for the ghost (verify.h)
 };
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -133,14 +135,15 @@ bool same_file(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-ReplayTrack* kept_track(std::map<std::string, KeptTrack>& kept, const std::string& dir) {
+KeptTrack* kept_track(std::map<std::string, KeptTrack>& kept, const std::string& dir) {
     struct stat now {};
     if (stat((dir + "/track").c_str(), &now) != 0) return nullptr;
     KeptTrack& k = kept[dir];
-    if (k.track.game && same_file(k.file, now)) return &k.track;
+    if (k.track.game && same_file(k.file, now)) return &k;
     if (chdir(dir.c_str()) != 0 || !load_replay_track(k.track)) return nullptr;
     k.file = now;
-    return &k.track;
+    k.file_digest = track_file_digest("track");
+    return &k;
 }
 
 std::string answer_text(ReplayAnswer::Kind kind, const std::vector<unsigned long long>& laps, const std::string& text) {
@@ -162,11 +165,11 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
     std::string error;
     if (has_a_line_too_long(demo) || !parse_key_script(demo, "demo", keys, error))
         return answer_text(ReplayAnswer::for_the_game, {}, "the game's key script reader refuses it");
-    ReplayTrack* track = kept_track(kept, dir);
+    KeptTrack* track = kept_track(kept, dir);
     if (!track) return answer_text(ReplayAnswer::for_the_game, {}, "the track does not load here");
 
     std::vector<Player> frames;
-    ReplayedLaps run = replay_motion(*track, keys, job.last_frame, job.lap,
+    ReplayedLaps run = replay_motion(track->track, keys, job.last_frame, job.lap,
                                      [&frames](unsigned long long, const Player& p) { frames.push_back(p); });
     // The lap's frames as the game's trace holds them (%.17g gives each
     // double back exactly), numbered from 1.
@@ -179,7 +182,7 @@ std::string replay_one(std::map<std::string, KeptTrack>& kept, const std::string
             const Player& p = frames[f - 1];
             points.push_back(TracePoint{p.x, p.y, p.speed, p.heading, p.turn_rate, f - first, 0});
         }
-        if (points.size() == run.laps[lap - 1]) ghost = lap_ghost_text(points, name);
+        if (points.size() == run.laps[lap - 1]) ghost = lap_ghost_text(points, name, track->file_digest);
     }
     return answer_text(ReplayAnswer::replayed, run.laps, ghost);
 }

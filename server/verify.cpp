@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "extras/best_laps.h"
 #include "extras/ghost_file.h"
 #include "extras/laps.h"
 #include "extras/trace_file.h"
@@ -69,15 +70,17 @@ std::string demo_message(std::string err, const std::string& path) {
 
 }   // namespace
 
-std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track) {
-    return ghost_text(
-        {"hoverpad ghost: a lap of " + std::to_string(lap.size()) + " frames (" + race_time(lap.size()) + ")",
-         "track " + track},
-        lap);
+std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track,
+                           const std::string& track_file) {
+    std::vector<std::string> comments = {
+        "hoverpad ghost: a lap of " + std::to_string(lap.size()) + " frames (" + race_time(lap.size()) + ")",
+        "track " + track};
+    if (!track_file.empty()) comments.push_back("track file " + track_file);
+    return ghost_text(comments, lap);
 }
 
 std::string lap_ghost(const std::string& trace, unsigned long long first, unsigned long long frames,
-                      const std::string& track) {
+                      const std::string& track, const std::string& track_file) {
     std::vector<TracePoint> points, lap;
     std::string error;
     if (!parse_trace(trace, "trace", points, error)) return "";
@@ -89,7 +92,7 @@ std::string lap_ghost(const std::string& trace, unsigned long long first, unsign
         lap.push_back(q);
     }
     if (lap.size() != frames) return "";
-    return lap_ghost_text(lap, track);
+    return lap_ghost_text(lap, track, track_file);
 }
 
 Verdict lap_verdict(const std::vector<unsigned long long>& laps, int lap, const ServedTrack& track,
@@ -171,6 +174,6 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
     std::string text, error;
     if (!read_text_file(trace, "a trace", trace_size_limit, text, error)) text.clear();
     return lap_verdict(lap_frames(run.out), lap, track, [&](unsigned long long first, unsigned long long frames) {
-        return lap_ghost(text, first, frames, track.name);
+        return lap_ghost(text, first, frames, track.name, track_file_digest(track.dir + "/track"));
     });
 }

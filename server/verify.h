@@ -42,10 +42,13 @@ Verdict verify_lap(const VerifyOptions& options, const ServedTrack& track, const
 Verdict lap_verdict(const std::vector<unsigned long long>& laps, int lap, const ServedTrack& track,
                     const std::function<std::string(unsigned long long, unsigned long long)>& ghost);
 
-// The ghost file of a lap: comment lines, then the trace lines of frames
-// first + 1 to first + frames of trace, renumbered from 1; "" when the trace
-// does not hold them.
+// The ghost file of a lap: comment lines (the track's name, and the digest
+// of the track file it was driven on, `# track file DIGEST` as best_laps.h
+// has it, so a player racing it on another file is told), then the trace
+// lines of frames first + 1 to first + frames of trace, renumbered from 1;
+// "" when the trace does not hold them.
 std::string lap_ghost(const std::string& trace, unsigned long long first, unsigned long long frames,
-                      const std::string& track);
+                      const std::string& track, const std::string& track_file = "");
 // The ghost file of a lap's frames, numbered from 1.
-std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track);
+std::string lap_ghost_text(const std::vector<TracePoint>& lap, const std::string& track,
+                           const std::string& track_file = "");

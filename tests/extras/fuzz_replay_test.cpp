@@ -28,6 +28,7 @@ TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
     std::string broken = target == "check"         ? fuzz_harness::run_check_input(bytes, data.size())
                          : target == "trace"       ? fuzz_harness::run_trace_input(bytes, data.size())
                          : target == "centre_line" ? fuzz_harness::run_centre_line_input(bytes, data.size())
+                         : target == "world_table" ? fuzz_harness::run_world_table_input(bytes, data.size())
                                                    : fuzz_harness::run_ghost_input(bytes, data.size());
     testing::internal::GetCapturedStdout();
     far_heap_reset();
@@ -35,7 +36,7 @@ TEST_P(ExtrasFuzzInput, KeepsItsPromises) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayed, ExtrasFuzzInput,
-                         testing::ValuesIn(fuzz_inputs({"check", "trace", "ghost", "centre_line"},
+                         testing::ValuesIn(fuzz_inputs({"check", "trace", "ghost", "world_table", "centre_line"},
                                                        "tests/extras/regressions")),
                          fuzz_input_name);
 

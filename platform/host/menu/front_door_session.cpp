@@ -104,9 +104,10 @@ void save_choices(const Run& run, const MenuModel& model) {
 
 }   // namespace
 
-int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best) {
+int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best, WorldTable* world) {
     FrontDoorHost& door = run.front_door();
     MenuModel model(run.options(), menu_tracks(run.options(), best));
+    model.set_world(world);
     int status = 0;
     for (;;) {
         if (!run.options().headless) model.window_is_fullscreen(door.window_fullscreen());   // Alt+Enter meanwhile
@@ -116,7 +117,7 @@ int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best)
         door.apply_view(model.options());
         for (;;) {
             std::string error;
-            if (!run.start_race(model.options(), model.track().dir, error)) {
+            if (!run.start_race(model.race_options(), model.track().dir, error)) {
                 if (door.page("NO RACE", wrapped(error)) == AfterRace::quit) return status;
                 break;
             }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/menu/world_table.h"
 #include "platform/host/run/power.h"
 
 // What a race leaves for the front door: the results page's lines (none:
@@ -25,5 +26,6 @@ using RaceFunction = std::function<int(Run& run, RaceReport& report)>;
 // extras keep them: the host cannot read them itself).
 using BestFunction = std::function<std::string(const std::string& dir)>;
 
-// Returns the exit status of the last race (0 when none ran).
-int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best = nullptr);
+// Returns the exit status of the last race (0 when none ran). world: the
+// server's world table the menu shows (null: none).
+int run_front_door(Run& run, const RaceFunction& race, const BestFunction& best = nullptr, WorldTable* world = nullptr);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/host/menu/world_table.h"
+
 namespace {
 
-enum MainItem { item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_quit, main_items };
+enum MainItem { item_race, item_track, item_laps, item_ghost, item_world, item_view, item_controls, item_quit };
 enum ViewItem {
     item_detail,
     item_widescreen,
@@ -18,15 +20,6 @@ enum ViewItem {
 
 // The Controls page: a line a control, then these.
 enum ControlsItem { item_defaults = control_count, item_controls_back, controls_items };
-
-int items_on(MenuPage page) {
-    switch (page) {
-    case MenuPage::main: return main_items;
-    case MenuPage::view: return view_items;
-    case MenuPage::controls: return controls_items;
-    }
-    return 1;
-}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -57,6 +50,7 @@ std::vector<std::string> controls_lines(const Options& options) {
 
 MenuModel::MenuModel(const Options& options, std::vector<MenuTrack> tracks)
     : options_(options), tracks_(std::move(tracks)), bindings_(options), ghost_file_(options.ghost_file) {
+    set_world(nullptr);
     if (tracks_.empty()) tracks_.push_back(MenuTrack{"DEFAULT", "", "", "", "", {}});
     if (!options.menu_track.empty())
         for (std::size_t i = 0; i < tracks_.size(); ++i)
@@ -126,13 +120,63 @@ void MenuModel::set_number(const char* name, int Options::*member, int value) {
     changed_.insert(name);
 }
 
+void MenuModel::set_world(WorldTable* world) {
+    world_ = world;
+    main_items_ = {item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_quit};
+    if (world_) main_items_.insert(main_items_.begin() + item_world, item_world);
+    selected_[static_cast<int>(MenuPage::main)] = 0;
+}
+
+int MenuModel::items() const {
+    switch (page_) {
+    case MenuPage::main: return static_cast<int>(main_items_.size());
+    case MenuPage::view: return view_items;
+    case MenuPage::controls: return controls_items;
+    case MenuPage::world: return static_cast<int>(world_entries_.size()) + 1;   // and BACK
+    }
+    return 1;
+}
+
+int MenuModel::main_item(int line) const {
+    return line >= 0 && line < static_cast<int>(main_items_.size()) ? main_items_[line] : item_race;
+}
+
+Options MenuModel::race_options() const {
+    Options race = options_;
+    // The track a lap is sent for is the one raced (lap_submit.h), not the one the run was started on.
+    if (!track().id.empty()) race.track = track().id;
+    if (!world_ghost_.empty()) race.ghost = true, race.ghost_file = world_ghost_;
+    return race;
+}
+
+void MenuModel::open_world() {
+    page_ = MenuPage::world;
+    selected_[static_cast<int>(MenuPage::world)] = 0;
+    world_entries_.clear();
+    world_message_.clear();
+    if (!world_->table(track(), world_entries_, world_message_)) world_entries_.clear();
+    else if (world_entries_.empty()) world_message_ = "no laps on this track yet";
+}
+
+MenuOutcome MenuModel::choose_world_entry(int line) {
+    if (line >= static_cast<int>(world_entries_.size())) {
+        page_ = MenuPage::main;
+        return MenuOutcome::stay;
+    }
+    std::string path;
+    world_message_.clear();
+    if (!world_->ghost(track(), world_entries_[line], path, world_message_)) return MenuOutcome::stay;
+    world_ghost_ = path;
+    return MenuOutcome::race;
+}
+
 void MenuModel::point_at(int line) {
-    if (line >= 0 && line < items_on(page_)) selected_[static_cast<int>(page_)] = line;
+    if (line >= 0 && line < items()) selected_[static_cast<int>(page_)] = line;
 }
 
 MenuOutcome MenuModel::act(MenuAction action) {
     int& at = selected_[static_cast<int>(page_)];
-    const int items = items_on(page_);
+    const int items = this->items();
     switch (action) {
     case MenuAction::none: break;
     case MenuAction::up: at = (at + items - 1) % items; break;
@@ -140,18 +184,21 @@ MenuOutcome MenuModel::act(MenuAction action) {
     case MenuAction::left: change(-1); break;
     case MenuAction::right: change(+1); break;
     case MenuAction::back:
-        if (page_ == MenuPage::main) at = item_quit;
+        if (page_ == MenuPage::main) at = items - 1;   // QUIT
         else page_ = MenuPage::main;
         break;
     case MenuAction::select:
         if (page_ == MenuPage::main) {
-            switch (at) {
-            case item_race: return MenuOutcome::race;
+            switch (main_item(at)) {
+            case item_race: world_ghost_.clear(); return MenuOutcome::race;
             case item_quit: return MenuOutcome::quit;
+            case item_world: open_world(); break;
             case item_view: page_ = MenuPage::view; break;
             case item_controls: page_ = MenuPage::controls; break;
             default: change(+1); break;
             }
+        } else if (page_ == MenuPage::world) {
+            return choose_world_entry(at);
         } else if (page_ == MenuPage::view && at != item_view_back) {
             change(+1);
         } else if (page_ == MenuPage::controls && at < control_count) {
@@ -170,7 +217,7 @@ MenuOutcome MenuModel::act(MenuAction action) {
 void MenuModel::change(int step) {
     const int at = selected();
     if (page_ == MenuPage::main) {
-        switch (at) {
+        switch (main_item(at)) {
         case item_track: {
             std::size_t n = tracks_.size();
             track_ = (track_ + (step > 0 ? 1 : n - 1)) % n;
@@ -216,6 +263,7 @@ std::string MenuModel::title() const {
     case MenuPage::main: return "HOVERPAD";
     case MenuPage::view: return "VIEW";
     case MenuPage::controls: return waiting_ >= 0 ? "PRESS A KEY" : "CONTROLS";
+    case MenuPage::world: return "WORLD TABLE";
     }
     return "";
 }
@@ -225,11 +273,22 @@ std::vector<MenuModel::Line> MenuModel::lines() const {
     case MenuPage::main: {
         std::string laps = options_.laps == 0 ? "FREE" : std::to_string(options_.laps);
         std::string ghost = !options_.ghost ? "OFF" : options_.ghost_file.empty() ? "BEST" : "FILE";
-        return {{"RACE", ""},   {"TRACK", tracks_[track_].name},
-                {"LAPS", laps}, {"GHOST", ghost},
-                {"VIEW", ""},   {"CONTROLS", ""},
-                {"QUIT", ""}};
+        std::vector<Line> lines;
+        for (int item : main_items_) {
+            switch (item) {
+            case item_race: lines.push_back({"RACE", ""}); break;
+            case item_track: lines.push_back({"TRACK", tracks_[track_].name}); break;
+            case item_laps: lines.push_back({"LAPS", laps}); break;
+            case item_ghost: lines.push_back({"GHOST", ghost}); break;
+            case item_world: lines.push_back({"WORLD TABLE", ""}); break;
+            case item_view: lines.push_back({"VIEW", ""}); break;
+            case item_controls: lines.push_back({"CONTROLS", ""}); break;
+            default: lines.push_back({"QUIT", ""}); break;
+            }
+        }
+        return lines;
     }
+    case MenuPage::world: return world_lines();
     case MenuPage::view:
         return {{"DETAIL", std::to_string(options_.detail)},
                 {"WIDESCREEN", on_off(options_.widescreen)},
@@ -253,4 +312,16 @@ std::vector<MenuModel::Line> MenuModel::lines() const {
     }
     }
     return {};
+}
+
+std::vector<MenuModel::Line> MenuModel::world_lines() const {
+    // "RANK PLAYER", the time beside it: the player's name as the server has it, cut to fit.
+    std::vector<Line> lines;
+    for (const WorldEntry& e : world_entries_) {
+        std::string label = e.rank + ".";
+        label.resize(std::max<std::size_t>(label.size() + 1, 4), ' ');
+        lines.push_back({(label + e.player).substr(0, 20), e.time});
+    }
+    lines.push_back({"BACK", ""});
+    return lines;
 }

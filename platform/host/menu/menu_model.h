@@ -22,7 +22,14 @@ struct MenuTrack {
     std::vector<float> plan;
 };
 
-enum class MenuPage { main, view, controls };
+class WorldTable;
+
+// An entry of a server's world table (world_table.h), as it names it.
+struct WorldEntry {
+    std::string rank, player, time, id;
+};
+
+enum class MenuPage { main, view, controls, world };
 enum class MenuOutcome { stay, race, quit };
 
 class MenuModel {
@@ -35,8 +42,16 @@ public:
     // The pointer is over line `line` of the page: it is the one chosen.
     void point_at(int line);
 
-    // The options a race started now runs with.
+    // The options the menu chose (and keeps in the config file).
     const Options& options() const { return options_; }
+    // The options a race started now runs with: those, on the chosen track,
+    // racing the world table's entry when one was chosen to race.
+    Options race_options() const;
+    // A server's world table: the main page offers WORLD, a page of the
+    // chosen track's best laps, each raced as a ghost when chosen (null: none).
+    void set_world(WorldTable* world);
+    // The world page's message ("" for none): a failure, or a track with no laps yet.
+    const std::string& world_message() const { return world_message_; }
     const MenuTrack& track() const { return tracks_[track_]; }
     MenuTrack& chosen_track() { return tracks_[track_]; }
     std::vector<MenuTrack>& tracks() { return tracks_; }
@@ -68,16 +83,26 @@ private:
     void set_flag(const char* name, bool Options::*member, bool on);
     void set_number(const char* name, int Options::*member, int value);
     void bindings_changed();
+    int items() const;   // on the page shown
+    int main_item(int line) const;
+    void open_world();
+    MenuOutcome choose_world_entry(int line);
+    std::vector<Line> world_lines() const;
 
     Options options_;
     std::vector<MenuTrack> tracks_;
     std::size_t track_ = 0;
     MenuPage page_ = MenuPage::main;
-    int selected_[3] = {};
+    int selected_[4] = {};
     KeyBindings bindings_;
     int waiting_ = -1;   // the control whose key is awaited
     std::string ghost_file_;   // the --ghost FILE the run was given, one of the ghost's choices
     std::set<std::string> changed_;
+    WorldTable* world_ = nullptr;
+    std::vector<int> main_items_;   // the main page's items, in order (WORLD only with a server)
+    std::vector<WorldEntry> world_entries_;
+    std::string world_message_;   // why the world page has no table, or its lap was not raced
+    std::string world_ghost_;   // the ghost file of the entry chosen to race ("" for none)
 };
 
 // The controls as the menu and --help list them, as options binds them:

@@ -49,8 +49,26 @@ void dim_map(const std::uint8_t (*dac)[3], std::uint8_t out[256]) {
 namespace {
 
 // Where the page's first line is drawn, and how far apart the lines are.
-constexpr int line_step = 14;
-int first_line_y(const MenuModel& menu) { return menu.page() == MenuPage::controls ? 40 : 50; }
+int line_step(const MenuModel& menu) { return menu.page() == MenuPage::world ? 11 : 14; }
+int first_line_y(const MenuModel& menu) {
+    return menu.page() == MenuPage::controls ? 40 : menu.page() == MenuPage::world ? 48 : 50;
+}
+
+// A message in lines of at most 38 characters, cut at spaces.
+std::vector<std::string> message_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t space = text.find(' ', at);
+        std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > 38) lines.push_back(line), line.clear();
+        line += (line.empty() ? "" : " ") + word;
+        while (line.size() > 38) lines.push_back(line.substr(0, 38)), line.erase(0, 38);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 
 void draw_line(TextCanvas c, int x0, int y0, int x1, int y1, std::uint8_t colour) {
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y0 - y1 : y1 - y0;
@@ -86,7 +104,7 @@ void draw_plan(TextCanvas c, int x, int y, int size, const std::vector<float>& w
 }   // namespace
 
 int menu_line_at(const MenuModel& menu, int y) {
-    int line = (y - first_line_y(menu) + 3) / line_step;
+    int line = (y - first_line_y(menu) + 3) / line_step(menu);
     if (y < first_line_y(menu) - 3 || line >= static_cast<int>(menu.lines().size())) return -1;
     return line;
 }
@@ -99,7 +117,7 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
     std::vector<MenuModel::Line> lines = menu.lines();
     const bool controls = menu.page() == MenuPage::controls;
     int y = first_line_y(menu);
-    for (std::size_t i = 0; i < lines.size(); ++i, y += line_step) {
+    for (std::size_t i = 0; i < lines.size(); ++i, y += line_step(menu)) {
         const bool chosen = static_cast<int>(i) == menu.selected();
         const std::uint8_t ink = chosen ? yellow : white;
         if (controls) {   // the control, its keys, its controller's buttons
@@ -109,7 +127,14 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
             draw_text(c, 216, y, lines[i].pad.substr(0, 13), chosen ? yellow : cyan, 1, black);
             continue;
         }
-        if (chosen) fill_box(c, 56, y - 3, 208, 14, dark_grey);
+        if (menu.page() == MenuPage::world) {   // rank and player, the time at the right
+            if (chosen) fill_box(c, 16, y - 3, 288, line_step(menu), dark_grey);
+            draw_text(c, 24, y, (chosen ? "> " : "  ") + lines[i].label.substr(0, 20), ink, 1, black);
+            draw_text(c, 296 - text_width(lines[i].value.substr(0, 10)), y, lines[i].value.substr(0, 10), ink, 1,
+                      black);
+            continue;
+        }
+        if (chosen) fill_box(c, 56, y - 3, 208, line_step(menu), dark_grey);
         draw_text(c, 64, y, (chosen ? "> " : "  ") + lines[i].label, ink, 1, black);
         if (!lines[i].value.empty()) {
             std::string value = chosen ? "< " + lines[i].value + " >" : lines[i].value;
@@ -130,10 +155,17 @@ void draw_menu(const MenuModel& menu, const MenuBackdrop& backdrop, MenuPicture&
         draw_text_centred(c, 160, 172, "BEST LAP " + (t.best.empty() ? std::string("-:--.--") : t.best), grey, 1,
                           black);
     }
-    const char* help = main_page                ? "ENTER RACE  ARROWS CHOOSE  ESC QUIT"
-                       : menu.waiting_for_key() ? "PRESS THE NEW KEY OR BUTTON, ESC KEEPS"
-                       : controls               ? "ENTER REBINDS  ESC BACK"
-                                                : "ENTER CHANGE  ESC BACK";
+    if (menu.page() == MenuPage::world) {
+        draw_text_centred(c, 160, 34, menu.track().name, cyan, 1, black);
+        int at = 160;
+        for (const std::string& line : message_lines(menu.world_message()))
+            if (at <= 178) draw_text_centred(c, 160, at, line, white, 1, black), at += 10;
+    }
+    const char* help = menu.page() == MenuPage::world ? "ENTER RACES THE LAP  ESC BACK"
+                       : main_page                    ? "ENTER RACE  ARROWS CHOOSE  ESC QUIT"
+                       : menu.waiting_for_key()       ? "PRESS THE NEW KEY OR BUTTON, ESC KEEPS"
+                       : controls                     ? "ENTER REBINDS  ESC BACK"
+                                                      : "ENTER CHANGE  ESC BACK";
     draw_text_centred(c, 160, 189, help, grey, 1, black);
 }
 

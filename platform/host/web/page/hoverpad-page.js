@@ -730,6 +730,48 @@ async function loadTrackList() {
 // latest choice always wins.
 let choice = 0;
 
+// The world table of an installed track, when hoverpad-server serves the
+// page (its /api/ beside it): rank, player and time of the best laps, each
+// raced as the ghost (&ghost=) at a click. Without a server there is no
+// table and nothing is said. The server's words are text, never markup.
+let worldAsked = 0;
+async function showWorldTable(name) {
+  const mine = ++worldAsked;
+  const section = $('world');
+  section.hidden = true;
+  if (name === undefined) return;
+  let entries;
+  try {
+    const response = await fetch(`/api/tracks/${encodeURIComponent(name)}/laps?limit=20`);
+    if (!response.ok || !/json/.test(response.headers.get('Content-Type') || '')) return;
+    entries = await response.json();
+  } catch (e) {
+    return;
+  }
+  if (mine !== worldAsked || !Array.isArray(entries)) return;
+  const rows = $('world-rows');
+  rows.replaceChildren();
+  for (const e of entries) {
+    if (!e || !/^\d{1,18}$/.test(String(e.id))) continue;
+    const row = document.createElement('tr');
+    for (const text of [e.rank, e.player, e.time]) {
+      const cell = document.createElement('td');
+      cell.textContent = String(text ?? '');
+      row.appendChild(cell);
+    }
+    const cell = document.createElement('td');
+    const link = document.createElement('a');
+    link.textContent = 'Race';
+    link.href = `?track=${encodeURIComponent(name)}&ghost=${encodeURIComponent(`/api/laps/${e.id}/ghost`)}`;
+    link.title = `Race ${String(e.player ?? '')}'s lap as the ghost`;
+    cell.appendChild(link);
+    row.appendChild(cell);
+    rows.appendChild(row);
+  }
+  $('world-none').hidden = rows.children.length > 0;
+  section.hidden = false;
+}
+
 // Plays a track: { name } of the installed ones, { folder }, or { files } of
 // the user's own, with the address's options (virtual runs) or the settings.
 async function play(what, address) {
@@ -738,6 +780,7 @@ async function play(what, address) {
   stopRun();
   body.dataset.run = 'loading';
   say('Loading the track\u2026');
+  showWorldTable(what.name);
   let entries;
   try {
     entries = await optionList;
