@@ -10,6 +10,7 @@
 
 #include "extras/trace_file.h"
 #include "platform/host/files/atomic_file.h"
+#include "platform/host/run/track_dirs.h"
 
 namespace {
 
@@ -144,13 +145,6 @@ bool player_identity(const std::string& path, PlayerIdentity& player, std::strin
 std::string submitted_track_name(const Options& options) {
     std::error_code ignored;
     return track_name_of(options.track, std::filesystem::current_path(ignored).string());
-}
-
-std::string track_name_of(const std::string& track, const std::string& dir) {
-    if (!track.empty() && track.find('/') == std::string::npos) return track;
-    std::string name = std::filesystem::path(dir).filename().string();
-    // The game's own content: data/ in the source tree, share/hoverpad once installed.
-    return name == "data" || name == "hoverpad" || name.empty() ? "default" : name;
 }
 
 std::string lap_request_body(const std::string& track, const PlayerIdentity& player, const std::string& demo,

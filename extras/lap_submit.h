@@ -27,8 +27,6 @@ bool parse_player_file(const std::string& text, const std::string& path, PlayerI
 // The name the server knows the run's track by: --track NAME, else the
 // folder's name ("default" for the game's own content).
 std::string submitted_track_name(const Options& options);
-// The same for a track named `track` (--track's NAME, or "") in folder dir.
-std::string track_name_of(const std::string& track, const std::string& dir);
 
 // POST /api/laps's body.
 std::string lap_request_body(const std::string& track, const PlayerIdentity& player, const std::string& demo,

@@ -61,8 +61,8 @@ std::vector<MenuTrack> menu_tracks(const Options& options, const BestFunction& b
     char cwd[4096];
     std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::vector<MenuTrack> tracks;
-    tracks.push_back(MenuTrack{
-        options.track.empty() ? "DEFAULT" : upper(options.track), here, first_line(here + "/description"), "", "", {}});
+    tracks.push_back(
+        MenuTrack{upper(track_name_of(options.track, here)), here, first_line(here + "/description"), "", "", {}});
     for (const TrackInfo& t : all_tracks()) {
         if (t.hidden || t.dir == here) continue;
         tracks.push_back(MenuTrack{upper(t.name), t.dir, t.description, "", t.name, {}});

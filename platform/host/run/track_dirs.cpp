@@ -153,3 +153,9 @@ bool find_track(const std::string& argument, TrackChoice& choice, std::string& e
     error = "no track '" + argument + "': neither a track's name (see --list-tracks) nor a directory or a package";
     return false;
 }
+
+std::string track_name_of(const std::string& track, const std::string& dir) {
+    if (!track.empty() && track.find('/') == std::string::npos) return track;
+    std::string name = std::filesystem::path(dir).filename().string();
+    return name == "data" || name == "hoverpad" || name.empty() ? "default" : name;
+}

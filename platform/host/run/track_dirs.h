@@ -42,6 +42,11 @@ struct TrackInfo {
     bool hidden = false;   // another of the same name comes first: the name plays that one
 };
 
+// The name a server and the menu know a track by: `track` (--track's NAME)
+// when it is a name, else the name of its folder dir ("default" for the
+// game's own content: data/ in the source tree, share/hoverpad once installed).
+std::string track_name_of(const std::string& track, const std::string& dir);
+
 // Every track: the default one, then by name (of one name, in the order
 // default, yours, installed).
 std::vector<TrackInfo> all_tracks();
