@@ -523,15 +523,34 @@ private:
         }
         double times = (180000.0 + rays / 4) / 1.0e6;
         if (times < 5) return;
+        std::string text = format(
+            "a frame from the start costs about %.0f times the default track's: each ray "
+            "tests about %.0f walls",
+            std::floor(times), tested / cast);
+        // Walls past the grid are tested on every ray, however short: when
+        // they are most of what a ray tests, their distance is the cause.
+        std::vector<long> far;
+        for (int j : grid.everywhere)
+            if (reaches_past_the_grid(records_[j])) far.push_back(walls_[j].line);
+        if (2.0 * far.size() >= tested / cast) {
+            std::string lines;
+            for (std::size_t i = 0; i < far.size() && i < 3; ++i)
+                lines += (i ? i + 1 == far.size() ? " and " : ", " : "") + std::to_string(far[i]);
+            if (far.size() > 3) lines += " and " + std::to_string(far.size() - 3) + " more";
+            text += format(far.size() == 1 ? ", as %.0f wall has an end beyond %.0f in x or y (line "
+                                           : ", as %.0f walls have an end beyond %.0f in x or y (lines ",
+                           far.size(), wall_grid_limit) +
+                    lines +
+                    "): walls that far out are tested on every ray, wherever they are; bring their ends "
+                    "within that, or leave out walls nobody sees";
+            add(count_line_, text);
+            return;
+        }
         int longest = 0, many = 0;
         for (int j = 0; j < count(); ++j) {
             if (length(walls_[j]) > length(walls_[longest])) longest = j;
             if (length(walls_[j]) > long_wall) ++many;
         }
-        std::string text = format(
-            "a frame from the start costs about %.0f times the default track's: each ray "
-            "tests about %.0f walls",
-            std::floor(times), tested / cast);
         if (many)
             text += format(", as %.0f walls are longer than 100 units (the longest, %g units, on line ", many,
                            length(walls_[longest])) +

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Walls reaching farther from 0 are tested on every ray.
-constexpr double grid_limit = 0x1p26;
 constexpr long most_cells = 1L << 21;
 // Eight times what the rounding of a crossing, of the span test, of a
 // wall's line or of the walk can add up to, relative to the magnitudes in
@@ -47,12 +45,6 @@ int cell_of(double v, double low, double per, int n) {
     if (!(k >= 0.0)) return 0;
     if (k >= n - 1) return n - 1;
     return static_cast<int>(k);   // cut toward zero: the floor of k >= 0
-}
-
-bool reaches_past_the_grid(const Wall& w) {
-    for (double v : {w.x1, w.y1, w.x2, w.y2})
-        if (!(std::fabs(v) <= grid_limit)) return true;   // NaN too
-    return false;
 }
 
 // Where a wall goes: on every ray, or in the cells round its line.
@@ -257,6 +249,12 @@ double sloped_ray_test(double x, double y, double dx, double dy, double mr, doub
 }
 
 }   // namespace
+
+bool reaches_past_the_grid(const Wall& w) {
+    for (double v : {w.x1, w.y1, w.x2, w.y2})
+        if (!(std::fabs(v) <= wall_grid_limit)) return true;   // NaN too
+    return false;
+}
 
 void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
     *g = WallGrid{};

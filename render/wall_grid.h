@@ -62,6 +62,11 @@ struct WallGrid {
     std::uint32_t ray = 0;
 };
 
+// Walls with an end farther than this from 0 in x or y (or not a number)
+// reach past the grid, and are tested on every ray wherever they are.
+constexpr double wall_grid_limit = 0x1p26;
+bool reaches_past_the_grid(const Wall& w);
+
 // Indexes walls 0 to count - 1 (they must stay as they are while the grid is used).
 void build_wall_grid(WallGrid* grid, const Wall* walls, int count);
 

@@ -348,26 +348,49 @@ TEST(TrackCheckFile, TheSpriteSheetIsChecked) {
               "t/track: 0 errors, 1 warning\n");
 }
 
-// A frame through the grid on a track of long walls: the check says what
-// it costs against the default track's.
-TEST(TrackCheckFile, LongWallsMakeAFrameCostMore) {
-    ScratchDir dir;
-    dir.write("wall.pcx", good_picture);
-    dir.write("hoverpad.pcx", good_picture);
-    std::string lines = box_walls;
-    // Beyond 2^26 units from the origin a wall is tested on every ray, wherever it is.
-    for (int i = 0; i < 300; ++i)
-        lines += std::to_string(100000000 + i) + " -5000 " + std::to_string(100000000 + i) + " 5000 1\n";
-    dir.write("track", one_texture + walls(304, lines));
-    std::vector<TrackFinding> found = track_findings();
-    ASSERT_EQ(found.size(), 1u) << show(found);
-    EXPECT_EQ(found[0].line, 3);
-    EXPECT_EQ(found[0].text.rfind("a frame from the start costs about ", 0), 0u) << found[0].text;
-    EXPECT_NE(found[0].text.find("times the default track's: each ray tests about 30"), std::string::npos)
-        << found[0].text;
-    EXPECT_NE(found[0].text.find("300 walls are longer than 100 units (the longest, 10000 units, on line 8)"),
-              std::string::npos)
-        << found[0].text;
+// A frame through the grid that costs many times the default track's: the
+// check says so, and names the cause. Walls beyond 2^26 units from the
+// origin are tested on every ray, however short; long walls near the start
+// are tested by every ray that passes near them.
+TEST(TrackCheckFile, ACostlyFrameNamesItsCause) {
+    std::string far_short, far_long, rails;
+    for (int i = 0; i < 300; ++i) {
+        std::string x = std::to_string(100000000 + i);
+        far_short += x + " 0 " + x + " 2 1\n";
+        far_long += x + " -5000 " + x + " 5000 1\n";
+        std::string side = (i < 150 ? "-" : "") + std::to_string(6 + (i % 150) * 0.01);
+        rails += side + " -5000 " + side + " 5000 1\n";
+    }
+    struct {
+        const char* name;
+        std::string lines;
+        std::string says, not_says;
+    } cases[] = {
+        {"far short walls", far_short,
+         "300 walls have an end beyond 67108864 in x or y (lines 8, 9, 10 and 297 more): walls that far out are "
+         "tested on every ray, wherever they are; bring their ends within that",
+         "as the walls crowd"},
+        {"far long walls", far_long, "300 walls have an end beyond 67108864 in x or y (lines 8, 9, 10 and 297 more)",
+         "longer than 100 units"},
+        {"long walls near the start", rails,
+         "300 walls are longer than 100 units (the longest, 10000 units, on line 8), and every ray that passes near "
+         "one tests them all; split long walls",
+         "beyond 67108864"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        dir.write("wall.pcx", good_picture);
+        dir.write("hoverpad.pcx", good_picture);
+        dir.write("track", one_texture + walls(304, box_walls + c.lines));
+        std::vector<TrackFinding> found = track_findings();
+        ASSERT_EQ(found.size(), 1u) << c.name << show(found);
+        EXPECT_EQ(found[0].line, 3) << c.name;
+        EXPECT_EQ(found[0].text.rfind("a frame from the start costs about ", 0), 0u) << c.name << found[0].text;
+        EXPECT_NE(found[0].text.find("times the default track's: each ray tests about "), std::string::npos)
+            << c.name << found[0].text;
+        EXPECT_NE(found[0].text.find(c.says), std::string::npos) << c.name << ": " << found[0].text;
+        EXPECT_EQ(found[0].text.find(c.not_says), std::string::npos) << c.name << ": " << found[0].text;
+    }
 }
 
 }   // namespace

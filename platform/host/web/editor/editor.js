@@ -143,7 +143,7 @@ async function openPicked(list) {
   const zip = picked.find((f) => /\.(zip|hoverpad)$/i.test(f.name));
   try {
     if (zip) {
-      files = await readZip(new Uint8Array(await zip.arrayBuffer()));
+      files = await hoverpadZip.read(new Uint8Array(await zip.arrayBuffer()));
       name = zip.name.replace(/\.(zip|hoverpad)$/i, '');
     } else {
       for (const f of picked) files[f.name] = new Uint8Array(await f.arrayBuffer());
@@ -192,107 +192,6 @@ function openInstalled(name) {
   return openFolderURL(new URL('../' + t.dir, location.href).href, t.name);
 }
 
-// --- Zip files: stored entries written, stored and deflated ones read ---------
-
-const crcTable = (() => {
-  const t = new Uint32Array(256);
-  for (let n = 0; n < 256; ++n) {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    t[n] = c >>> 0;
-  }
-  return t;
-})();
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-// { name: Uint8Array } as a zip of stored files, by plain names, dated 1980.
-function writeZip(files) {
-  const parts = [];
-  const central = [];
-  let offset = 0;
-  const encoder = new TextEncoder();
-  for (const [name, data] of Object.entries(files)) {
-    const n = encoder.encode(name);
-    const crc = crc32(data);
-    const head = new DataView(new ArrayBuffer(30));
-    head.setUint32(0, 0x04034b50, true);
-    head.setUint16(4, 20, true);
-    head.setUint16(10, 0, true);
-    head.setUint16(12, 0x21, true);   // 1980-01-01
-    head.setUint32(14, crc, true);
-    head.setUint32(18, data.length, true);
-    head.setUint32(22, data.length, true);
-    head.setUint16(26, n.length, true);
-    const entry = new DataView(new ArrayBuffer(46));
-    entry.setUint32(0, 0x02014b50, true);
-    entry.setUint16(4, 20, true);
-    entry.setUint16(6, 20, true);
-    entry.setUint16(14, 0x21, true);
-    entry.setUint32(16, crc, true);
-    entry.setUint32(20, data.length, true);
-    entry.setUint32(24, data.length, true);
-    entry.setUint16(28, n.length, true);
-    entry.setUint32(42, offset, true);
-    parts.push(new Uint8Array(head.buffer), n, data);
-    central.push(new Uint8Array(entry.buffer), n);
-    offset += 30 + n.length + data.length;
-  }
-  const size = central.reduce((s, p) => s + p.length, 0);
-  const end = new DataView(new ArrayBuffer(22));
-  end.setUint32(0, 0x06054b50, true);
-  end.setUint16(8, Object.keys(files).length, true);
-  end.setUint16(10, Object.keys(files).length, true);
-  end.setUint32(12, size, true);
-  end.setUint32(16, offset, true);
-  return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
-}
-
-async function inflate(bytes) {
-  if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot unpack a compressed zip');
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-
-// The files of a zip by their names without folders; throws a message.
-async function readZip(bytes) {
-  const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  let end = -1;
-  for (let i = bytes.length - 22; i >= 0 && i >= bytes.length - 22 - 65535; --i) {
-    if (v.getUint32(i, true) === 0x06054b50) {
-      end = i;
-      break;
-    }
-  }
-  if (end < 0) throw new Error('not a zip file');
-  const count = v.getUint16(end + 10, true);
-  let at = v.getUint32(end + 16, true);
-  const files = {};
-  for (let e = 0; e < count; ++e) {
-    if (at + 46 > bytes.length || v.getUint32(at, true) !== 0x02014b50) throw new Error('its list of files is damaged');
-    const method = v.getUint16(at + 10, true);
-    const packed = v.getUint32(at + 20, true);
-    const nameLength = v.getUint16(at + 28, true);
-    const extra = v.getUint16(at + 30, true);
-    const comment = v.getUint16(at + 32, true);
-    const local = v.getUint32(at + 42, true);
-    const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
-    at += 46 + nameLength + extra + comment;
-    if (name.endsWith('/')) continue;
-    if (local + 30 > bytes.length) throw new Error(`${name} is cut short`);
-    const start = local + 30 + v.getUint16(local + 26, true) + v.getUint16(local + 28, true);
-    const data = bytes.subarray(start, start + packed);
-    if (data.length !== packed) throw new Error(`${name} is cut short`);
-    if (method !== 0 && method !== 8) throw new Error(`${name} is packed in a way the editor cannot unpack`);
-    files[name.split('/').pop()] = method === 0 ? data.slice() : await inflate(data);
-  }
-  return files;
-}
-
 // --- Saving, sharing, playing ----------------------------------------------------
 
 // The track's folder as the game reads it: the track file, the pictures it
@@ -319,7 +218,7 @@ function download(blob, name) {
 function save() {
   if (!state) return;
   const name = (track.name || 'track').replace(/[^A-Za-z0-9._-]+/g, '_');
-  download(writeZip(folderFiles()), `${name}.zip`);
+  download(hoverpadZip.write(folderFiles()), `${name}.zip`);
   say(`Saved ${name}.zip: unpack it into a folder of its own and play it with hoverpad --track FOLDER.`);
 }
 

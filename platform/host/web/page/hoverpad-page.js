@@ -9,6 +9,7 @@
 //   ?track=NAME  one of the installed tracks (tracks/index.json)
 //   ?case=URL/   the track in that folder: URL/track, every picture it
 //                names and URL/hoverpad.pcx
+//   ?case=URL.hoverpad  the track in that package (as --track FILE.hoverpad)
 // and then any option of options.json (the option table's entries for the
 // page, by their names), e.g. &laps=3&hud&ghost&detail=2:
 //   &keys=URL    play that key script, on the virtual clock
@@ -643,11 +644,12 @@ async function fetchBytes(url, problems, what) {
   return null;
 }
 
-// The address of a folder, or throws a message: http(s) only.
+// The address of a folder, or of a package (NAME.hoverpad), or throws a
+// message: http(s) only.
 function folderURL(folder) {
   let base;
   try {
-    base = new URL(folder.endsWith('/') ? folder : folder + '/', location.href);
+    base = new URL(folder.endsWith('/') || isPackage(folder) ? folder : folder + '/', location.href);
   } catch (e) {
     throw `The address's case=${folder} is not the address of a folder.`;
   }
@@ -655,6 +657,30 @@ function folderURL(folder) {
     throw `The address's case=${folder} is not the address of a folder on a web server (http or https).`;
   }
   return base;
+}
+
+const isPackage = (name) => /\.hoverpad$/i.test(name);
+
+// A package's file name, for its messages: the last part of its address.
+const packageName = (url) => decodeURIComponent(url.pathname.split('/').pop());
+
+// A track without its own sprite sheet gets the default track's, as the
+// game's own default sheet stands in for it natively.
+async function withDefaultSheet(files) {
+  if (!files['hoverpad.pcx'] && tracks[0]) {
+    const sheet = await fetchBytes(new URL('hoverpad.pcx', new URL(tracks[0].dir, location.href)), []);
+    if (sheet) files['hoverpad.pcx'] = sheet;
+  }
+  return files;
+}
+
+// The files of a package picked or dropped (a File): its size is looked at
+// before anything is read. Throws a message.
+async function readPackageFile(file) {
+  if (file.size > hoverpadZip.packageBytes) {
+    throw new Error(`over ${hoverpadZip.packageBytes >> 20} MiB, too big for a track package`);
+  }
+  return hoverpadZip.readPackage(new Uint8Array(await file.arrayBuffer()));
 }
 
 // The track in a folder, with its pictures. A file that cannot be fetched
@@ -790,7 +816,8 @@ async function play(what, address) {
   }
   const options = address || {};
   const virtual = options.keys !== undefined || options.frames !== undefined || options.headless === true;
-  const plan = { virtual, problems: [], inputs: {}, files: what.files || {}, label: what.name || 'your track' };
+  const plan = { virtual, problems: [], inputs: {}, files: what.files || {},
+                 label: what.label || what.name || 'your track' };
   // A visit has the front door; a scripted run, or the editor's Play, the race at once.
   const defaults = virtual || what.local ? {} : pageDefaults;
   plan.options = virtual ? { ...options } : { ...defaults, ...loadSettings(), ...options };
@@ -811,6 +838,23 @@ async function play(what, address) {
     base = new URL(t.dir, location.href);
     // The menu offers every installed track, this one first (by its name).
     if (plan.options.menu && !virtual) plan.trackName = t.name;
+  } else if (what.folder !== undefined && isPackage(what.folder.pathname)) {
+    // A package refused, or not there, is a wrong address, as natively a wrong --track (2).
+    const name = packageName(what.folder);
+    plan.label = what.folder.href;
+    const bytes = await fetchBytes(what.folder, plan.problems);
+    if (!stillWanted()) return;
+    if (!bytes) {
+      fail(plan.problems.join(' '), 2);
+      return;
+    }
+    try {
+      plan.files = await withDefaultSheet(await hoverpadZip.readPackage(bytes));
+    } catch (e) {
+      if (stillWanted()) fail(`${name}: ${e.message}`, 2);
+      return;
+    }
+    if (!stillWanted()) return;
   } else if (what.folder !== undefined) {
     base = what.folder;
     plan.label = what.folder.href;
@@ -874,32 +918,46 @@ async function checkTrack(files) {
          (first ? ` (${first.replace(/^\/run\//, '')})` : '') + '; the game plays it as it is.';
 }
 
-// "Play your own track": the track file and its pictures, picked or dropped.
-// The file called track is the track (or else the one file that is not a
-// picture); the hoverpad's sheet comes from the first installed track when
-// it is not among them.
+// "Play your own track": a track package (NAME.hoverpad, alone), or the
+// track file and its pictures, picked or dropped. The file called track is
+// the track (or else the one file that is not a picture); the hoverpad's
+// sheet comes from the first installed track when it is not among them. A
+// package that is refused is said, and the game being played goes on.
 async function playOwn(fileList) {
   const mine = ++choice;
   const picked = [...fileList];   // the input's list empties once it is reset
-  const files = {};
-  for (const f of picked) files[f.name] = new Uint8Array(await f.arrayBuffer());
+  const pack = picked.find((f) => isPackage(f.name));
+  let files = {};
+  let label;
+  if (pack && picked.length > 1) {
+    say(`${pack.name} is a track package: choose it alone, or a track file and its pictures.`);
+    return;
+  }
+  if (pack) {
+    try {
+      files = await readPackageFile(pack);
+    } catch (e) {
+      if (mine === choice) say(`${pack.name}: ${e.message}`);
+      return;
+    }
+    label = pack.name;
+  } else {
+    for (const f of picked) files[f.name] = new Uint8Array(await f.arrayBuffer());
+  }
   if (mine !== choice) return;
   const names = Object.keys(files);
   if (!files.track) {
     const others = names.filter((n) => !/\.pcx$/i.test(n));
     if (others.length !== 1) {
-      say('Choose the track file (named track) and the pictures it names, together.');
+      say('Choose a track package (.hoverpad), or the track file (named track) and the pictures it names, together.');
       return;
     }
     files.track = files[others[0]];
     delete files[others[0]];
   }
-  if (!files['hoverpad.pcx'] && tracks[0]) {
-    const sheet = await fetchBytes(new URL('hoverpad.pcx', new URL(tracks[0].dir, location.href)), []);
-    if (sheet) files['hoverpad.pcx'] = sheet;
-  }
+  await withDefaultSheet(files);
   if (mine !== choice) return;
-  play({ files }, null);
+  play({ files, label }, null);
 }
 
 // --- Keys ----------------------------------------------------------------------
