@@ -15,6 +15,10 @@
 #include "extras/track_files.h"
 #include "platform/host/run/power.h"
 
+// The content kit's generators name themselves in their failures; the
+// centre line's code the editor lays circuits with never fails so.
+const char* const generator_name = "hoverpad-editor";
+
 namespace {
 
 EditorCommands& editor() {
@@ -58,3 +62,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* editor_texture(int i) {
 
 // The track file as the editor last wrote it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_text() { return editor().session().text().c_str(); }
+
+// A preview of the rectangle of picture name in the folder dir: its size, or
+// why there is none, as JSON; the pixels (RGBA) then by editor_picture_pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* editor_picture(const char* dir, const char* name, int xa, int ya, int xb,
+                                                           int yb) {
+    EditorCommands& commands = editor();
+    std::string why;
+    int width = 0, height = 0;
+    const long corner[4] = {xa, ya, xb, yb};
+    if (chdir(dir) != 0) why = std::string(dir) + ": no such folder";
+    else picture = commands.session().picture_rgba(name, corner, width, height, why);
+    answer = "{\"ok\":" + std::string(why.empty() ? "true" : "false") + ",\"error\":" + json_string(why) +
+             ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* editor_picture_pixels() {
+    return picture.empty() ? nullptr : picture.data();
+}

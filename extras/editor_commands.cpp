@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "extras/editor_circuit.h"
+
 namespace {
 
 // The words of line; numbers read whole or not at all.
@@ -87,7 +89,7 @@ std::string EditorCommands::run(const std::string& line) {
         dragged_.clear();
         // A track the game refuses leaves the one open before as it was.
         bool ok = session_.open(error);
-        opened_ = opened_ || ok;
+        opened_ = opened_ || ok || session_.repairing();
         return done(ok);
     }
     if (!opened_) {
@@ -171,6 +173,19 @@ std::string EditorCommands::run(const std::string& line) {
         selected = k;
         return done(session_.edit([&](EditorTrack& t) { return set_wall_texture(t, k, tex); }, "", error));
     }
+    if (verb == "circuit") {
+        double width = in.number(), radius = in.number();
+        int left = static_cast<int>(in.whole()), right = static_cast<int>(in.whole());
+        std::vector<PlanPoint> points;
+        while (in.next < in.words.size() && points.size() < 1000) points.push_back({in.number(), in.number()});
+        if (!in.all_read()) return usage();
+        centre_line_ = circuit_centre_line(session_.track(), width, radius, left, right, points);
+        std::string why;
+        bool ok =
+            session_.edit([&](EditorTrack& t) { return lay_circuit(t, centre_line_, left, right, why); }, "", error);
+        if (!ok && !why.empty()) error = why;
+        return done(ok);
+    }
     if (verb == "newtexture") {
         EditorTexture t{in.word(), {}};
         for (long& c : t.corner) c = in.whole();
@@ -203,6 +218,7 @@ std::string EditorCommands::state(bool ok, const std::string& error, int selecte
              ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + '}';
     }
     j += "],\"loaded\":" + std::string(session_.loaded() ? "true" : "false");
+    j += ",\"refused\":" + std::string(session_.repairing() ? "true" : "false");
     j += ",\"gate\":";
     if (session_.loaded())
         j += '[' + shortest_number(session_.gate().left) + ',' + shortest_number(session_.gate().right) + ']';
@@ -218,7 +234,7 @@ std::string EditorCommands::state(bool ok, const std::string& error, int selecte
         j += "]}";
     }
     j += "],\"undo\":" + std::to_string(session_.history().undo_steps()) +
-         ",\"redo\":" + std::to_string(session_.history().redo_steps()) + ",\"selected\":" + std::to_string(selected) +
-         "}";
-    return j;
+         ",\"redo\":" + std::to_string(session_.history().redo_steps()) + ",\"selected\":" + std::to_string(selected);
+    if (!centre_line_.empty()) j += ",\"centre_line\":" + json_string(centre_line_);
+    return j + "}";
 }

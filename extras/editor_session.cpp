@@ -1,9 +1,15 @@
 #include "extras/editor_session.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "assets/pcx.h"
 #include "assets/track.h"
+#include "assets/track_reader.h"
 #include "display/palette.h"
 #include "display/video.h"
 #include "game/camera.h"
@@ -21,12 +27,41 @@ void EditorSession::release() {
 
 bool EditorSession::open(std::string& error) {
     EditorTrack read;
-    if (!read_editor_track("track", "track", read, error)) return false;
+    std::vector<std::string> refusals;
     std::string text;
-    if (!editor_track_text(read, text, error)) return false;
+    if (read_editor_track("track", "track", read, error, &refusals) && editor_track_text(read, text, error)) {
+        track_ = read;
+        history_ = EditorHistory{};
+        return refresh(error);
+    }
+    // Refused: what could be read is held for its repair, the file left as
+    // it is until the first step writes the track as held; the findings are
+    // the refusals, then what the check says of the file.
+    if (refusals.empty()) refusals.push_back(error);
+    release();
     track_ = read;
     history_ = EditorHistory{};
-    return refresh(error);
+    // The file as it is, for a save: nothing of it lost while it is mended.
+    text_.clear();
+    if (std::FILE* f = std::fopen("track", "rb")) {
+        char block[4096];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0 && text_.size() < (16u << 20);)
+            text_.append(block, n);
+        std::fclose(f);
+    }
+    colours_.clear();
+    gate_ = StartGate{};
+    findings_.clear();
+    for (const std::string& r : refusals) {
+        std::size_t colon = r.find(':'), next = r.find(": ", colon + 1);
+        long line = colon == std::string::npos ? 0 : std::strtol(r.c_str() + colon + 1, nullptr, 10);
+        std::string what = next == std::string::npos ? r : r.substr(next + 2);
+        findings_.push_back({{"track", line, true, what + ": the game refuses the track until this is mended"},
+                             wall_on_line(track_, line),
+                             {}});
+    }
+    repairing_ = true;
+    return false;
 }
 
 bool EditorSession::edit(const std::function<bool(EditorTrack&)>& step, const std::string& key, std::string& error) {
@@ -47,6 +82,7 @@ bool EditorSession::redo(std::string& error) { return history_.redo(track_) && r
 
 bool EditorSession::refresh(std::string& error) {
     if (!editor_track_text(track_, text_, error)) return false;
+    repairing_ = false;
     AtomicFile file;
     if (!file.open("track", error)) return false;
     if (std::fwrite(text_.data(), 1, text_.size(), file.stream()) != text_.size()) {
@@ -128,5 +164,47 @@ std::vector<std::uint8_t> EditorSession::texture_rgba(int i, int& width, int& he
         out[4 * p + 2] = c[2];
         out[4 * p + 3] = 255;
     }
+    return out;
+}
+
+std::vector<std::uint8_t> EditorSession::picture_rgba(const std::string& name, const long corner[4], int& width,
+                                                      int& height, std::string& why) {
+    width = height = 0;
+    if (name.empty() || name[0] == '.' || name.find_first_of("/ \t\n") != std::string::npos) {
+        why = "'" + name + "' is not a picture beside the track";
+        return {};
+    }
+    std::int16_t xa, ya, xb, yb;
+    TrackRefusal refused;
+    if (rectangle_refused(corner, xa, ya, xb, yb, refused)) {
+        why = "the rectangle (" + std::to_string(corner[0]) + ", " + std::to_string(corner[1]) + ") to (" +
+              std::to_string(corner[2]) + ", " + std::to_string(corner[3]) +
+              ") is not inside the picture: x runs from 0 to 319 and y from 0 to 199";
+        return {};
+    }
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = name + ": there is no such picture beside the track; open it with the track";
+        return {};
+    }
+    // The loader's own decoding, remapped to the palette, on the frame it
+    // cuts textures from; the frame is put back as it was.
+    std::vector<std::uint8_t> kept(double_buffer, double_buffer + 64000);
+    bool read = PCX_LoadandShow(name.c_str(), 2) != 0;
+    std::vector<std::uint8_t> frame(double_buffer, double_buffer + 64000);
+    std::copy(kept.begin(), kept.end(), double_buffer);
+    if (!read) {
+        why = name + ": the game cannot read this picture";
+        return {};
+    }
+    width = xb - xa + 1;
+    height = yb - ya + 1;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const std::uint8_t* rgb = dac_[frame[(ya + r) * 320 + xa + c]];
+            std::uint8_t* o = &out[4 * (static_cast<std::size_t>(r) * width + c)];
+            o[0] = rgb[0], o[1] = rgb[1], o[2] = rgb[2], o[3] = 255;
+        }
     return out;
 }

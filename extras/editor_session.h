@@ -34,8 +34,11 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     // Reads the track as the game does and loads it; false with the
-    // loader's message when the game refuses it (nothing is written then).
+    // loader's message when the game refuses it: then what could be read is
+    // held for repair (repairing(), the refusals as findings, nothing
+    // loaded), the file left as it is until a step writes the track as held.
     bool open(std::string& error);
+    bool repairing() const { return repairing_; }
 
     // A step: step changes a copy of the track (false: it cannot), the
     // result must be a file the game reads back as it is; then it is kept,
@@ -62,6 +65,14 @@ public:
     // nothing.
     std::vector<std::uint8_t> texture_rgba(int i, int& width, int& height) const;
 
+    // The rectangle (the corners in either order, both included) of the
+    // picture name beside the track as the loader would cut it, RGBA
+    // through the game's palette; empty, with why, when the name is not a
+    // plain file name, the picture cannot be read or the rectangle is not
+    // inside its 320 x 200.
+    std::vector<std::uint8_t> picture_rgba(const std::string& name, const long corner[4], int& width, int& height,
+                                           std::string& why);
+
 private:
     bool refresh(std::string& error);
     void release();
@@ -70,7 +81,7 @@ private:
     EditorHistory history_;
     std::string text_;
     Game game_{};
-    bool loaded_ = false, blocks_ = false;
+    bool loaded_ = false, blocks_ = false, repairing_ = false;
     std::vector<TextureRgb> colours_;
     StartGate gate_{};
     std::vector<EditorFinding> findings_;

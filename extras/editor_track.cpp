@@ -1,5 +1,6 @@
 #include "extras/editor_track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,27 +9,40 @@
 #include "assets/track.h"
 #include "assets/track_reader.h"
 
-bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error) {
+bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error,
+                       std::vector<std::string>* refusals) {
     track = EditorTrack{};
     struct stat st;
     std::FILE* fp = open_for_reading(path.c_str(), "r", &st);
     if (!fp) {
         error = shown + ": cannot be opened";
+        if (refusals) refusals->push_back(error);
         return false;
     }
     TrackReader in{fp, shown.c_str()};
     TrackRefusal why;
-    auto refuse = [&]() {
+    bool whole = true;
+    // A refusal; true when the reading stops at it (the first, unless the
+    // refusals are gathered; a record past the file's end).
+    auto refused = [&](bool past_end) {
         error = shown + ":" + std::to_string(in.line_number) + ": " + why.why;
+        whole = false;
+        if (refusals) refusals->push_back(error);
+        return !refusals || past_end;
+    };
+    auto finish = [&]() {
         std::fclose(fp);
-        return false;
+        return whole;
     };
     // As load_level reads: the counts by strtol in 16 bits, the corners as
     // given, the ends by strtod, the texture number by strtol.
     in.read_line();
     long textures_read = std::strtol(in.line, nullptr, 10);
-    if (texture_count_refused(textures_read, why)) return refuse();
-    const int textures = track_int16(textures_read);
+    int textures = track_int16(textures_read);
+    if (texture_count_refused(textures_read, why)) {
+        if (refused(false)) return finish();
+        textures = track_limits().textures;
+    }
     for (int i = 0; i < textures; ++i) {
         in.read_line();
         char name[track_line_size];
@@ -37,36 +51,40 @@ bool read_editor_track(const std::string& path, const std::string& shown, Editor
         for (long& g : t.corner) g = track_next_long(in.line);
         std::int16_t xa, ya, xb, yb;
         if (rectangle_refused(t.corner, xa, ya, xb, yb, why)) {
-            ended_early(in, "texture", i, textures, why);
-            return refuse();
+            if (refused(ended_early(in, "texture", i, textures, why))) return finish();
+            // Kept, cut to the picture's edges, so the walls' numbers still name their textures.
+            for (int k = 0; k < 4; ++k) t.corner[k] = std::max(0L, std::min(t.corner[k], k % 2 ? 199L : 319L));
         }
         track.textures.push_back(t);
     }
     in.read_line();
     long walls_read = std::strtol(in.line, nullptr, 10);
-    if (wall_count_refused(walls_read, why)) return refuse();
-    const int walls = track_int16(walls_read);
+    int walls = track_int16(walls_read);
+    if (wall_count_refused(walls_read, why)) {
+        if (refused(false)) return finish();
+        walls = track_limits().walls;
+    }
     for (int i = 0; i < walls; ++i) {
         in.read_line();
         double end[4];
+        bool bad = false;
         for (double& e : end) {
             char word[track_line_size];
             nextword(in.line, word);
             e = std::strtod(word, nullptr);
-            if (wall_end_refused(word, e, why)) {
-                ended_early(in, "wall", i, walls, why);
-                return refuse();
+            if (!bad && wall_end_refused(word, e, why)) {
+                if (refused(ended_early(in, "wall", i, walls, why))) return finish();
+                bad = true;
             }
         }
         long t_read = track_next_long(in.line);
-        if (texture_number_refused(t_read, textures, why)) {
-            ended_early(in, "wall", i, walls, why);
-            return refuse();
+        if (!bad && texture_number_refused(t_read, textures, why)) {
+            if (refused(ended_early(in, "wall", i, walls, why))) return finish();
+            bad = true;
         }
-        track.walls.push_back({end[0], end[1], end[2], end[3], track_int16(t_read)});
+        if (!bad) track.walls.push_back({end[0], end[1], end[2], end[3], track_int16(t_read)});
     }
-    std::fclose(fp);
-    return true;
+    return finish();
 }
 
 std::string shortest_number(double v) {

@@ -24,8 +24,13 @@ struct EditorTrack {
 // Reads the track file at path through the loader's own line reader, words
 // and refusals, so that the values are the ones the game plays. False with
 // the loader's message ("NAME:LINE: why", NAME the shown name) where the
-// game would refuse the track.
-bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error);
+// game would refuse the track. With refusals, the reading goes on past
+// them to show a refused track for its repair, each message added there:
+// a count over the limit reads the limit's records, a rectangle outside the
+// picture is held cut to its edges, a wall refused is left out; a record
+// past the file's end ends it.
+bool read_editor_track(const std::string& path, const std::string& shown, EditorTrack& track, std::string& error,
+                       std::vector<std::string>* refusals = nullptr);
 
 // The fewest digits that read back (strtod) as exactly v: integers as
 // integers ("12", "-0"), others as %g does with the least precision that

@@ -6,6 +6,7 @@
 
 #include "circuit.h"
 #include "common/words.h"
+#include "maths/trig.h"
 
 namespace {
 
@@ -79,6 +80,139 @@ void bend(Turtle& t, std::int64_t turn, std::int64_t r, int tex_l, int tex_r) {
     t.x = cx - sign * mul_q30(r, cos_q30(t.heading));
     t.y = cy + sign * mul_q30(r, sin_q30(t.heading));
 }
+
+// A decimal of at most three places with an optional sign, in thousandths,
+// within a million units either way.
+bool signed_thousandths(const std::string& w, std::int64_t& v) {
+    bool minus = !w.empty() && w[0] == '-';
+    if (!thousandths(minus ? w.substr(1) : w, v) || v > 1000000 * U) return false;
+    if (minus) v = -v;
+    return true;
+}
+
+constexpr double pi = 3.14159265358979323846;
+
+// The heading (degrees, 0 to 360, 0 along +y, 90 along +x) of (dx, dy), not both 0.
+double heading_of(double dx, double dy) {
+    double len = std::sqrt(dx * dx + dy * dy), c = dy / len;
+    double a = cr_acos(c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c)) * (180.0 / pi);
+    return dx < 0 ? 360.0 - a : a;
+}
+
+double degrees_acos(double c) { return cr_acos(c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c)) * (180.0 / pi); }
+
+// Turns the points of a centre line into its straights and bends, from the
+// pose the pieces before them leave the turtle in.
+class PointPen {
+public:
+    explicit PointPen(std::int64_t half) : turtle_(0, U, half) {}
+
+    // Drives the turtle along a piece as centre_line_track will.
+    void follow(const CentrePiece& p) {
+        if (p.kind == CentrePiece::straight) turtle_.straight(p.length, 1, 1);
+        else bend(turtle_, p.kind == CentrePiece::right ? p.angle : -p.angle, p.radius, 1, 1);
+        turtle_.left.clear();   // the pose is all that is wanted
+        turtle_.right.clear();
+    }
+
+    // The pieces that take the way to (x, y), or a fault's text.
+    bool to(std::int64_t x, std::int64_t y, std::int64_t radius, long line, std::vector<CentrePiece>& out,
+            std::string& why) {
+        double px = turtle_.x / 1000.0, py = turtle_.y / 1000.0, tx = x / 1000.0, ty = y / 1000.0;
+        double r = radius / 1000.0, s, c;
+        cr_sincos(turtle_.heading / 1000.0 * (pi / 180.0), &s, &c);
+        double dx = tx - px, dy = ty - py;
+        if (dx * dx + dy * dy < 0.25) {
+            why = "the point is where the way already is: put it at least 0.5 from the one before";
+            return false;
+        }
+        double across = dx * c - dy * s;   // to the right of the heading, (cos h, -sin h)
+        double ahead = dx * s + dy * c;
+        if (std::fabs(across) < 1e-9 * (1.0 + std::fabs(ahead)) && ahead > 0) return straight_to(tx, ty, line, out);
+        int side = across > 0 ? 1 : -1;
+        double cx = px + side * r * c, cy = py - side * r * s;
+        double ex = tx - cx, ey = ty - cy, d = std::sqrt(ex * ex + ey * ey);
+        if (d < r + 0.5) {
+            why =
+                "the point is inside the bend the way would turn to it on: put it further off, or make the "
+                "radius smaller";
+            return false;
+        }
+        double heading = heading_of(ex, ey) + side * degrees_acos(std::sqrt(d * d - r * r) / d);
+        turn_to(heading, side, radius, line, out);
+        return straight_to(tx, ty, line, out);
+    }
+
+    // The pieces that take the way back to the start, (0, 1) facing +y.
+    void close(std::int64_t radius, long line, std::vector<CentrePiece>& out) {
+        double px = turtle_.x / 1000.0, py = turtle_.y / 1000.0, r = radius / 1000.0, s, c;
+        cr_sincos(turtle_.heading / 1000.0 * (pi / 180.0), &s, &c);
+        double h = turtle_.heading / 1000.0;
+        struct Way {
+            double cost = -1, heading = 0;
+            int first = 0, second = 0;
+        } best;
+        auto turned = [](double from, double to, int side) {
+            double t = std::fmod(side * (to - from), 360.0);
+            return t < 0 ? t + 360.0 : t;
+        };
+        for (int first : {1, -1})
+            for (int second : {1, -1}) {
+                double ax = px + first * r * c, ay = py - first * r * s, bx = second * r, by = 1.0;
+                double vx = bx - ax, vy = by - ay, d = std::sqrt(vx * vx + vy * vy), length = d, heading = h;
+                if (first == second) {
+                    if (d > 1e-9) heading = heading_of(vx, vy);
+                } else {
+                    if (d < 2 * r) continue;
+                    length = std::sqrt(d * d - 4 * r * r);
+                    heading = heading_of(vx, vy) + first * degrees_acos(length / d);
+                }
+                double cost = r * (turned(h, heading, first) + turned(heading, 0.0, second)) * (pi / 180.0) + length;
+                if (best.cost < 0 || cost < best.cost) best = {cost, heading, first, second};
+            }
+        turn_to(best.heading, best.first, radius, line, out);
+        // Straight on to where the last bend begins: its circle's point beside the heading.
+        cr_sincos(turtle_.heading / 1000.0 * (pi / 180.0), &s, &c);
+        double qx = best.second * r - best.second * r * c, qy = 1.0 + best.second * r * s;
+        double length = (qx - turtle_.x / 1000.0) * s + (qy - turtle_.y / 1000.0) * c;
+        if (length > 0) add(straight_piece(static_cast<std::int64_t>(std::llround(length * 1000.0)), line), out);
+        // The last bend turns to +y exactly.
+        std::int64_t right = ((-turtle_.heading) % 360000 + 360000) % 360000;
+        if (right == 0) return;
+        bool go_right = best.second > 0 ? right <= 355000 : 360000 - right > 355000;
+        add(bend_piece(go_right, go_right ? right : 360000 - right, radius, line), out);
+    }
+
+private:
+    static CentrePiece straight_piece(std::int64_t length, long line) {
+        return {CentrePiece::straight, length, 0, 0, line};
+    }
+    static CentrePiece bend_piece(bool right, std::int64_t angle, std::int64_t radius, long line) {
+        return {right ? CentrePiece::right : CentrePiece::left, 0, angle, radius, line};
+    }
+    void add(const CentrePiece& p, std::vector<CentrePiece>& out) {
+        if (p.kind == CentrePiece::straight ? p.length <= 0 : p.angle <= 0) return;
+        out.push_back(p);
+        follow(p);
+    }
+    // A bend to the heading (degrees) on the side given; none when it is
+    // within a rounding of the heading now.
+    void turn_to(double heading, int side, std::int64_t radius, long line, std::vector<CentrePiece>& out) {
+        std::int64_t target = std::llround(std::fmod(heading, 360.0) * 1000.0);
+        std::int64_t turn = ((side * (target - turtle_.heading)) % 360000 + 360000) % 360000;
+        if (turn > 355000) return;   // a rounding short of none
+        add(bend_piece(side > 0, turn, radius, line), out);
+    }
+    bool straight_to(double tx, double ty, long line, std::vector<CentrePiece>& out) {
+        double s, c;
+        cr_sincos(turtle_.heading / 1000.0 * (pi / 180.0), &s, &c);
+        double length = (tx - turtle_.x / 1000.0) * s + (ty - turtle_.y / 1000.0) * c;
+        add(straight_piece(static_cast<std::int64_t>(std::llround(length * 1000.0)), line), out);
+        return true;
+    }
+
+    Turtle turtle_;
+};
 
 struct Segment {
     std::int64_t x1, y1, x2, y2;   // hundredths
@@ -158,6 +292,12 @@ double distance_to_start(const Segment& s) {
 bool read_centre_line(const std::string& text, const std::string& name, CentreLine& out, std::string& error) {
     out = CentreLine{};
     long number = 0;
+    std::int64_t radius = 0;   // the points' bends
+    std::vector<PointPen> pen;   // the pose, from the first piece on
+    auto pieces_from = [&](std::size_t at) {
+        if (pen.empty()) pen.emplace_back(out.width / 2), at = 0;
+        for (std::size_t k = at; k < out.pieces.size(); ++k) pen[0].follow(out.pieces[k]);
+    };
     std::size_t at = 0;
     auto fault = [&](const std::string& what) {
         error = name + ":" + std::to_string(number) + ": " + what;
@@ -216,10 +356,35 @@ bool read_centre_line(const std::string& text, const std::string& name, CentreLi
                                  " wide: make it at least " + units(least) + " (half the width and 1)");
             }
             out.pieces.push_back(p);
+            pieces_from(out.pieces.size() - 1);
+        } else if (what == "radius") {
+            std::int64_t least = out.width / 2 + U;
+            if (!out.width) return fault("the width comes first: width 10");
+            if (w.size() != 2 || !thousandths(w[1], radius) || radius > most_length)
+                return fault(
+                    "'radius' takes the radius of the bends to the points that follow, at most 1000: "
+                    "radius 12");
+            if (radius < least)
+                return fault("radius " + units(radius) + " is too tight for a way " + units(out.width) +
+                             " wide: make it at least " + units(least) + " (half the width and 1)");
+        } else if (what == "to" || what == "close") {
+            std::int64_t x = 0, y = 0;
+            if (!radius) return fault("the bends' radius comes before the points: radius 12");
+            if (what == "to" ? w.size() != 3 || !signed_thousandths(w[1], x) || !signed_thousandths(w[2], y)
+                             : w.size() != 1)
+                return fault(what == "to" ? "'to' takes the point the way goes on to, x and y: to 30 -12.5"
+                                          : "'close' takes nothing: close");
+            pieces_from(out.pieces.size());
+            std::vector<CentrePiece> made;
+            std::string why;
+            if (what == "to" && !pen[0].to(x, y, radius, number, made, why)) return fault(why);
+            if (what == "close") pen[0].close(radius, number, made);
+            if (out.pieces.size() + made.size() > most_pieces) return fault("more than 2,000 pieces");
+            out.pieces.insert(out.pieces.end(), made.begin(), made.end());
         } else {
             return fault("'" + what.substr(0, 40) +
-                         "' is not a piece; a line is width, texture, straight, left or right (or "
-                         "a # comment)");
+                         "' is not a piece; a line is width, texture, straight, left, right, radius, to or "
+                         "close (or a # comment)");
         }
     }
     number = std::max(number, 1L);

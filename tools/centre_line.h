@@ -9,10 +9,19 @@
 //   right 90 radius 12           a bend: 0 to 360 degrees, centre-line radius
 //   left 45 radius 20              at least half the width and 1 more, at most 1,000
 //
-// Numbers are decimals with at most three places (12, 0.5, 2.125). The line
-// starts at the start, (0, 1) facing +y, and must end there, facing +y again.
-// Integer arithmetic only (tools/circuit.h), so a centre line makes the same
-// bytes on every machine.
+// Or the points the way passes through, as the editor's plan draws them:
+//
+//   radius 12                    the bends' radius for the points that follow
+//   to 30 40                     a bend toward (30, 40), then straight on to it
+//   close                        back to the start facing +y: a bend, a
+//                                straight and a bend, the shortest of the four
+//
+// Numbers are decimals with at most three places (12, 0.5, 2.125; a point's
+// may be negative). The line starts at the start, (0, 1) facing +y, and must
+// end there, facing +y again. A point becomes straights and bends as it is
+// read (the turtle's integer pose, the bend's angle from correctly rounded
+// trigonometry, maths/trig.h); the walls from integer arithmetic only
+// (tools/circuit.h), so a centre line makes the same bytes on every machine.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -108,5 +108,48 @@ cmp -s "$src/data/track" "$more/shared" || fail "the link holds another track: $
 [[ $(json "$more/deleted.json" 'len(s["walls"])') == 187 && $(json "$more/deleted.json" 's["undo"]') == 3 ]] \
   || fail "after the delete: $(json "$more/deleted.json" 'len(s["walls"]), s["undo"]')"
 
+# The centre line: points clicked round from the start, the loop closed by a
+# click on the start; the walls are hoverpad-track-from's for the centre line
+# the page says, the saved track loads natively and --check finds nothing
+# but the textures the circuit leaves unused. A rectangle's preview.
+drive circuit editor/editor.html ready "files:$case/track,$case/walls1.pcx,$case/walls2.pcx,$case/hoverpad.pcx" \
+  click:tool-centre "eval:sides:(document.getElementById('cl-width').value = '8', document.getElementById('cl-radius').value = '10', document.getElementById('cl-right').value = '6', true)" \
+  point:10:50 point:60:70 point:90:-40 point:30:-50 point:0:1 state:laid save:circuit.zip \
+  "eval:preview:(document.getElementById('new-texture').open = true, document.getElementById('nt-picture').value = 'walls2.pcx', document.getElementById('nt-xb').value = '31', document.getElementById('nt-xb').dispatchEvent(new Event('input')), [document.getElementById('nt-preview').width, document.getElementById('nt-preview').height, document.getElementById('nt-note').textContent])" \
+  "eval:outside:(document.getElementById('nt-yb').value = '200', document.getElementById('nt-yb').dispatchEvent(new Event('input')), document.getElementById('nt-note').textContent)" \
+  shot:circuit
+circuit=$scratch/circuit
+json "$circuit/laid.json" 's["centre_line"]' > "$scratch/centre.txt"
+[[ $(json "$circuit/laid.json" 's["ok"]') == True && $(grep -c "^to " "$scratch/centre.txt") == 4 ]] \
+  || fail "the circuit was not laid: $(json "$circuit/laid.json" 's["error"]')"
+cp "$case/walls1.pcx" "$case/walls2.pcx" "$scratch/" && "$(dirname "$bin")/hoverpad-track-from" "$scratch/centre.txt" "$scratch/native" > /dev/null \
+  || fail "hoverpad-track-from refuses the page's centre line"
+# The same walls: the native track's wall lines, its texture 2 the page's 6.
+tail -n +5 "$scratch/native/track" | awk '{ $5 = $5 == 2 ? 6 : $5; print }' > "$scratch/native-walls"
+tail -n +10 "$circuit/laid.track" > "$scratch/page-walls"
+cmp -s "$scratch/native-walls" "$scratch/page-walls" || fail "the page's walls are not the tool's: $(diff "$scratch/native-walls" "$scratch/page-walls" | head -3)"
+mkdir -p "$scratch/circuit-saved" && python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$circuit/circuit.zip" "$scratch/circuit-saved"
+"$bin" --check "$scratch/circuit-saved" > "$scratch/circuit-check" 2>&1 || fail "--check of the circuit: $(cat "$scratch/circuit-check")"
+grep -E ': (error|warning): ' "$scratch/circuit-check" | grep -v 'is used by no wall' && fail "the circuit has findings"
+(cd "$scratch/circuit-saved" && "$bin" --headless --frames 60 > /dev/null) || fail "the circuit does not load natively"
+[[ $(cat "$circuit/preview") == '[32,64,"32 x 64 from walls2.pcx"]' ]] || fail "the preview: $(cat "$circuit/preview")"
+[[ $(cat "$circuit/outside") == *"is not inside the picture: x runs from 0 to 319 and y from 0 to 199" ]] \
+  || fail "outside the picture: $(cat "$circuit/outside")"
+
+# A refused track opens with its errors listed and what could be read drawn;
+# Play waits; a step mends it.
+refused=$root/cases/refused
+mkdir -p "$refused" && cp "$case"/* "$refused/" && sed -i '12s/.*/-5 13 -5 20 99/' "$refused/track"
+drive refused "editor/editor.html?edit=../../cases/refused/" ready state:opened \
+  "eval:play:document.getElementById('play').disabled" "eval:listed:document.getElementById('findings').textContent" \
+  "eval:mend:(step('delete 0'), [editorTest.state().loaded, document.getElementById('play').disabled])"
+[[ $(json "$scratch/refused/opened.json" 's["refused"], s["loaded"], len(s["walls"])') == "(True, False, 185)" ]] \
+  || fail "the refused track opened as $(json "$scratch/refused/opened.json" 's["refused"], s["loaded"], len(s["walls"])')"
+cmp -s "$scratch/refused/opened.track" "$refused/track" || fail "the refused track is not kept as it was"
+[[ $(cat "$scratch/refused/play") == true ]] || fail "Play is not disabled for a refused track"
+[[ $(cat "$scratch/refused/listed") == "track:12: error: texture number 99 is not between 1 and 7"* ]] \
+  || fail "the refusal listed: $(cat "$scratch/refused/listed")"
+[[ $(cat "$scratch/refused/mend") == "[true,false]" ]] || fail "a step did not mend it: $(cat "$scratch/refused/mend")"
+
 [[ $failures -eq 0 ]] && echo "editor: edits in the page are the track the game plays, natively and in the page"
 exit $((failures > 0))

@@ -28,6 +28,13 @@ grep -qx 'lap 1: 0:14.22 (259 frames)' <<< "$out" && grep -qx 'lap 2: 0:13.67 (2
 # The same centre line, the same bytes.
 "$from" oval.txt again > /dev/null && diff -r oval again > /dev/null || fail "a second run wrote other bytes"
 
+# The points the way passes through, closed back to the start: clean.
+printf 'width 8\nradius 10\nto 20 50\nto -30 80\nto -50 -20.5\nclose\n' > points.txt
+out=$("$from" points.txt points) || fail "points.txt: $out"
+out=$("$bin" --check points); status=$?
+[[ $status -eq 0 && $out == "points/track: 0 errors, 0 warnings" ]] || fail "--check points ($status): $out"
+printf 'width 10\nto 0 30\n' > unset.txt
+
 # Refusals: named, status 1, nothing written.
 refused() {   # NAME EXPECTED-MESSAGE: the centre line in NAME.txt is refused so
   out=$("$from" "$1.txt" "$1" 2>&1); status=$?
@@ -38,8 +45,11 @@ printf 'width 10\nstraight 30\nright 90 radius 20\n' > open.txt
 refused open "hoverpad-track-from: open.txt:3: the centre line ends at (20, 51) facing 90 degrees, not back at the start, (0, 1) facing 0: the bends must turn whole turns in all (right less left, here 90 degrees) and the straights must bring it back"
 printf 'width 10\nstraight 30\nleft 90 radius 4\n' > tight.txt
 refused tight "hoverpad-track-from: tight.txt:3: radius 4 is too tight for a way 10 wide: make it at least 6 (half the width and 1)"
+refused unset "hoverpad-track-from: unset.txt:2: the bends' radius comes before the points: radius 12"
+printf 'width 10\nradius 12\nto 0 30\nto 5 31\nclose\n' > inside.txt
+refused inside "hoverpad-track-from: inside.txt:4: the point is inside the bend the way would turn to it on: put it further off, or make the radius smaller"
 printf 'width 10\nforward 30\n' > word.txt
-refused word "hoverpad-track-from: word.txt:2: 'forward' is not a piece; a line is width, texture, straight, left or right (or a # comment)"
+refused word "hoverpad-track-from: word.txt:2: 'forward' is not a piece; a line is width, texture, straight, left, right, radius, to or close (or a # comment)"
 printf 'width 10\nright 360 radius 15\nleft 360 radius 15\n' > crossing.txt
 out=$("$from" crossing.txt crossing 2>&1); status=$?
 [[ $status -eq 1 && $out == "hoverpad-track-from: crossing.txt:3: the walls of this piece cross those of line 2: "* ]] \

@@ -13,7 +13,9 @@
 #include <random>
 
 #include "assets/track.h"
+#include "centre_line.h"
 #include "drive.h"
+#include "extras/editor_circuit.h"
 #include "extras/editor_commands.h"
 #include "extras/editor_edits.h"
 #include "extras/editor_history.h"
@@ -186,6 +188,46 @@ TEST(EditorText, ATrackTheGameRefusesIsRefusedWithTheLoadersWords) {
     std::string error;
     EXPECT_FALSE(read_editor_track("nowhere", "nowhere", track, error));
     EXPECT_EQ(error, "nowhere: cannot be opened");
+}
+
+// Read for repair: past each refusal, what can be read held, every refusal said.
+TEST(EditorText, ARefusedTrackIsReadOnForItsRepair) {
+    ScratchDir dir;
+    const struct {
+        const char* text;
+        std::vector<std::string> refusals;   // their beginnings
+        std::size_t textures, walls;
+    } cases[] = {
+        {"1\nw.pcx 0 0 63 63\n3\n1 2 3 inf 1\n1 2 3 4 7\n5 6 7 8 1\n", {"track:4: ", "track:5: "}, 1, 1},
+        {"2\nw.pcx 0 0 320 63\nw.pcx 0 0 9 9\n1\n1 2 3 4 2\n", {"track:2: "}, 2, 1},
+        {"1\nw.pcx 0 0 63 63\n3\n1 2 3 4 1\n", {"track:5: the file ends before wall 2 of 3"}, 1, 1},
+        {"256\n", {"track:1: 256 textures"}, 255, 0},
+        {"", {}, 0, 0},
+        {"\x01\xff\n\n\n-7\n", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        dir.write("track", c.text);
+        EditorTrack track;
+        std::string error;
+        std::vector<std::string> refusals;
+        EXPECT_EQ(read_editor_track("track", "track", track, error, &refusals), c.refusals.empty()) << c.text;
+        ASSERT_EQ(refusals.size(), c.refusals.size()) << c.text;
+        for (std::size_t i = 0; i < refusals.size(); ++i)
+            EXPECT_EQ(refusals[i].rfind(c.refusals[i], 0), 0u) << refusals[i];
+        EXPECT_EQ(track.textures.size(), c.textures) << c.text;
+        EXPECT_EQ(track.walls.size(), c.walls) << c.text;
+        std::string text;
+        EXPECT_TRUE(editor_track_text(track, text, error)) << c.text << error;
+    }
+    // The rectangle outside the picture is held cut to its edges.
+    dir.write("track", "1\nw.pcx -4 0 400 250\n0\n");
+    EditorTrack track;
+    std::string error;
+    std::vector<std::string> refusals;
+    read_editor_track("track", "track", track, error, &refusals);
+    ASSERT_EQ(track.textures.size(), 1u);
+    EXPECT_EQ(std::vector<long>(track.textures[0].corner, track.textures[0].corner + 4),
+              (std::vector<long>{0, 0, 319, 199}));
 }
 
 TEST(EditorText, WhatTheGameCouldNotReadBackIsNotWritten) {
@@ -513,6 +555,109 @@ TEST_F(Session, StepsThatCannotBeDoneSaySoAndChangeNothing) {
     EXPECT_EQ(editor.session().track().textures.size(), textures + 1);
     EXPECT_EQ(editor.session().colours().size(), textures + 1);
     EXPECT_EQ(editor.session().history().undo_steps(), 4u);
+}
+
+// A refused track opens for repair: the refusal a finding on its wall's line,
+// the file kept as it is (and saved so) until a step writes what is held.
+TEST_F(Session, ARefusedTrackOpensForRepairAndAStepMendsIt) {
+    std::string text = file_contents("track");
+    std::size_t at = 0;
+    for (int line = 1; line < 12; ++line) at = text.find('\n', at) + 1;
+    text.replace(at, text.find('\n', at) - at, "-5 13 -5 20 99");   // wall 3: no texture 99
+    dir.write("track", text);
+    EditorCommands editor;
+    std::string opened = editor.run("open");
+    EXPECT_NE(opened.find("\"ok\":false"), std::string::npos);
+    EXPECT_NE(opened.find("\"refused\":true"), std::string::npos);
+    EXPECT_NE(opened.find("\"loaded\":false"), std::string::npos);
+    const EditorSession& s = editor.session();
+    EXPECT_TRUE(s.repairing());
+    EXPECT_EQ(s.track().walls.size(), 185u);
+    ASSERT_FALSE(s.findings().empty());
+    EXPECT_EQ(s.findings()[0].finding.line, 12);
+    EXPECT_TRUE(s.findings()[0].finding.error);
+    EXPECT_NE(s.findings()[0].finding.text.find("texture number 99"), std::string::npos);
+    EXPECT_EQ(s.text(), text);
+    EXPECT_EQ(file_contents("track"), text);
+
+    std::string mended = editor.run("delete 0");
+    EXPECT_NE(mended.find("\"ok\":true"), std::string::npos) << mended.substr(0, 200);
+    EXPECT_NE(mended.find("\"refused\":false"), std::string::npos);
+    EXPECT_TRUE(s.loaded());
+    EXPECT_EQ(s.track().walls.size(), 184u);
+    EXPECT_EQ(file_contents("track"), s.text());
+}
+
+// The circuit step lays the walls hoverpad-track-from makes of the centre line
+// it answers, each side in its texture, and is one undo step.
+TEST_F(Session, ACircuitIsTheCentreLineToolsWallsInOneStep) {
+    EditorCommands editor;
+    editor.run("open");
+    const std::string before = editor.session().text();
+    std::string laid = editor.run("circuit 8 10 1 6 20 50 -30 80 -50 -20.5");
+    ASSERT_NE(laid.find("\"ok\":true"), std::string::npos) << laid.substr(0, 300);
+    const std::string centre =
+        "# laid in the editor: the way through the points clicked on its plan\nwidth 8\ntexture walls1.pcx 0 0 63 "
+        "63\ntexture walls2.pcx 64 0 127 63\nradius 10\nto 20 50\nto -30 80\nto -50 -20.5\nclose\n";
+    EXPECT_NE(laid.find(json_string(centre)), std::string::npos);
+    CentreLine line;
+    MadeTrack made;
+    std::string error;
+    ASSERT_TRUE(read_centre_line(centre, "c", line, error) && centre_line_track(line, "c", made, error)) << error;
+    const EditorTrack& t = editor.session().track();
+    ASSERT_EQ(static_cast<int>(t.walls.size()), made.walls);
+    std::string walls;
+    for (const EditorWall& w : t.walls)
+        walls += shortest_number(w.x1) + " " + shortest_number(w.y1) + " " + shortest_number(w.x2) + " " +
+                 shortest_number(w.y2) + " " +
+                 (w.tex == 1   ? "1"
+                  : w.tex == 6 ? "2"
+                               : "?") +
+                 "\n";
+    EXPECT_EQ(made.track.substr(made.track.size() - walls.size()), walls);
+    for (const EditorFinding& f : editor.session().findings())   // the textures it leaves alone, no more
+        EXPECT_NE(f.finding.text.find("is used by no wall"), std::string::npos) << f.finding.text;
+    EXPECT_EQ(editor.session().history().undo_steps(), 1u);
+    editor.run("undo");
+    EXPECT_EQ(editor.session().text(), before);
+
+    // Refused: said with the tool's words, nothing changed.
+    for (const char* refused : {"circuit 8 10 1 2 0 30 5 31", "circuit 8 2 1 2 20 50 -30 80", "circuit 8 10 1 9 20 50",
+                                "circuit 8 10 1 2", "circuit 8 10 1 2 20"}) {
+        std::string answer = editor.run(refused);
+        EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << refused;
+        EXPECT_EQ(editor.session().text(), before) << refused;
+    }
+    std::string inside = editor.run("circuit 8 10 1 2 0 30 5 31");
+    EXPECT_NE(inside.find("centre line:7: the point is inside the bend"), std::string::npos) << inside.substr(0, 300);
+}
+
+// The preview of a rectangle is the loader's cut of the picture, in the palette.
+TEST_F(Session, APicturesRectangleIsPreviewedAsTheLoaderCutsIt) {
+    EditorSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(error)) << error;
+    int tw, th, w, h;
+    const std::vector<std::uint8_t> texture = session.texture_rgba(5, tw, th);   // walls2.pcx 64 0 127 63
+    const long corner[4] = {127, 63, 64, 0};
+    EXPECT_EQ(session.picture_rgba("walls2.pcx", corner, w, h, error), texture);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    const struct {
+        const char* name;
+        long corner[4];
+        const char* why;
+    } refused[] = {
+        {"walls2.pcx", {0, 0, 320, 10}, "is not inside the picture: x runs from 0 to 319 and y from 0 to 199"},
+        {"walls2.pcx", {-1, 0, 3, 3}, "is not inside the picture"},
+        {"gone.pcx", {0, 0, 3, 3}, "gone.pcx: there is no such picture"},
+        {"../walls2.pcx", {0, 0, 3, 3}, "is not a picture beside the track"},
+    };
+    for (const auto& r : refused) {
+        std::string why;
+        EXPECT_TRUE(session.picture_rgba(r.name, r.corner, w, h, why).empty()) << r.name;
+        EXPECT_NE(why.find(r.why), std::string::npos) << why;
+    }
 }
 
 TEST(EditorJson, StringsAreEscaped) {

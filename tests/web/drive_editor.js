@@ -9,6 +9,7 @@
 //     files:PATH,...         the Open files input given those files; then until they are open
 //     drag:K:END:X:Y         the mouse drags end END (0, 1) of wall K to plan point (X, Y)
 //     mouse:X:Y:X2:Y2        the mouse drags from plan point (X, Y) to (X2, Y2)
+//     point:X:Y              a click at plan point (X, Y)
 //     click:ID               a click on the element with that id
 //     key:KEY[:ctrl][:shift] a key pressed on the plan (KeyboardEvent.key)
 //     state:NAME             the editor's state as OUT/NAME.json, its track file as OUT/NAME.track
@@ -116,6 +117,11 @@ async function main() {
       } else if (kind === 'mouse') {
         const [x, y, x2, y2] = args.map(Number);
         await dragBetween(await value(`editorTest.pageOf(${x}, ${y})`), await value(`editorTest.pageOf(${x2}, ${y2})`));
+      } else if (kind === 'point') {
+        const at = await value(`editorTest.pageOf(${args[0]}, ${args[1]})`);
+        await mouse('mouseMoved', at);
+        await mouse('mousePressed', at);
+        await mouse('mouseReleased', at);
       } else if (kind === 'click') {
         await value(`document.getElementById(${JSON.stringify(arg)}).click(), true`);
       } else if (kind === 'key') {

@@ -91,9 +91,9 @@ async function openTrack(name, files, base) {
   wasm.FS.mkdir(folder);
   for (const [n, data] of Object.entries(files)) wasm.FS.writeFile(`${folder}/${n}`, data);
   const answer = step('open');
-  if (!answer.ok) {
+  if (!answer.ok && !answer.refused) {
     folder = previous;
-    say(`${name}: ${answer.error}. The game would not play it; the editor opens what it plays.`, true);
+    say(`${name}: ${answer.error}. The editor cannot open it.`, true);
     return false;
   }
   const rest = { ...files };
@@ -103,7 +103,13 @@ async function openTrack(name, files, base) {
   view = { x: 0, y: 1, heading: 0 };
   fit();
   show(answer);
-  say(`${name}: ${answer.walls.length} walls, ${answer.textures.length} textures.`);
+  if (answer.refused) {
+    say(`${name}: the game refuses this track (the errors are listed under Check). Shown is what could be read: ` +
+        `${answer.walls.length} walls, ${answer.textures.length} textures; the first change writes the track as ` +
+        'shown, without what could not be read. Play waits until the track loads.', true);
+  } else {
+    say(`${name}: ${answer.walls.length} walls, ${answer.textures.length} textures.`);
+  }
   body.dataset.opens = String(opens);
   return true;
 }
@@ -431,7 +437,7 @@ function keepForPlay(files) {
 }
 
 async function play() {
-  if (!state) return;
+  if (!state || !state.loaded) return;
   try {
     await keepForPlay(folderFiles());
   } catch (e) {
@@ -637,6 +643,28 @@ function draw() {
   c.fill();
   arrow(c, hx, hy, view.heading, 16, '#7cf');
 
+  // The centre line being clicked: from the start through the points, and
+  // (dotted) back to it.
+  if (centrePoints.length) {
+    c.strokeStyle = '#9cf';
+    c.lineWidth = 2;
+    c.setLineDash([5, 4]);
+    c.beginPath();
+    c.moveTo(...toScreen(0, 1));
+    for (const p of centrePoints) c.lineTo(...toScreen(p.x, p.y));
+    c.stroke();
+    c.setLineDash([1, 4]);
+    c.beginPath();
+    c.moveTo(...toScreen(centrePoints[centrePoints.length - 1].x, centrePoints[centrePoints.length - 1].y));
+    c.lineTo(...toScreen(0, 1));
+    c.stroke();
+    c.setLineDash([]);
+    c.fillStyle = '#9cf';
+    for (const p of centrePoints) {
+      const [x, y] = toScreen(p.x, p.y);
+      c.fillRect(x - 3, y - 3, 6, 6);
+    }
+  }
   // A wall being drawn.
   if (drag && drag.kind === 'add' && drag.b) {
     const [x1, y1] = toScreen(drag.a.x, drag.a.y), [x2, y2] = toScreen(drag.b.x, drag.b.y);
@@ -754,6 +782,14 @@ plan.addEventListener('pointerdown', (e) => {
   }
   if (tool() === 'add') {
     drag = { kind: 'add', a: at, b: null };
+    return;
+  }
+  if (tool() === 'centre') {
+    const [ssx, ssy] = toScreen(0, 1);
+    if (centrePoints.length >= 2 && (sx - ssx) ** 2 + (sy - ssy) ** 2 <= 100) layCentre();
+    else centrePoints.push({ x: +at.x.toFixed(3), y: +at.y.toFixed(3) });
+    showCentre();
+    draw();
     return;
   }
   if (tool() === 'view') {
@@ -961,16 +997,104 @@ function show(answer) {
   if (selected >= state.walls.length) selected = -1;
   if (current > state.textures.length) current = Math.max(1, state.textures.length);
   document.title = `hoverpad editor: ${track ? track.name : 'track'} (${state.walls.length} walls)`;
+  $('play').disabled = !state.loaded;
+  $('play').title = state.loaded ? 'the game\'s page, with this track' : 'the game refuses this track: mend what Check lists';
   $('undo').disabled = !state.undo;
   $('redo').disabled = !state.redo;
   if (!track) return;
   showWall();
   showTextures();
   showFindings();
+  showCentre();
+  showPreview();
   renderView();
   draw();
   body.dataset.steps = String(Number(body.dataset.steps || 0) + 1);
 }
+
+// --- The centre line: points clicked, laid by hoverpad-track-from's own code ---
+
+let centrePoints = [];
+
+function textureChoices(select, fallback) {
+  const n = state.textures.length;
+  if (select.options.length !== n) {
+    const was = Number(select.value) || fallback;
+    select.textContent = '';
+    for (let i = 1; i <= n; ++i) select.appendChild(new Option(String(i), String(i)));
+    select.value = String(Math.min(Math.max(was, 1), Math.max(n, 1)));
+  }
+}
+
+function showCentre() {
+  if (!state) return;
+  textureChoices($('cl-left'), 1);
+  textureChoices($('cl-right'), 2);
+  const n = centrePoints.length;
+  $('cl-points').textContent = n ? `${n} point${n === 1 ? '' : 's'}` : 'no points';
+  $('cl-lay').disabled = n < 2;
+  $('cl-undo-point').disabled = $('cl-clear').disabled = !n;
+}
+
+function layCentre() {
+  const numbers = centrePoints.map((p) => `${p.x} ${p.y}`).join(' ');
+  const answer = step(`circuit ${Number($('cl-width').value)} ${Number($('cl-radius').value)} ` +
+                      `${$('cl-left').value} ${$('cl-right').value} ${numbers}`);
+  if (answer.centre_line) {
+    $('cl-text').value = answer.centre_line;
+    $('cl-text').hidden = false;
+  }
+  if (!answer.ok) return false;
+  centrePoints = [];
+  selected = -1;
+  say(`Laid ${answer.walls.length} walls along the centre line (Undo takes them back).`);
+  fit();
+  showCentre();
+  return true;
+}
+
+$('cl-lay').addEventListener('click', () => {
+  if (state && centrePoints.length >= 2) layCentre();
+});
+$('cl-undo-point').addEventListener('click', () => {
+  centrePoints.pop();
+  showCentre();
+  draw();
+});
+$('cl-clear').addEventListener('click', () => {
+  centrePoints = [];
+  showCentre();
+  draw();
+});
+
+// --- A new texture's rectangle, previewed from its picture -------------------
+
+function showPreview() {
+  if (!wasm || !state) return;
+  const name = $('nt-picture').value;
+  const corners = ['nt-xa', 'nt-ya', 'nt-xb', 'nt-yb'].map((id) => Math.trunc(Number($(id).value)) || 0);
+  const note = $('nt-note'), canvas = $('nt-preview');
+  if (!name) {
+    note.textContent = 'Open a picture with the track to cut a texture from it.';
+    return;
+  }
+  const answer = JSON.parse(wasm.ccall('editor_picture', 'string', ['string', 'string', 'number', 'number', 'number',
+                                       'number'], [folder, name, ...corners]));
+  note.classList.toggle('bad', !answer.ok);
+  canvas.hidden = !answer.ok;
+  if (!answer.ok) {
+    note.textContent = answer.error;
+    return;
+  }
+  canvas.width = answer.width;
+  canvas.height = answer.height;
+  const at = wasm._editor_picture_pixels();
+  canvas.getContext('2d').putImageData(
+    new ImageData(new Uint8ClampedArray(wasm.HEAPU8.slice(at, at + answer.width * answer.height * 4).buffer),
+                  answer.width, answer.height), 0, 0);
+  note.textContent = `${answer.width} x ${answer.height} from ${name}`;
+}
+for (const id of ['nt-picture', 'nt-xa', 'nt-ya', 'nt-xb', 'nt-yb']) $(id).addEventListener('input', showPreview);
 
 // --- Controls ------------------------------------------------------------------
 
@@ -1028,10 +1152,12 @@ window.addEventListener('keydown', (e) => {
   if (ctrl && key === 'z') step(e.shiftKey ? 'redo' : 'undo');
   else if (ctrl && key === 'y') step('redo');
   else if (ctrl) return;
+  else if (key === 'backspace' && tool() === 'centre' && centrePoints.length) $('cl-undo-point').click();
   else if ((key === 'delete' || key === 'backspace') && selected >= 0) $('delete').click();
   else if (key === 's' && selected >= 0) step(`split ${selected}`);
   else if (key === 'a') setTool('add');
   else if (key === 'v') setTool('view');
+  else if (key === 'c') setTool('centre');
   else if (key === 'f') fit();
   else if (key === 'escape') {
     setTool('select');
