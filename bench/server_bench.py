@@ -13,33 +13,22 @@ every lap was acknowledged.
 usage: server_bench.py SERVER GAME SOURCE_DIR [LAPS]   (LAPS for the motion replay; a fifth of them
 for the game's, at least 200)"""
 import concurrent.futures
-import json
-import math
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
 server_bin, game, source = sys.argv[1:4]
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(source, 'tests', 'support'))
+import server_process  # noqa: E402
+
 laps = int(sys.argv[4]) if len(sys.argv) > 4 else 3000
 work = tempfile.mkdtemp(prefix='hoverpad-server-bench.')
 ring = os.path.join(work, 'tracks', 'ring')
-os.makedirs(ring)
-for f in ('hoverpad.pcx', 'walls1.pcx'):
-    shutil.copy(os.path.join(source, 'data', f), ring)
-cx, n, pi = 180 / 3.14159265358979 / 6, 48, 3.14159265358979
-lines = ['1', 'walls1.pcx 0 0 63 63', str(2 * n)]
-for radius in (4, 15):
-    for i in range(n):
-        a, b = 2 * pi * i / n, 2 * pi * (i + 1) / n
-        lines.append('%.4f %.4f %.4f %.4f 1' % (cx + radius * math.cos(a), 1 + radius * math.sin(a),
-                                               cx + radius * math.cos(b), 1 + radius * math.sin(b)))
-with open(os.path.join(ring, 'track'), 'w') as f:
-    f.write('\n'.join(lines) + '\n')
+server_process.make_ring(source, ring)
 
 
 def demo(i):
@@ -82,12 +71,9 @@ def cpu_seconds(pid):
 
 
 def send(port, i):
-    body = json.dumps({'track': 'ring', 'player': 'bench %d' % i, 'key': 'bench-key-0123456789-%d' % i,
-                       'demo': demo(i), 'lap': 1}).encode()
-    r = urllib.request.Request('http://127.0.0.1:%d/api/laps' % port, data=body, method='POST',
-                               headers={'Content-Type': 'application/json'})
-    with urllib.request.urlopen(r, timeout=300) as answer:
-        return answer.status
+    body = {'track': 'ring', 'player': 'bench %d' % i, 'key': 'bench-key-0123456789-%d' % i, 'demo': demo(i),
+            'lap': 1}
+    return server_process.request(port, 'POST', '/api/laps', body, timeout=300)[0]
 
 
 def send_all(port, laps_to_send):
@@ -107,16 +93,11 @@ for way, extra, count in (('the game in a child process (--full-replays)', ['--f
         if cores > (os.cpu_count() or 1):
             break
         db = os.path.join(work, 'bench-%d-%d.db' % (cores, len(extra)))
-        args = ['taskset', '-c', ','.join(str(c) for c in range(cores)), server_bin, '--db', db, '--port', '0',
-                '--tracks', os.path.join(work, 'tracks'), '--key-iterations', '1000',
-                '--rate-address', '1000000', '--rate-player', '1000', '--threads', '256', '--work', work,
-                '--game', game] + extra
-        p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        pinned = ['taskset', '-c', ','.join(str(c) for c in range(cores))]
+        p, port = server_process.start(pinned + server_process.command(
+            server_bin, db, os.path.join(work, 'tracks'), work, game, '--rate-address', '1000000', '--threads', '256',
+            *extra))
         try:
-            ready, _, _ = select.select([p.stdout], [], [], 30)
-            line = p.stdout.readline() if ready else ''
-            port = int(line.split('127.0.0.1:')[1].split('/')[0])
-
             used = cpu_seconds(p.pid)
             start = time.perf_counter()
             # Clients in processes of their own: one Python process sends only so many a second.

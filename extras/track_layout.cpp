@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/loaded_wall.h"
 #include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/ray_search.h"
@@ -79,14 +80,7 @@ class Layout {
 public:
     Layout(const std::vector<LayoutWall>& walls, long count_line) : walls_(walls), count_line_(count_line) {
         // The records as the loader makes them, for the game's own ray test.
-        for (const LayoutWall& w : walls) {
-            Wall r{w.x1, w.y1, w.x2, w.y2, 0.0, 0.0, nullptr};
-            if (w.x2 - w.x1 != 0.0) {
-                r.slope = (w.y2 - w.y1) / (w.x2 - w.x1);
-                r.intercept = w.y1 - r.slope * w.x1;
-            }
-            records_.push_back(r);
-        }
+        for (const LayoutWall& w : walls) records_.push_back(loaded_wall(w.x1, w.y1, w.x2, w.y2));
     }
 
     std::vector<LayoutFinding> run() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/track.h"
+#include "common/loaded_wall.h"
 #include "display/video.h"
 #include "extras/texture_colour.h"
 #include "extras/track_check.h"
@@ -46,14 +47,7 @@ bool texture_colours(std::vector<MapRgb>& colours) {
 // The walls as the game holds them, for the start gate.
 std::vector<Wall> game_walls(const std::vector<LayoutWall>& read) {
     std::vector<Wall> walls;
-    for (const LayoutWall& w : read) {
-        Wall g{w.x1, w.y1, w.x2, w.y2, 0, 0, nullptr};
-        if (g.x2 - g.x1 != 0.0) {
-            g.slope = (g.y2 - g.y1) / (g.x2 - g.x1);
-            g.intercept = g.y1 - g.slope * g.x1;
-        }
-        walls.push_back(g);
-    }
+    for (const LayoutWall& w : read) walls.push_back(loaded_wall(w.x1, w.y1, w.x2, w.y2));
     return walls;
 }
 

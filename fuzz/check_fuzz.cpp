@@ -1,21 +1,6 @@
 // libFuzzer target: the check reader of the extras on any input; the layout
 // and the promises checked are in fuzz/extras_harness.h.
-#include <cstdio>
-#include <cstdlib>
-
 #include "extras_harness.h"
-#include "workdir.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_harness::enter_work_dir("check-fuzz");
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string broken = fuzz_harness::run_check_input(data, size);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "check_fuzz: %s\n", broken.c_str());
-        std::abort();
-    }
-    return 0;
-}
+const fuzz_harness::Target fuzz_harness::fuzz_target = {"check", true, fuzz_harness::run_check_input};

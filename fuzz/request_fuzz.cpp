@@ -2,38 +2,18 @@
 // a static file's path) on any input; the promises checked are in
 // fuzz/server_harness.h. The site is a small folder made here, with a link
 // out of it.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
+#include "fuzz_target.h"
 #include "server_harness.h"
-#include "workdir.h"
 
 namespace {
+
 std::string site;
+
+std::string run(const std::uint8_t* data, std::size_t size) {
+    return fuzz_harness::run_request_input(data, size, site);
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_harness::enter_work_dir("request-fuzz");
-    namespace fs = std::filesystem;
-    fs::create_directories("site/sub");
-    std::ofstream("site/index.html") << "page\n";
-    std::ofstream("site/sub/a.js") << "a\n";
-    std::ofstream("outside") << "no\n";
-    std::error_code ignored;
-    fs::create_symlink(fs::absolute("outside"), "site/out", ignored);
-    site = fs::canonical("site").string();
-    return 0;
-}
+}   // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string broken = fuzz_harness::run_request_input(data, size, site);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "request_fuzz: %s\n", broken.c_str());
-        std::abort();
-    }
-    return 0;
-}
+const fuzz_harness::Target fuzz_harness::fuzz_target = {"request", true, run,
+                                                        [] { site = fuzz_harness::make_request_site(); }};

@@ -13,6 +13,8 @@
 // answer. Read, it is within its bounds and written again gives the same
 // bytes.
 #pragma once
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "server/json.h"
@@ -21,6 +23,19 @@
 #include "server/routes.h"
 
 namespace fuzz_harness {
+
+// The site the request input's paths are looked up in, made in the current
+// folder: a page, a file in a folder, and a link to a file outside it. Its
+// canonical path.
+inline std::string make_request_site() {
+    namespace fs = std::filesystem;
+    fs::create_directories("site/sub");
+    std::ofstream("site/index.html") << "page\n";
+    std::ofstream("site/sub/a.js") << "a\n";
+    std::ofstream("outside") << "no\n";
+    fs::create_symlink(fs::absolute("outside"), "site/out");
+    return fs::canonical("site").string();
+}
 
 inline std::string run_request_input(const std::uint8_t* data, std::size_t size, const std::string& site) {
     std::string body(reinterpret_cast<const char*>(data), size);

@@ -15,29 +15,18 @@
 #include <unordered_map>
 
 #include "server/storage.h"
+#include "server/storage_sql.h"
 
 namespace {
 
-const char* const schema = R"(
-CREATE TABLE IF NOT EXISTS players (
-  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, key_hash TEXT NOT NULL, created INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS jobs (
-  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), track TEXT NOT NULL,
-  lap INTEGER NOT NULL, demo TEXT NOT NULL, digest TEXT NOT NULL,
-  claimed_frames BIGINT NOT NULL DEFAULT -1, claimed_time TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL,
-  state TEXT NOT NULL DEFAULT 'queued', status INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '',
-  lap_id INTEGER NOT NULL DEFAULT 0, frames INTEGER NOT NULL DEFAULT 0,
-  UNIQUE (player_id, track, lap, digest));
-CREATE INDEX IF NOT EXISTS jobs_queue ON jobs (state, id);
-CREATE TABLE IF NOT EXISTS laps (
-  id INTEGER PRIMARY KEY, job_id INTEGER NOT NULL UNIQUE REFERENCES jobs(id),
-  player_id INTEGER NOT NULL REFERENCES players(id), track TEXT NOT NULL, frames INTEGER NOT NULL,
-  created INTEGER NOT NULL, ghost TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS bests (
-  track TEXT NOT NULL, player_id INTEGER NOT NULL REFERENCES players(id), lap_id INTEGER NOT NULL,
-  frames INTEGER NOT NULL, PRIMARY KEY (track, player_id));
-CREATE INDEX IF NOT EXISTS bests_board ON bests (track, frames, lap_id);
-)";
+// A statement's text as SQLite binds it by number: $1 is a name to SQLite,
+// numbered in the order the names first appear, ?1 the first parameter.
+std::string numbered(const char* sql) {
+    std::string text(sql);
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '$' && text[i + 1] >= '0' && text[i + 1] <= '9') text[i] = '?';
+    return text;
+}
 
 // The statements of one connection, each prepared once (SQLite's parser
 // was the better part of a request's time), known by their text's address.
@@ -50,7 +39,7 @@ public:
     sqlite3* db() const { return db_; }
     sqlite3_stmt* get(const char* sql) {
         sqlite3_stmt*& s = statements_[sql];
-        if (!s && sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+        if (!s && sqlite3_prepare_v2(db_, numbered(sql).c_str(), -1, &s, nullptr) != SQLITE_OK) {
             statements_.erase(sql);
             throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db_));
         }
@@ -171,54 +160,44 @@ public:
     ~SqliteStorage() override { sqlite3_close_v2(db_); }
 
     bool find_player(const std::string& name, PlayerRecord& player) override {
-        Statement s(prepared_, "SELECT id, key_hash FROM players WHERE name = ?1");
+        Statement s(prepared_, storage_sql::find_player);
         s.bind(1, name);
         if (!s.step()) return false;
-        player.id = s.integer(0);
-        player.key_hash = s.text(1);
+        player = storage_sql::read_player(s);
         return true;
     }
     bool add_player(const std::string& name, const std::string& key_hash) override {
         std::lock_guard<std::mutex> turn(writer_turn());
-        Statement s(prepared_,
-                    "INSERT INTO players (name, key_hash, created) VALUES (?1, ?2, ?3) ON CONFLICT "
-                    "DO NOTHING");
+        Statement s(prepared_, storage_sql::add_player);
         s.bind(1, name).bind(2, key_hash).bind(3, static_cast<long long>(std::time(nullptr))).step();
         return sqlite3_changes(db_) == 1;
     }
     long long enqueue(const Job& job, const std::string& digest) override {
         Transaction t(db_);
-        Statement add(prepared_,
-                      "INSERT INTO jobs (player_id, track, lap, demo, digest, created, "
-                      "claimed_frames, claimed_time) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                      "ON CONFLICT DO NOTHING");
-        add.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, job.demo).bind(5, digest);
+        Statement add(prepared_, storage_sql::add_job);
+        add.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest).bind(5, job.demo);
         add.bind(6, static_cast<long long>(std::time(nullptr))).bind(7, job.claimed_frames);
-        add.bind(8, job.claimed_time).step();
-        Statement find(prepared_,
-                       "SELECT id FROM jobs WHERE player_id = ?1 AND track = ?2 AND lap = ?3 AND digest = ?4");
-        find.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest);
-        if (!find.step()) throw StorageError("SQLite: the job just queued is not there");
-        long long id = find.integer(0);
+        add.bind(8, job.claimed_time);
+        long long id;
+        if (add.step()) {
+            id = add.integer(0);
+            while (add.step()) {}
+        } else {   // sent before
+            Statement find(prepared_, storage_sql::find_job);
+            find.bind(1, job.player_id).bind(2, job.track).bind(3, job.lap).bind(4, digest);
+            if (!find.step()) throw StorageError("SQLite: the job just queued is not there");
+            id = find.integer(0);
+        }
         t.commit();
         return id;
     }
     bool take_job(Job& job) override {
         Transaction t(db_);
         Statement s(prepared_,
-                    "UPDATE jobs SET state = 'running' WHERE id = (SELECT id FROM jobs WHERE state "
-                    "= 'queued' "
-                    "ORDER BY id LIMIT 1) RETURNING id, player_id, track, lap, demo, "
-                    "claimed_frames, claimed_time");
+                    "UPDATE jobs SET state = 'running' WHERE id = (SELECT id FROM jobs WHERE state = 'queued' "
+                    "ORDER BY id LIMIT 1) RETURNING " STORAGE_JOB_COLUMNS);
         if (!s.step()) return false;
-        job.id = s.integer(0);
-        job.player_id = s.integer(1);
-        job.track = s.text(2);
-        job.lap = static_cast<int>(s.integer(3));
-        job.demo = s.text(4);
-        job.claimed_frames = s.integer(5);
-        job.claimed_time = s.text(6);
+        job = storage_sql::read_job(s);
         while (s.step()) {}
         t.commit();
         return true;
@@ -231,8 +210,8 @@ public:
         long long now = static_cast<long long>(std::time(nullptr));
         outcome.lap_id = 0;
         Statement done(prepared_,
-                       "UPDATE jobs SET state = 'done', status = ?2, reason = ?3, frames = ?4 "
-                       "WHERE id = ?1 AND state = 'running'");
+                       "UPDATE jobs SET state = 'done', status = $2, reason = $3, frames = $4 "
+                       "WHERE id = $1 AND state = 'running'");
         done.bind(1, job.id).bind(2, outcome.status).bind(3, outcome.reason);
         done.bind(4, static_cast<long long>(outcome.frames)).step();
         if (sqlite3_changes(db_) != 1) {   // not this verifier's to finish: nothing changes
@@ -240,77 +219,52 @@ public:
             return;
         }
         if (outcome.status == 201) {
-            Statement lap(prepared_,
-                          "INSERT INTO laps (job_id, player_id, track, frames, created, ghost) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
+            Statement lap(prepared_, storage_sql::add_lap);
             lap.bind(1, job.id).bind(2, job.player_id).bind(3, job.track);
             lap.bind(4, static_cast<long long>(outcome.frames)).bind(5, now).bind(6, ghost);
             if (!lap.step()) throw StorageError("SQLite: the lap was not added");
             outcome.lap_id = lap.integer(0);
             while (lap.step()) {}
-            Statement best(prepared_,
-                           "INSERT INTO bests (track, player_id, lap_id, frames) VALUES (?1, ?2, ?3, ?4) "
-                           "ON CONFLICT (track, player_id) DO UPDATE SET lap_id = excluded.lap_id, "
-                           "frames = excluded.frames WHERE excluded.frames < bests.frames");
+            Statement best(prepared_, storage_sql::keep_best);
             best.bind(1, job.track).bind(2, job.player_id).bind(3, outcome.lap_id);
             best.bind(4, static_cast<long long>(outcome.frames)).step();
-            Statement linked(prepared_, "UPDATE jobs SET lap_id = ?2 WHERE id = ?1");
+            Statement linked(prepared_, "UPDATE jobs SET lap_id = $2 WHERE id = $1");
             linked.bind(1, job.id).bind(2, outcome.lap_id).step();
         }
         t.commit();
     }
     void release_job(const Job& job) override {
         std::lock_guard<std::mutex> turn(writer_turn());
-        Statement s(prepared_, "UPDATE jobs SET state = 'queued' WHERE id = ?1 AND state = 'running'");
+        Statement s(prepared_, "UPDATE jobs SET state = 'queued' WHERE id = $1 AND state = 'running'");
         s.bind(1, job.id).step();
     }
     JobOutcome outcome(long long job_id) override {
-        Statement s(prepared_, "SELECT status, reason, lap_id, frames FROM jobs WHERE id = ?1 AND state = 'done'");
+        Statement s(prepared_, storage_sql::outcome);
         s.bind(1, job_id);
-        JobOutcome o;
-        if (!s.step()) return o;
-        o.status = static_cast<int>(s.integer(0));
-        o.reason = s.text(1);
-        o.lap_id = s.integer(2);
-        o.frames = static_cast<unsigned long long>(s.integer(3));
-        return o;
+        if (!s.step()) return JobOutcome{};
+        return storage_sql::read_outcome(s);
     }
     long long rank_of(long long lap_id) override {
-        Statement s(prepared_,
-                    "SELECT 1 + COUNT(*) FROM bests b, laps l WHERE l.id = ?1 AND b.track = l.track "
-                    "AND b.player_id <> l.player_id AND (b.frames < l.frames OR (b.frames = l.frames AND "
-                    "b.lap_id < l.id))");
+        Statement s(prepared_, storage_sql::rank_of);
         s.bind(1, lap_id);
         return s.step() ? s.integer(0) : 0;
     }
     std::vector<BoardRow> board(const std::string& track, int limit) override {
-        Statement s(prepared_,
-                    "SELECT p.name, b.frames, b.lap_id, l.created FROM bests b JOIN players p ON "
-                    "p.id = b.player_id "
-                    "JOIN laps l ON l.id = b.lap_id WHERE b.track = ?1 ORDER BY b.frames, b.lap_id "
-                    "LIMIT ?2");
+        Statement s(prepared_, storage_sql::board);
         s.bind(1, track).bind(2, limit);
         std::vector<BoardRow> rows;
-        while (s.step()) {
-            BoardRow r;
-            r.rank = static_cast<long long>(rows.size()) + 1;
-            r.player = s.text(0);
-            r.frames = static_cast<unsigned long long>(s.integer(1));
-            r.lap_id = s.integer(2);
-            r.when = s.integer(3);
-            rows.push_back(r);
-        }
+        while (s.step()) rows.push_back(storage_sql::read_board_row(s, static_cast<long long>(rows.size()) + 1));
         return rows;
     }
     bool ghost(long long lap_id, std::string& text) override {
-        Statement s(prepared_, "SELECT ghost FROM laps WHERE id = ?1");
+        Statement s(prepared_, storage_sql::ghost);
         s.bind(1, lap_id);
         if (!s.step()) return false;
         text = s.text(0);
         return true;
     }
     long long queued() override {
-        Statement s(prepared_, "SELECT COUNT(*) FROM jobs WHERE state <> 'done'");
+        Statement s(prepared_, storage_sql::queued);
         return s.step() ? s.integer(0) : 0;
     }
 
@@ -341,7 +295,7 @@ bool prepare_sqlite(const std::string& path, int& lock_fd, std::string& error) {
     try {
         sqlite3* db = open_db(path);
         try {
-            exec(db, schema);
+            exec(db, storage_sql::schema("INTEGER PRIMARY KEY", "INTEGER").c_str());
             exec(db, "UPDATE jobs SET state = 'queued' WHERE state = 'running'");
         } catch (...) {
             sqlite3_close(db);

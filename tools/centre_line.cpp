@@ -5,6 +5,7 @@
 #include <map>
 
 #include "circuit.h"
+#include "common/words.h"
 #include "maths/trig.h"
 
 namespace {
@@ -14,18 +15,6 @@ constexpr std::int64_t most_walls = 32767;   // what a track holds
 constexpr std::int64_t most_length = 1000 * U;
 constexpr std::size_t most_pieces = 2000;
 constexpr std::int64_t cell = 1600;   // the crossing test's cells, in hundredths
-
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 // A decimal of at most three places, in thousandths; false for anything else.
 bool thousandths(const std::string& w, std::int64_t& v) {

@@ -12,6 +12,7 @@
 #include "assets/pcx_fixture.h"
 #include "assets/track.h"
 #include "assets/track_fixture.h"
+#include "common/loaded_wall.h"
 #include "display/palette.h"
 #include "display/video.h"
 #include "support/scratch_dir.h"
@@ -185,6 +186,14 @@ TEST_F(TrackLoader, TexturesAndWallsAsTheFileGivesThem) {
     EXPECT_EQ(walls[3].y2, y2);
     EXPECT_EQ(walls[3].slope, slope);
     EXPECT_EQ(walls[3].intercept, y1 - slope * x1);
+
+    // The record the map, the track check and the tests make of a wall
+    // (common/loaded_wall.h) is the loader's, field for field.
+    for (int i = 0; i < num_walls; ++i) {
+        const Wall& w = walls[i];
+        const Wall made = loaded_wall(w.x1, w.y1, w.x2, w.y2, w.tex);
+        EXPECT_EQ(std::memcmp(&made, &w, sizeof w), 0) << "wall " << i;
+    }
 }
 
 TEST_F(TrackLoader, CountLinesAreReadAsAWhole) {

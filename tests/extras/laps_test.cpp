@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "extras/laps.h"
 #include "maths/trig.h"
 
@@ -97,11 +98,7 @@ TEST(LapRule, ABackwardCrossingIsPaidBackBeforeALapCounts) {
 
 TEST(StartGate, ReachesTheNearestWallOnEachSideOr50) {
     Texture tex{64, 64, nullptr};
-    auto wall = [&tex](double x1, double y1, double x2, double y2) {
-        Wall w{x1, y1, x2, y2, 0.0, 0.0, &tex};
-        if (x2 != x1) w.slope = (y2 - y1) / (x2 - x1), w.intercept = y1 - w.slope * x1;
-        return w;
-    };
+    auto wall = [&tex](double x1, double y1, double x2, double y2) { return loaded_wall(x1, y1, x2, y2, &tex); };
     std::vector<Wall> walls{wall(-7, -5, -7, 50), wall(5, -5, 5, 50), wall(12, -5, 12, 50), wall(-5, 50, 5, 50)};
     StartGate gate = start_gate(walls.data(), static_cast<int>(walls.size()));
     EXPECT_NEAR(gate.left, -7.0, 1e-6);

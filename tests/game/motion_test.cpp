@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "assets/track.h"
+#include "common/loaded_wall.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "input/keyboard.h"
@@ -40,12 +41,7 @@ protected:
 
     // A wall as the track loader stores it.
     void add_wall(double x1, double y1, double x2, double y2) {
-        Wall& w = walls_.at(static_cast<std::size_t>(num_walls++));
-        w = {x1, y1, x2, y2, 0.0, 0.0, nullptr};
-        if (x2 - x1 != 0) {
-            w.slope = (y2 - y1) / (x2 - x1);
-            w.intercept = y1 - w.slope * x1;
-        }
+        walls_.at(static_cast<std::size_t>(num_walls++)) = loaded_wall(x1, y1, x2, y2);
         index_game_walls(game_.get());
     }
 

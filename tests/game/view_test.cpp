@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/track.h"
+#include "common/loaded_wall.h"
 #include "display/video.h"
 #include "game/game.h"
 #include "game/view.h"
@@ -56,12 +57,7 @@ protected:
 
     // A wall as the track loader stores it.
     void add_wall(double x1, double y1, double x2, double y2, Texture* tex) {
-        Wall& w = walls_.at(static_cast<std::size_t>(num_walls++));
-        w = {x1, y1, x2, y2, 0.0, 0.0, tex};
-        if (x2 - x1 != 0) {
-            w.slope = (y2 - y1) / (x2 - x1);
-            w.intercept = y1 - w.slope * x1;
-        }
+        walls_.at(static_cast<std::size_t>(num_walls++)) = loaded_wall(x1, y1, x2, y2, tex);
         index_game_walls(game_.get());
     }
     // A long wall across the view, distance ahead of the camera at (0, -2).

@@ -19,16 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in the directory, one a line, sorted.
-std::string listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (const std::string& n : names) out += n + "\n";
-    return out;
-}
-
 // Opens path's temporary file with text in it, as yet unnamed.
 void start(AtomicFile& file, const char* path, const char* text) {
     std::string error;

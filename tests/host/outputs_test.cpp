@@ -23,16 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in the directory, one a line, sorted.
-std::string listing_of(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (const std::string& n : names) out += n + "\n";
-    return out;
-}
-
 struct Picture {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64000, 3);
     std::uint8_t dac[256][3] = {};
@@ -142,10 +132,10 @@ TEST(Outputs, ARunThatShowsNoFrameLeavesNoFolder) {
                 continue;
             }
         }   // abandoned, as a run that failed to start
-        EXPECT_EQ(listing_of("."), "kept\n");
-        EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+        EXPECT_EQ(listing("."), "kept\n");
+        EXPECT_EQ(listing("kept"), "notes.txt\n");
     }
-    EXPECT_EQ(listing_of("kept"), "notes.txt\n");
+    EXPECT_EQ(listing("kept"), "notes.txt\n");
 }
 
 // --dump-replace: the other run's frames go when the first frame is shown,
@@ -161,11 +151,11 @@ TEST(Outputs, ReplacingRemovesTheOldFramesAtTheFirstFrame) {
     Outputs out;
     std::string error;
     ASSERT_TRUE(out.dump_to("frames", true, png_default_level, error)) << error;
-    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000009.png\nframe-1.png\nnotes.txt\n");
+    EXPECT_EQ(listing("frames"), "frame-000001.png\nframe-000009.png\nframe-1.png\nnotes.txt\n");
     out.frame_shown(1, picture.screen());
     out.frame_shown(2, picture.screen());
     EXPECT_TRUE(out.close());
-    EXPECT_EQ(listing_of("frames"), "frame-000001.png\nframe-000002.png\nframe-1.png\nnotes.txt\n");
+    EXPECT_EQ(listing("frames"), "frame-000001.png\nframe-000002.png\nframe-1.png\nnotes.txt\n");
     EXPECT_NE(file_contents("frames/frame-000001.png"), "old\n");
 }
 

@@ -7,24 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "common/loaded_wall.h"
 #include "render/intersect.h"
 #include "render/to_int16.h"
 
 namespace {
-
-// A wall as the track loader stores it: the line only when x2 != x1.
-Wall make_wall(double x1, double y1, double x2, double y2) {
-    Wall w{x1, y1, x2, y2, 0.0, 0.0, nullptr};
-    if (x2 - x1 != 0) {
-        w.slope = (y2 - y1) / (x2 - x1);
-        w.intercept = y1 - w.slope * x1;
-    } else {
-        // Never read for an upright wall; poison them so a read shows.
-        w.slope = std::numeric_limits<double>::quiet_NaN();
-        w.intercept = std::numeric_limits<double>::quiet_NaN();
-    }
-    return w;
-}
 
 constexpr double sentinel_x = 12345.0, sentinel_y = -54321.0;
 constexpr bool untouched = false, written = true;
@@ -46,7 +33,8 @@ std::string case_name(const testing::TestParamInfo<RayCase>& info) { return info
 
 TEST_P(CheckIntersect, ResultAndOutputPoint) {
     const RayCase& c = GetParam();
-    Wall wall = make_wall(c.x1, c.y1, c.x2, c.y2);
+    // An upright wall's line is never read: poisoned, a read shows.
+    Wall wall = loaded_wall(c.x1, c.y1, c.x2, c.y2, nullptr, std::numeric_limits<double>::quiet_NaN());
     Wall before = wall;
     Point hit{sentinel_x, sentinel_y};
     double d = check_intersect(c.x, c.y, c.dx, c.dy, &wall, &hit);

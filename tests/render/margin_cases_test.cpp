@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "margin_cases/margin_fillers.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
@@ -54,16 +55,6 @@ std::uint64_t bits(double v) {
     return b;
 }
 
-// The wall as the track loader stores it.
-Wall loaded(double x1, double y1, double x2, double y2) {
-    Wall w{x1, y1, x2, y2, 0.0, 0.0, nullptr};
-    if (x2 - x1 != 0.0) {
-        w.slope = (y2 - y1) / (x2 - x1);
-        w.intercept = y1 - w.slope * x1;
-    }
-    return w;
-}
-
 // On the ray's own line (dy / dx the wall's slope, y - mr x its intercept,
 // both exact here), behind the origin: check_intersect's distance to the
 // nearer end point, which a walk going away never finds.
@@ -76,7 +67,7 @@ const MarginCase behind_on_the_line[] = {
 
 // fine: the wall's cell made dense, with its corner there.
 void same_as_the_loop(const MarginCase& c, const double* fine = nullptr) {
-    std::vector<Wall> walls{loaded(c.wall.x1, c.wall.y1, c.wall.x2, c.wall.y2)};
+    std::vector<Wall> walls{loaded_wall(c.wall.x1, c.wall.y1, c.wall.x2, c.wall.y2)};
     if (fine) add_margin_fillers(&walls, fine[0], fine[1]);
     const int n = static_cast<int>(walls.size());
     WallGrid grid;

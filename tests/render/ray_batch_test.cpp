@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "maths/trig.h"
 #include "render/ray_search.h"
 #include "render/wall_batch.h"
@@ -35,15 +36,7 @@ std::uint64_t bits(double v) {
 
 // A wall as the track loader stores it: the line only when x2 != x1, and
 // poison in it otherwise, which must never be read.
-Wall loaded(double x1, double y1, double x2, double y2) {
-    Wall w{x1, y1, x2, y2, nan, nan, nullptr};
-    double dx = x2 - x1;
-    if (dx != 0.0) {
-        w.slope = (y2 - y1) / dx;
-        w.intercept = y1 - w.slope * x1;
-    }
-    return w;
-}
+Wall loaded(double x1, double y1, double x2, double y2) { return loaded_wall(x1, y1, x2, y2, nullptr, nan); }
 
 // The two searches the game makes: the view's and the probes'.
 struct Limits {

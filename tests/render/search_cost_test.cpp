@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "maths/trig.h"
 #include "render/ray_kernel.h"
 #include "render/ray_search.h"
@@ -14,14 +15,7 @@ namespace {
 
 std::vector<Wall> loaded(const std::vector<RingWall>& ring) {
     std::vector<Wall> walls;
-    for (const RingWall& r : ring) {
-        Wall w{r.x1, r.y1, r.x2, r.y2, 0.0, 0.0, nullptr};
-        if (w.x2 - w.x1 != 0.0) {
-            w.slope = (w.y2 - w.y1) / (w.x2 - w.x1);
-            w.intercept = w.y1 - w.slope * w.x1;
-        }
-        walls.push_back(w);
-    }
+    for (const RingWall& r : ring) walls.push_back(loaded_wall(r.x1, r.y1, r.x2, r.y2));
     return walls;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "maths/trig.h"
 #include "render/intersect.h"
 #include "render/wall_by_wall.h"
@@ -36,15 +37,7 @@ std::uint64_t bits(double v) {
 // The walls as the track loader stores them.
 std::vector<Wall> loaded(const std::vector<RingWall>& ring) {
     std::vector<Wall> walls;
-    for (const RingWall& r : ring) {
-        Wall w{r.x1, r.y1, r.x2, r.y2, 0.0, 0.0, nullptr};
-        double dx = w.x2 - w.x1;
-        if (dx != 0.0) {
-            w.slope = (w.y2 - w.y1) / dx;
-            w.intercept = w.y1 - w.slope * w.x1;
-        }
-        walls.push_back(w);
-    }
+    for (const RingWall& r : ring) walls.push_back(loaded_wall(r.x1, r.y1, r.x2, r.y2));
     return walls;
 }
 

@@ -3,9 +3,6 @@
 // targets' own code (fuzz/server_harness.h).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "server_harness.h"
 #include "support/fuzz_inputs.h"
 #include "support/scratch_dir.h"
@@ -16,15 +13,9 @@ class ServerFuzzInput : public testing::TestWithParam<FuzzInput> {};
 
 TEST_P(ServerFuzzInput, KeepsItsPromises) {
     ScratchDir dir;
-    namespace fs = std::filesystem;
-    fs::create_directories("site/sub");
-    std::ofstream("site/index.html") << "page\n";
-    std::ofstream("site/sub/a.js") << "a\n";
-    std::ofstream("outside") << "no\n";
-    fs::create_symlink(fs::absolute("outside"), "site/out");
+    const std::string site = fuzz_harness::make_request_site();
     const std::string data = fuzz_input_bytes(GetParam());
-    EXPECT_EQ(fuzz_harness::run_request_input(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
-                                              fs::canonical("site").string()),
+    EXPECT_EQ(fuzz_harness::run_request_input(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), site),
               "")
         << GetParam().path;
 }

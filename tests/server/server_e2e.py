@@ -12,19 +12,18 @@ With postgres, HOVERPAD_TEST_POSTGRES names a running server's folder
 when PostgreSQL is not installed."""
 import concurrent.futures
 import json
-import math
 import os
-import select
 import shutil
 import signal
 import sqlite3
 import subprocess
 import sys
 import time
-import urllib.error
-import urllib.request
 
 server_bin, game, source, scratch, store = sys.argv[1:6]
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(source, 'tests', 'support'))
+import server_process  # noqa: E402
 shutil.rmtree(scratch, ignore_errors=True)
 os.makedirs(scratch)
 failures = []
@@ -42,28 +41,13 @@ def check(condition, message):
     return condition
 
 
-# The ring of tests/e2e/race.sh: Up and Right held drive a lap a circle,
-# 60 frames a lap at full speed, 68 + D frames for the first lap when the
-# keys go down at frame D.
-def make_ring(folder):
-    os.makedirs(folder, exist_ok=True)
-    for f in ('hoverpad.pcx', 'walls1.pcx'):
-        shutil.copy(os.path.join(source, 'data', f), folder)
-    cx, n, pi = 180 / 3.14159265358979 / 6, 48, 3.14159265358979
-    lines = ['1', 'walls1.pcx 0 0 63 63', str(2 * n)]
-    for radius in (4, 15):
-        for i in range(n):
-            a, b = 2 * pi * i / n, 2 * pi * (i + 1) / n
-            lines.append('%.4f %.4f %.4f %.4f 1' % (cx + radius * math.cos(a), 1 + radius * math.sin(a),
-                                                   cx + radius * math.cos(b), 1 + radius * math.sin(b)))
-    with open(os.path.join(folder, 'track'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
-    with open(os.path.join(folder, 'description'), 'w') as f:
-        f.write('a ring of the tests\n')
-
-
+# The ring of the race tests: Up and Right held drive a lap a circle, 60
+# frames a lap at full speed, 68 + D frames for the first lap when the keys
+# go down at frame D.
 tracks = os.path.join(scratch, 'tracks')
-make_ring(os.path.join(tracks, 'ring'))
+server_process.make_ring(source, os.path.join(tracks, 'ring'))
+with open(os.path.join(tracks, 'ring', 'description'), 'w') as f:
+    f.write('a ring of the tests\n')
 
 
 def demo(delay=1, esc=None):
@@ -113,34 +97,17 @@ def new_database():
 
 class Server:
     def __init__(self, db, *extra, game_bin=None):
-        args = [server_bin, '--db', db, '--port', '0', '--tracks', tracks, '--key-iterations', '1000',
-                '--rate-address', '100000', '--rate-player', '1000', '--work', scratch,
-                '--game', game_bin or game, '--wait-seconds', '60']
-        if os.environ.get('HOVERPAD_SANITIZED'):
-            args += ['--replay-memory', '0']   # the sanitizers reserve terabytes of address space
         self.db = db
-        self.p = subprocess.Popen(args + list(extra), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.p, self.port = server_process.start(
+            server_process.command(server_bin, db, tracks, scratch, game_bin or game, '--rate-address', '100000',
+                                   '--wait-seconds', '60', *extra))
         started.append(self.p)
-        ready, _, _ = select.select([self.p.stdout], [], [], 30)
-        line = self.p.stdout.readline() if ready else ''
-        if 'listening on http://127.0.0.1:' not in line:
-            self.p.kill()
-            raise SystemExit('FAIL: the server did not start: %r %s' % (line, self.p.stderr.read()))
-        self.port = int(line.split('127.0.0.1:')[1].split('/')[0])
 
     def url(self, path):
         return 'http://127.0.0.1:%d%s' % (self.port, path)
 
     def request(self, method, path, body=None, timeout=90, raw=None):
-        data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
-        # JSON as JSON: a form's body (urllib's default type) is held to 8 KiB by cpp-httplib.
-        r = urllib.request.Request(self.url(path), data=data, method=method,
-                                   headers={'Content-Type': 'application/json'} if data is not None else {})
-        try:
-            with urllib.request.urlopen(r, timeout=timeout) as answer:
-                return answer.status, answer.read().decode(), dict(answer.headers)
-        except urllib.error.HTTPError as e:
-            return e.code, e.read().decode(), dict(e.headers)
+        return server_process.request(self.port, method, path, body, timeout, raw)
 
     def post_lap(self, track='ring', player='ann', key=None, demo_text=None, lap=1, **more):
         body = {'track': track, 'player': player, 'key': key or key_of(player),

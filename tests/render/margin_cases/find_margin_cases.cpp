@@ -23,24 +23,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/loaded_wall.h"
 #include "margin_fillers.h"
 #include "maths/trig.h"
 #include "render/wall_by_wall.h"
 #include "render/wall_grid.h"
-
-namespace {
-
-Wall loaded_wall(double x1, double y1, double x2, double y2) {
-    Wall w{x1, y1, x2, y2, 0.0, 0.0, nullptr};
-    double dx = x2 - x1;
-    if (dx != 0.0) {
-        w.slope = (y2 - y1) / dx;
-        w.intercept = y1 - w.slope * x1;
-    }
-    return w;
-}
-
-}   // namespace
 
 int main(int argc, char** argv) {
     long cases = argc > 1 ? std::atol(argv[1]) : 2000000;
