@@ -4,7 +4,17 @@
 
 namespace {
 
-enum MainItem { item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_quit, main_items };
+enum MainItem {
+    item_race,
+    item_track,
+    item_laps,
+    item_ghost,
+    item_view,
+    item_controls,
+    item_sound,
+    item_quit,
+    main_items
+};
 enum ViewItem {
     item_detail,
     item_widescreen,
@@ -150,6 +160,7 @@ MenuOutcome MenuModel::act(MenuAction action) {
             case item_quit: return MenuOutcome::quit;
             case item_view: page_ = MenuPage::view; break;
             case item_controls: page_ = MenuPage::controls; break;
+            case item_sound: change(0); break;
             default: change(+1); break;
             }
         } else if (page_ == MenuPage::view && at != item_view_back) {
@@ -196,6 +207,19 @@ void MenuModel::change(int step) {
             changed_.insert("ghost");
             break;
         }
+        case item_sound: {
+            // OFF below the quietest: right turns it on at the volume it had, then louder by tens;
+            // left quieter, and off below 10. Enter turns it on or off.
+            const int volume = options_.volume;
+            if (!options_.sound) {
+                if (step >= 0) set_flag("sound", &Options::sound, true);
+            } else if (step == 0 || (step < 0 && volume <= 10)) {
+                set_flag("sound", &Options::sound, false);
+            } else {
+                set_number("volume", &Options::volume, step > 0 ? volume + 10 - volume % 10 : (volume - 1) / 10 * 10);
+            }
+            break;
+        }
         default: break;
         }
     } else if (page_ == MenuPage::view) {
@@ -225,9 +249,13 @@ std::vector<MenuModel::Line> MenuModel::lines() const {
     case MenuPage::main: {
         std::string laps = options_.laps == 0 ? "FREE" : std::to_string(options_.laps);
         std::string ghost = !options_.ghost ? "OFF" : options_.ghost_file.empty() ? "BEST" : "FILE";
-        return {{"RACE", ""},   {"TRACK", tracks_[track_].name},
-                {"LAPS", laps}, {"GHOST", ghost},
-                {"VIEW", ""},   {"CONTROLS", ""},
+        return {{"RACE", ""},
+                {"TRACK", tracks_[track_].name},
+                {"LAPS", laps},
+                {"GHOST", ghost},
+                {"VIEW", ""},
+                {"CONTROLS", ""},
+                {"SOUND", options_.sound ? std::to_string(options_.volume) : "OFF"},
                 {"QUIT", ""}};
     }
     case MenuPage::view:
