@@ -12,6 +12,7 @@
 #include "extras/lap_submit.h"
 #include "extras/race.h"
 #include "extras/server_world_table.h"
+#include "extras/sound/door_sounds.h"
 #include "extras/sound/sound_hook.h"
 #include "extras/track_check.h"
 #include "extras/track_files.h"
@@ -20,30 +21,14 @@
 #include "game/devices_demo.h"
 #include "game/game.h"
 #include "platform/host/menu/front_door_session.h"
-#include "platform/host/menu/front_door_sounds.h"
 #include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
 namespace {
 Game game;
 
-// The front door's sounds, heard by the race's sound hook.
-class DoorSounds : public FrontDoorSounds {
-public:
-    explicit DoorSounds(SoundHook* sound) : sound_(sound) {}
-    void cue(Cue cue) override {
-        switch (cue) {
-        case Cue::count: sound_->cue(SoundCue::countdown); break;
-        case Cue::go: sound_->cue(SoundCue::countdown_go); break;
-        case Cue::move: sound_->cue(SoundCue::menu_move); break;
-        case Cue::choose: sound_->cue(SoundCue::menu_choose); break;
-        }
-    }
-    void pause(bool paused) override { sound_->pause(paused); }
-
-private:
-    SoundHook* sound_;
-};
+// The front door's sounds for a --menu session (null otherwise).
+DoorSounds* door_sounds = nullptr;
 
 // One race as a run plays it: the extras given the run, the game from its
 // start to its end, the laps reported.
@@ -57,20 +42,16 @@ int race(Run& run, RaceReport* report) {
         return 2;
     }
     SoundHook* sound = nullptr;
-    if (!add_sound(&game, run, sound, error)) {
+    if (!add_sound(&game, run, sound, error, door_sounds ? door_sounds->session() : nullptr)) {
         std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         return 1;
     }
     // The game returns 0 when the track did not load, and otherwise the word
     // the final mode switch left, never 0 on this PC: the exit status says
     // which, as a shell expects (0 after a normal run, 1 after a failure).
-    std::unique_ptr<DoorSounds> heard;
-    if (sound && run.kind() == RunKind::menu) {
-        heard = std::make_unique<DoorSounds>(sound);
-        run.set_front_door_sounds(heard.get());
-    }
+    if (door_sounds) door_sounds->race(sound);
     int status = game_main(&game) == 0 ? run.track_not_loaded() : 0;
-    if (heard) run.set_front_door_sounds(nullptr);
+    if (door_sounds) door_sounds->race(nullptr);
     if (sound && !sound->finish(error)) {
         if (!error.empty()) std::fprintf(stderr, "hoverpad: %s\n", error.c_str());
         if (status == 0) status = 1;
@@ -102,21 +83,27 @@ int main(int argc, char** argv) {
     case RunKind::check: return run.power_off(check_track(run.shown_dir()));
     case RunKind::map:
         return run.power_off(draw_track_map({options.map, options.trace, options.map_area, run.shown_dir()}));
-    case RunKind::menu:
+    case RunKind::menu: {
         // Each race from the menu starts as a new process would: the
         // machine switched on afresh (start_race), the game's state new.
         // The kept bests are the player's: a script's headless menu shows none unless given --keep-best.
         // The server laps go to (--submit) gives the world table.
-        {
-            std::unique_ptr<WorldTable> world = make_server_world_table(options);
-            return run.power_off(run_front_door(
-                run,
-                [](Run& r, RaceReport& report) {
-                    game = Game{};
-                    return race(r, &report);
-                },
-                options.headless && !options.keep_best ? BestFunction() : BestFunction(kept_best_of), world.get()));
-        }
+        std::unique_ptr<WorldTable> world = make_server_world_table(options);
+        DoorSounds sounds(options.headless);
+        door_sounds = &sounds;
+        run.set_front_door_sounds(&sounds);
+        int status = run_front_door(
+            run,
+            [](Run& r, RaceReport& report) {
+                game = Game{};
+                return race(r, &report);
+            },
+            options.headless && !options.keep_best ? BestFunction() : BestFunction(kept_best_of), world.get());
+        run.set_front_door_sounds(nullptr);
+        door_sounds = nullptr;
+        sounds.close();   // ramped out before the window (and its audio) goes
+        return run.power_off(status);
+    }
     case RunKind::game: break;
     }
     return run.power_off(race(run, nullptr));

@@ -7,22 +7,20 @@
 #include "platform/host/run/power.h"
 
 SoundHook::SoundHook(const Game* game, std::unique_ptr<WavFile> file, int volume)
-    : game_(game), file_(std::move(file)), live_synth_(volume) {}
-
-SoundHook::~SoundHook() { live_.reset(); }
+    : game_(game), file_(std::move(file)), volume_(volume) {}
 
 bool SoundHook::play_live(std::string& why) {
-    live_ = open_sound_output(*this, why);
-    return live_ != nullptr;
+    own_live_ = std::make_unique<LiveSound>(volume_);
+    if (!own_live_->open(why)) {
+        own_live_.reset();
+        return false;
+    }
+    live_ = own_live_.get();
+    return true;
 }
 
-void SoundHook::render(std::int16_t* out, std::size_t count) { live_synth_.render(out, count); }
-
 void SoundHook::live_change(const std::function<void(SoundSynth&)>& change) {
-    if (!live_) return;
-    live_->lock();
-    change(live_synth_);
-    live_->unlock();
+    if (live_) live_->change(change);
 }
 
 void SoundHook::frame_shown() {
@@ -49,20 +47,13 @@ void SoundHook::pause(bool paused) {
 }
 
 bool SoundHook::finish(std::string& error) {
-    if (live_) {
-        live_change([](SoundSynth& synth) { synth.stop(); });
-        // The ramp out, then the device's own blocks after it, are played
-        // before it closes.
-        for (int waited = 0; waited < 200; waited += 5) {
-            live_->lock();
-            bool silent = live_synth_.silent();
-            live_->unlock();
-            if (silent) break;
-            live_->wait_ms(5);
-        }
-        live_->wait_ms(30);
-        live_.reset();
-    }
+    if (own_live_) own_live_->close();
+    else
+        live_change([](SoundSynth& synth) {
+            synth.engine_off();
+            synth.set_paused(false);
+        });
+    live_ = nullptr;
     if (!file_) return true;
     std::unique_ptr<WavFile> file = std::move(file_);
     if (track_.frames() == 0) {
@@ -81,7 +72,7 @@ bool SoundHook::finish(std::string& error) {
     return false;
 }
 
-bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error) {
+bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error, LiveSound* session) {
     added = nullptr;
     const Options& options = run.options();
     bool live = options.sound && !options.headless;
@@ -97,7 +88,9 @@ bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error
     }
     auto hook = std::make_unique<SoundHook>(game, std::move(file), options.volume);
     std::string why;
-    if (live && !hook->play_live(why)) std::fprintf(stderr, "hoverpad: %s; playing on silently\n", why.c_str());
+    if (live && session) {
+        if (session->playing()) hook->play_through(session);   // else the session said why it is silent
+    } else if (live && !hook->play_live(why)) std::fprintf(stderr, "hoverpad: %s; playing on silently\n", why.c_str());
     added = hook.get();
     run.hooks().add(std::move(hook));
     return true;

@@ -10,25 +10,28 @@
 #include <vector>
 
 #include "extras/sound/game_sounds.h"
+#include "extras/sound/live_sound.h"
 #include "extras/sound/sound_track.h"
 #include "extras/sound/synth.h"
 #include "game/game.h"
 #include "platform/host/files/wav_file.h"
 #include "platform/host/present/frame_hook.h"
-#include "platform/host/present/sound_output.h"
 
 class Run;
 
-class SoundHook : public FrameHook, private SoundSource {
+class SoundHook : public FrameHook {
 public:
     // The track goes to file, if any; volume (0 to 100) is the window's.
     // game must outlive the hook.
     SoundHook(const Game* game, std::unique_ptr<WavFile> file, int volume);
-    ~SoundHook() override;
 
     // Plays in the window, through the audio device; false with a line
     // saying why when there is none.
     bool play_live(std::string& why);
+    // Plays through the session's sound (which must outlive the hook), as
+    // the front door's races do: finished, the engine glides out and the
+    // device stays open for the menu.
+    void play_through(LiveSound* session) { live_ = session; }
 
     void frame_shown() override;
     Picture compose(const Screen&, const Picture& below, double, double) override { return below; }
@@ -46,7 +49,6 @@ public:
     bool finish(std::string& error);
 
 private:
-    void render(std::int16_t* out, std::size_t count) override;
     void live_change(const std::function<void(SoundSynth&)>& change);
 
     const Game* game_;
@@ -56,12 +58,14 @@ private:
     std::vector<std::int16_t> samples_;
     bool file_failed_ = false;
     std::string file_error_;
-    SoundSynth live_synth_;
-    std::unique_ptr<SoundOutput> live_;   // after live_synth_: closed before it goes
+    int volume_;
+    std::unique_ptr<LiveSound> own_live_;
+    LiveSound* live_ = nullptr;   // own_live_, or the session's
 };
 
 // Adds the hook to the run when its options ask for sound (added is then
 // the hook, which the run owns; else null). The window's audio device is
-// opened here: with none, one line says so and the game plays silently.
-// False with a message when --sound-out's file cannot be made.
-bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error);
+// opened here, unless the session's sound is given (and playing): with
+// none, one line says so and the game plays silently. False with a message
+// when --sound-out's file cannot be made.
+bool add_sound(const Game* game, Run& run, SoundHook*& added, std::string& error, LiveSound* session = nullptr);

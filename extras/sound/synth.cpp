@@ -30,7 +30,20 @@ void SoundSynth::Glide::step(int shift) {
     now += s != 0 ? s : (d > 0 ? 1 : -1);
 }
 
-SoundSynth::SoundSynth(int volume) : volume_gain_(std::max(0, std::min(100, volume)) * unity / 100) {}
+SoundSynth::SoundSynth(int volume) { set_volume(volume); }
+
+void SoundSynth::set_volume(int volume) { volume_gain_ = std::max(0, std::min(100, volume)) * unity / 100; }
+
+void SoundSynth::engine_off() {
+    // The standing pitch, heard at no level: a race's first frame glides up from it.
+    hum_inc_.target = phase_step(55000);
+    hum_amp_.target = whine_amp_.target = warble_depth_.target = turb_amp_.target = 0;
+    turb_cut_.target = 4000;
+    if (!engine_set_) {
+        for (Glide* g : {&hum_inc_, &hum_amp_, &whine_amp_, &warble_depth_, &turb_amp_, &turb_cut_}) g->now = g->target;
+        engine_set_ = true;
+    }
+}
 
 void SoundSynth::set_engine(const EngineSound& engine) {
     const std::int64_t a = std::min(4096, std::abs(engine.speed));
@@ -97,6 +110,8 @@ void SoundSynth::cue(SoundCue cue) {
     static const Partial go[] = {{1760000, 0, 5500, 14, 0}, {3520000, 0, 1600, 13, 0}};
     static const Partial move[] = {{1200000, 0, 3000, 10, 0}};
     static const Partial choose[] = {{1600000, 0, 3500, 11, 0}, {2400000, 40, 3000, 12, 0}};
+    // Choosing's two notes the other way: down a fifth.
+    static const Partial back[] = {{1600000, 0, 3000, 11, 0}, {1066670, 40, 3000, 11, 0}};
     auto play = [this](const auto& partials) {
         for (const Partial& p : partials) start(p, 4096);
     };
@@ -107,6 +122,7 @@ void SoundSynth::cue(SoundCue cue) {
     case SoundCue::countdown_go: play(go); break;
     case SoundCue::menu_move: play(move); break;
     case SoundCue::menu_choose: play(choose); break;
+    case SoundCue::menu_back: play(back); break;
     }
 }
 

@@ -23,6 +23,7 @@ enum class SoundCue {
     countdown_go,   // the start
     menu_move,   // a menu's choice moved
     menu_choose,   // a menu's choice taken
+    menu_back,   // a menu's page left
 };
 
 class SoundSynth {
@@ -32,6 +33,11 @@ public:
     explicit SoundSynth(int volume = 100);
 
     void set_engine(const EngineSound& engine);
+    // No engine: between races, only the cues sound. The engine glides out
+    // (and, set again, glides in: no step either way).
+    void engine_off();
+    // The volume changes on a ramp, as a pause does.
+    void set_volume(int volume);
     // A wall took the hoverpad's speed: strength is what was lost, Q12 of
     // the top speed (louder with more: a scrape, and a thud when it is more
     // than a key's push).

@@ -6,7 +6,9 @@
 # each lap (brighter for a best); no click at either end; a file that
 # cannot be written said and refused before the run. In the window (SDL's
 # dummy video), the sound plays through SDL's audio, and a machine with no
-# audio device plays on silently with a line saying so.
+# audio device plays on silently with a line saying so; the menu's moves,
+# choices and going back are heard there (only with its sound on), and a
+# race from it plays through the same device.
 # usage: sound.sh HOVERPAD SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 bin=$1 src=$2 scratch=$3
@@ -120,6 +122,59 @@ PY
     --frames 10 > out.txt 2> err.txt
   [[ $? -eq 0 ]] || fail "with no audio device the run failed"
   [[ $(grep -c "no audio device: .*; playing on silently" err.txt) -eq 1 ]] || fail "no audio device: $(cat err.txt)"
+
+  echo "== the menu in the window"
+  # SDL's disk driver at its own pace (a block every 10.7 ms, as a device
+  # plays them): "PEAK FIRST LAST" of each 100 ms, and the whole's.
+  menu_window() {   # NAME KEYS ARGS...
+    local name=$1 keys=$2
+    shift 2
+    cp empty.cfg "$name.cfg"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$scratch/$name.raw timeout 60 "$bin" --menu \
+      --config "$name.cfg" --dir "$src/data" --keys "$keys" "$@" > "$name.out" 2> "$name.err" ||
+      fail "the menu ($name) exited with $?: $(head -3 "$name.err")"
+  }
+  tenths() {
+    python3 - "$1" << 'PY'
+import os, struct, sys
+d = open(sys.argv[1], 'rb').read() if os.path.exists(sys.argv[1]) else b''
+s = struct.unpack(f'<{len(d) // 2}h', d[:len(d) // 2 * 2])
+print(' '.join(str(max(map(abs, s[i:i + 4800]))) for i in range(0, len(s), 4800)) or 'none')
+print(max(map(abs, s)) if s else 0, s[0] if s else 0, s[-1] if s else 0)
+PY
+  }
+  # Down at frame 5, up at 10, Esc (back: QUIT chosen) at 15, Enter at 20.
+  printf '5 +down -down\n10 +up -up\n15 +esc -esc\n20 1c 9c\n' > menu_moves.keys
+  menu_window moves menu_moves.keys --sound
+  { read -r -a heard; read -r loudest first last; } < <(tenths moves.raw)
+  # Each cue rings in its own tenth of a second (frame 5 is 275 ms in), with silence between.
+  ((loudest > 1000 && ${heard[2]:-0} > 1000 && ${heard[5]:-0} > 1000 && ${heard[8]:-0} > 1000 &&
+    ${heard[1]:-1} == 0 && ${heard[4]:-1} < 200)) || fail "the menu's moves heard as ${heard[*]}"
+  ((${first#-} < 64 && ${last#-} < 64)) || fail "the menu's sound starts at $first and ends at $last: a click"
+  # Sound off, the menu opens no device; turned on at its SOUND line (six
+  # down: silent), its move is heard, and the choice is kept.
+  menu_window silent menu_moves.keys
+  [[ ! -e silent.raw ]] || fail "the menu without sound opened the audio device: $(tenths silent.raw | tail -1)"
+  printf '%d +down -down\n' 2 3 4 5 6 7 > turn_on.keys
+  printf '10 +right -right\n15 +esc -esc\n20 1c 9c\n' >> turn_on.keys
+  menu_window turn_on turn_on.keys
+  { read -r -a heard; read -r loudest _ _; } < <(tenths turn_on.raw)
+  # The device opens as the sound is turned on: the move that did it is the file's first tenth.
+  ((loudest > 1000 && ${heard[0]:-0} > 1000)) || fail "SOUND turned on heard as ${heard[*]}"
+  # Kept in the config named from here, though the run went into the track's folder.
+  grep -qx 'sound = yes' turn_on.cfg || fail "SOUND turned on was not kept: $(cat turn_on.cfg)"
+  # A race from the menu plays through the session's sound; its track is the
+  # race's frames', as a headless menu writes it.
+  # Enter at frame 1, the drive's first 90 frames, Quit from the pause menu.
+  grep -v '+esc' "$keys" | awk '/^[0-9]/ && $1 <= 90 { $1 = ($1 == 1 ? 2 : $1 + 55); print }' > race_body.keys
+  { echo '1 1c 9c'; cat race_body.keys; printf '155 +esc\n156 +up -up\n157 1c 9c\n'; } > menu_race.keys
+  menu_window race menu_race.keys --sound --sound-out race_window.wav
+  "$bin" --headless --menu --dir "$src/data" --keys menu_race.keys --sound-out race_headless.wav > /dev/null ||
+    fail "the headless menu race failed"
+  cmp -s race_window.wav race_headless.wav || fail "the menu race's track in the window differs from headless"
+  { read -r -a heard; read -r loudest first last; } < <(tenths race.raw)
+  ((${#heard[@]} > 40 && ${heard[40]:-0} > 1000)) || fail "the menu's race heard as ${heard[*]}"
+  ((${first#-} < 64 && ${last#-} < 64)) || fail "the menu race's sound starts at $first and ends at $last"
 fi
 
 [[ $failures -eq 0 ]] && echo "sound: all checks passed"

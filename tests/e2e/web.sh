@@ -258,6 +258,33 @@ drive sound_pause "index.html?track=default&menu=no&sound" started down:ArrowUp 
 [[ $(cat "$scratch/sound_pause/paused" 2>/dev/null) == suspended ]] || fail "sound: paused, it is $(cat "$scratch/sound_pause/paused")"
 [[ $(cat "$scratch/sound_pause/again" 2>/dev/null) == running ]] || fail "sound: going on, it is $(cat "$scratch/sound_pause/again")"
 
+# A hidden tab: the sound fades out and the output is suspended (the run
+# asked for no block meanwhile), the game paused; shown again it stays
+# silent while paused, and plays once Pause goes on. The same in the menu,
+# whose moves are heard.
+for where in "menu=no" "menu=yes"; do
+  out=sound_hidden_${where#menu=}
+  end=(down:Escape up:Escape)   # the game ends; in the menu, QUIT is chosen, then taken
+  [[ $where == menu=yes ]] && end+=(down:Enter up:Enter)
+  drive "$out" "index.html?track=default&$where&sound" started down:ArrowDown up:ArrowDown wait:400 \
+    'eval:playing:pageSound.state()' tab:hidden wait:200 'eval:hidden:pageSound.state()' wait:500 \
+    'eval:still:pageSound.state()' tab:visible wait:300 'eval:shown:pageSound.state()' click:#pause wait:400 \
+    'eval:again:pageSound.state()' focus:#picture "${end[@]}"
+  python3 - "$scratch/$out" <<'PY' || fail "sound in a hidden tab ($where)"
+import json, os, sys
+s = {n: json.load(open(os.path.join(sys.argv[1], n))) for n in ('playing', 'hidden', 'still', 'shown', 'again')}
+try:
+    assert s['playing']['context'] == 'running' and s['playing']['loudest'] > 100, 'not playing at first'
+    assert s['hidden']['context'] == 'suspended' and s['hidden']['gain'] < 0.02 and s['hidden']['held'], 'hidden'
+    assert s['still']['blocks'] == s['hidden']['blocks'], 'blocks asked while hidden'
+    assert s['shown']['context'] == 'suspended' and s['shown']['blocks'] == s['hidden']['blocks'], 'paused, shown'
+    assert s['again']['context'] == 'running' and s['again']['blocks'] > s['shown']['blocks'] + 10, 'not again'
+    assert s['again']['gain'] > 0.9, 'not faded in'
+except AssertionError as e:
+    sys.exit(f'{e}: {s}')
+PY
+done
+
 # Touch controls on a phone: fingers on them reach the game as the
 # keyboard's bytes, two at once; the page fits the phone's width, upright
 # and on its side, with no sideways scroll.

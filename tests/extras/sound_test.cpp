@@ -219,9 +219,35 @@ TEST(SoundSynth, VolumeScalesTheMixAndNothingPlaysBeforeTheFirstFrame) {
     EXPECT_EQ(full[0], 0);
 }
 
+TEST(SoundSynth, WithTheEngineOffOnlyTheCuesSoundAndARaceGlidesIn) {
+    // The front door's session: the menu's cues, then a race's engine, then the menu again.
+    SoundSynth synth;
+    synth.engine_off();
+    Samples menu(4800), cue(4800), race(9600), after(9600), quiet(4800);
+    synth.render(menu.data(), menu.size());
+    EXPECT_EQ(peak(menu, 0, menu.size()), 0);
+    synth.cue(SoundCue::menu_move);
+    synth.render(cue.data(), cue.size());
+    EXPECT_GT(peak(cue, 0, cue.size()), 1000);
+    EXPECT_LE(largest_step(cue, 0, 64), largest_step(cue, 64, 480));   // the voice's attack: no click
+    synth.set_engine(EngineSound{4096, 0});
+    synth.render(race.data(), race.size());
+    EXPECT_LE(largest_step(race, 0, 64), largest_step(race, 4800, 9600) / 4 + 8);   // glides in
+    EXPECT_GT(rms(race, 4800, 9600), 1000);
+    synth.engine_off();
+    synth.render(after.data(), after.size());
+    EXPECT_LE(largest_step(after, 0, 64), largest_step(race, 4800, 9600) + 8);
+    EXPECT_EQ(peak(after, 4800, after.size()), 0);   // out, and silent again
+    // The menu's SOUND turned down to nothing: a cue is not heard.
+    synth.set_volume(0);
+    synth.cue(SoundCue::menu_choose);
+    synth.render(quiet.data(), quiet.size());
+    EXPECT_EQ(peak(quiet, 480, quiet.size()), 0);
+}
+
 TEST(SoundSynth, EveryCueSoundsAndFades) {
     for (SoundCue cue : {SoundCue::lap, SoundCue::best_lap, SoundCue::countdown, SoundCue::countdown_go,
-                         SoundCue::menu_move, SoundCue::menu_choose}) {
+                         SoundCue::menu_move, SoundCue::menu_choose, SoundCue::menu_back}) {
         SoundSynth with, without;
         with.set_engine(EngineSound{});
         without.set_engine(EngineSound{});

@@ -10,7 +10,7 @@ MenuModel model(const Options& options = Options{}) {
     return MenuModel(options, {{"DEFAULT", "/a", "", "", "", {}}, {"RING", "/b", "round", "0:03.30", "", {}}});
 }
 
-enum { race, track, laps, ghost, view, controls, quit };
+enum { race, track, laps, ghost, view, controls, sound, quit };
 
 void go_to(MenuModel& m, int item) {
     while (m.selected() != item) m.act(MenuAction::down);
@@ -68,6 +68,40 @@ TEST(MenuModel, GhostOffersTheRunsFileOnlyWhenItWasGiven) {
     EXPECT_TRUE(f.options().ghost_file.empty());
     f.act(MenuAction::left);
     EXPECT_EQ(f.options().ghost_file, "/lap.ghost");
+}
+
+TEST(MenuModel, SoundIsOffBelowTheQuietestVolumeAndEnterTurnsItOnOrOff) {
+    // From the volume it had: each step, what the line says, the setting after it.
+    struct Step {
+        MenuAction action;
+        const char* says;
+        bool on;
+        int volume;
+    };
+    Options quiet;
+    quiet.volume = 15;   // off the tens, from the config
+    MenuModel m = model(quiet);
+    go_to(m, sound);
+    EXPECT_EQ(m.lines()[sound].value, "OFF");
+    for (const Step& s : {Step{MenuAction::left, "OFF", false, 15}, Step{MenuAction::right, "15", true, 15},
+                          Step{MenuAction::left, "10", true, 10}, Step{MenuAction::left, "OFF", false, 10},
+                          Step{MenuAction::select, "10", true, 10}, Step{MenuAction::right, "20", true, 20},
+                          Step{MenuAction::select, "OFF", false, 20}}) {
+        m.act(s.action);
+        EXPECT_EQ(m.lines()[sound].value, s.says);
+        EXPECT_EQ(m.options().sound, s.on);
+        EXPECT_EQ(m.options().volume, s.volume);
+    }
+    Options loud;
+    loud.sound = true;
+    loud.volume = 95;
+    MenuModel n = model(loud);
+    go_to(n, sound);
+    n.act(MenuAction::right);
+    n.act(MenuAction::right);   // held at the table's highest
+    EXPECT_EQ(n.options().volume, 100);
+    EXPECT_EQ(n.changed(), (std::set<std::string>{"volume"}));
+    EXPECT_EQ(m.changed(), (std::set<std::string>{"sound", "volume"}));
 }
 
 TEST(MenuModel, TrackCyclesThroughTheListBothWays) {

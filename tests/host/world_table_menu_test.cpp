@@ -35,7 +35,7 @@ MenuModel model(FakeTable* table) {
     return m;
 }
 
-enum { race, track, laps, ghost, world, view, controls, quit };
+enum { race, track, laps, ghost, world, view, controls, sound, quit };
 
 void go_to(MenuModel& m, int item) {
     while (m.selected() != item) m.act(MenuAction::down);
@@ -47,7 +47,7 @@ TEST(WorldTableMenu, OfferedOnlyWithAServerAndEscStillChoosesQuit) {
     FakeTable table;
     MenuModel m = model(&table);
     EXPECT_EQ(m.lines()[world].label, "WORLD TABLE");
-    EXPECT_EQ(m.lines().size(), 8u);
+    EXPECT_EQ(m.lines().size(), 9u);
     m.act(MenuAction::back);
     EXPECT_EQ(m.selected(), quit);
     EXPECT_EQ(m.act(MenuAction::select), MenuOutcome::quit);

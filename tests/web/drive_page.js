@@ -18,7 +18,8 @@
 //   OUT/NAME), choose:TRACK (the chooser set with the pointer),
 //   throttle:MS:KBITS (the network that slow; throttle:off), offline (the
 //   server goes away), reload, title (until the title says the run ended),
-//   focus:SELECTOR, click:SELECTOR, or busy:NAME:MS (the share of a core
+//   focus:SELECTOR, click:SELECTOR, tab:hidden or tab:visible (the page told its tab
+//   is hidden or shown, as a browser tells it), or busy:NAME:MS (the share of a core
 //   the page's main thread used over MS, in OUT/NAME). It ends when the title says the run
 //   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
@@ -141,6 +142,13 @@ async function main() {
       } else if (kind === 'offline') server.stop();
       else if (kind === 'reload') await send('Page.reload', { ignoreCache: false });
       else if (kind === 'title') await ended();
+      else if (kind === 'tab') {
+        // A headless browser's one tab is never hidden: the document says so as a browser's
+        // does when the tab goes behind another, and tells its listeners.
+        await value(`Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${arg}' });
+          Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${arg === 'hidden'} });
+          document.dispatchEvent(new Event('visibilitychange')); true`);
+      }
       else if (kind === 'focus') await value(`document.querySelector(${JSON.stringify(arg)}).focus(); true`);
       else if (kind === 'click') {
         const [x, y] = await centre(arg);

@@ -101,6 +101,7 @@ MenuAction FrontDoorHost::button_action() {
 
 MenuOutcome FrontDoorHost::menu(MenuModel& model) {
     in_race_ = false;
+    if (sounds_) sounds_->settings(model.options().sound, model.options().volume);
     for (;;) {
         std::vector<std::uint8_t> bytes;
         take_keys(0, bytes);
@@ -135,8 +136,12 @@ MenuOutcome FrontDoorHost::menu(MenuModel& model) {
         mouse_down_ = buttons & 1;
         for (MenuAction a : actions) {
             if (a == MenuAction::none) continue;
-            cue(a == MenuAction::select ? FrontDoorSounds::Cue::choose : FrontDoorSounds::Cue::move);
             MenuOutcome outcome = model.act(a);
+            // Heard as the setting now is: turning the sound on is heard, turning it off is not.
+            if (sounds_) sounds_->settings(model.options().sound, model.options().volume);
+            cue(a == MenuAction::select ? FrontDoorSounds::Cue::choose
+                : a == MenuAction::back ? FrontDoorSounds::Cue::back
+                                        : FrontDoorSounds::Cue::move);
             if (outcome != MenuOutcome::stay) {
                 ++timeline_;
                 return outcome;
@@ -163,6 +168,7 @@ AfterRace FrontDoorHost::page(const std::string& title, const std::vector<std::s
             done = done || a == MenuAction::select || a == MenuAction::back;
         }
         if (done) {
+            cue(FrontDoorSounds::Cue::back);
             ++timeline_;
             return AfterRace::menu;
         }

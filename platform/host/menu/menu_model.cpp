@@ -6,7 +6,17 @@
 
 namespace {
 
-enum MainItem { item_race, item_track, item_laps, item_ghost, item_world, item_view, item_controls, item_quit };
+enum MainItem {
+    item_race,
+    item_track,
+    item_laps,
+    item_ghost,
+    item_world,
+    item_view,
+    item_controls,
+    item_sound,
+    item_quit
+};
 enum ViewItem {
     item_detail,
     item_widescreen,
@@ -122,7 +132,7 @@ void MenuModel::set_number(const char* name, int Options::*member, int value) {
 
 void MenuModel::set_world(WorldTable* world) {
     world_ = world;
-    main_items_ = {item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_quit};
+    main_items_ = {item_race, item_track, item_laps, item_ghost, item_view, item_controls, item_sound, item_quit};
     if (world_) main_items_.insert(main_items_.begin() + item_world, item_world);
     selected_[static_cast<int>(MenuPage::main)] = 0;
 }
@@ -195,6 +205,7 @@ MenuOutcome MenuModel::act(MenuAction action) {
             case item_world: open_world(); break;
             case item_view: page_ = MenuPage::view; break;
             case item_controls: page_ = MenuPage::controls; break;
+            case item_sound: change(0); break;
             default: change(+1); break;
             }
         } else if (page_ == MenuPage::world) {
@@ -243,6 +254,19 @@ void MenuModel::change(int step) {
             changed_.insert("ghost");
             break;
         }
+        case item_sound: {
+            // OFF below the quietest: right turns it on at the volume it had, then louder by tens;
+            // left quieter, and off below 10. Enter turns it on or off.
+            const int volume = options_.volume;
+            if (!options_.sound) {
+                if (step >= 0) set_flag("sound", &Options::sound, true);
+            } else if (step == 0 || (step < 0 && volume <= 10)) {
+                set_flag("sound", &Options::sound, false);
+            } else {
+                set_number("volume", &Options::volume, step > 0 ? volume + 10 - volume % 10 : (volume - 1) / 10 * 10);
+            }
+            break;
+        }
         default: break;
         }
     } else if (page_ == MenuPage::view) {
@@ -283,6 +307,9 @@ std::vector<MenuModel::Line> MenuModel::lines() const {
             case item_world: lines.push_back({"WORLD TABLE", ""}); break;
             case item_view: lines.push_back({"VIEW", ""}); break;
             case item_controls: lines.push_back({"CONTROLS", ""}); break;
+            case item_sound:
+                lines.push_back({"SOUND", options_.sound ? std::to_string(options_.volume) : "OFF"});
+                break;
             default: lines.push_back({"QUIT", ""}); break;
             }
         }

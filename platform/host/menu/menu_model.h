@@ -79,7 +79,7 @@ public:
     std::vector<Line> lines() const;
 
 private:
-    void change(int step);   // left/right on the selected item
+    void change(int step);   // left/right on the selected item (0: Enter, where it differs)
     void set_flag(const char* name, bool Options::*member, bool on);
     void set_number(const char* name, int Options::*member, int value);
     void bindings_changed();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/headless/host_headless.h"
@@ -196,7 +197,8 @@ int PowerOn::set_up(int argc, char** argv, TrackFiles track_files, Run& run) {
         if (!read && !options.config.empty()) return run_error(error, status_command_line);
         if (!read && !path.empty()) std::fprintf(stderr, "hoverpad: %s; going on without it\n", error.c_str());
         if (read && parse_options(argc, argv, configured, error)) options = configured;
-        if (read && window_run) run.config_path_ = path;
+        // Written back after the run may have changed directory (--dir, a menu's track): from where it was read.
+        if (read && window_run) run.config_path_ = std::filesystem::absolute(path).string();
     }
 
     if (!settle_run_paths(options, error)) return command_line_error(error);

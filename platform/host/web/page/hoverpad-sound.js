@@ -7,7 +7,8 @@
 // there is no AudioWorklet (a page not served securely), a
 // ScriptProcessorNode asks for the blocks itself. Browsers start sound only
 // after a gesture: the first key or touch on the page. A paused game or a
-// hidden tab suspends the output, and so is silent at once.
+// hidden tab suspends the output, and so is silent at once: after a fade of
+// a few milliseconds (a gain node before the speakers), never a step.
 'use strict';
 
 const pageSound = (() => {
@@ -50,6 +51,9 @@ const pageSound = (() => {
   let samples = 0;       // its buffer for one block
   let context = null;
   let node = null;
+  let gain = null;       // the fade in and out around a suspension
+  let suspending = 0;    // the timer that suspends once faded out
+  const fade = 0.004;    // seconds: the time constant of the fade (out in some 20 ms)
   let held = false;      // paused or hidden
   let starting = null;
   let blocks = 0, loudest = 0;   // what was asked of the run, for a look from outside
@@ -117,15 +121,34 @@ const pageSound = (() => {
         }
       };
     }
-    node.connect(context.destination);
+    gain = context.createGain();
+    node.connect(gain);
+    gain.connect(context.destination);
     prime();
-    if (held || !module) await context.suspend();
+    if (held || !module) {
+      gain.gain.value = 0;
+      await context.suspend();
+    }
   }
 
   function play() {
     if (!context || !module || held) return;
+    clearTimeout(suspending);
     prime();
+    gain.gain.cancelScheduledValues(context.currentTime);
+    gain.gain.setValueAtTime(0, context.currentTime);
+    gain.gain.setTargetAtTime(1, context.currentTime, fade);
     context.resume().catch(() => {});
+  }
+
+  // Faded out, then suspended (a context suspended at once would stop on a step).
+  function quiet() {
+    if (!context) return;
+    clearTimeout(suspending);
+    if (context.state !== 'running') return void context.suspend().catch(() => {});
+    gain.gain.cancelScheduledValues(context.currentTime);
+    gain.gain.setTargetAtTime(0, context.currentTime, fade);
+    suspending = setTimeout(() => context.suspend().catch(() => {}), 8000 * fade);
   }
 
   return {
@@ -144,18 +167,21 @@ const pageSound = (() => {
       if (m !== module) return;
       module = null;
       samples = 0;
-      if (context) context.suspend().catch(() => {});
+      quiet();
     },
     // Paused or hidden: silent until both are over.
     hold(on) {
       held = on;
       if (!context) return;
-      if (on) context.suspend().catch(() => {});
+      if (on) quiet();
       else play();
     },
     state() {
       return { context: context ? context.state : 'none', rate: context ? context.sampleRate : 0,
-               worklet: !!(node && node.port), module: !!module, blocks, loudest };
+               worklet: !!(node && node.port), module: !!module, blocks, loudest, held,
+               gain: gain ? gain.gain.value : 0, ahead: ahead * block / rate,
+               baseLatency: context ? context.baseLatency || 0 : 0,
+               outputLatency: context ? context.outputLatency || 0 : 0 };
     },
   };
 })();
