@@ -1,10 +1,18 @@
 // The menu's world page, against a table of the test's own: offered only
 // with a server, its entries as the server names them, an entry chosen
-// raced as its ghost for that race alone, what went wrong shown.
+// raced as its ghost for that race alone, what went wrong shown, and what
+// it fetches shown before it waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "platform/host/menu/front_door.h"
 #include "platform/host/menu/menu_model.h"
+#include "platform/host/menu/menu_picture.h"
 #include "platform/host/menu/world_table.h"
+#include "platform/host/run/scripted_keys.h"
 
 namespace {
 
@@ -14,8 +22,10 @@ public:
     std::string table_error, ghost_error;
     std::string asked_track;
     int tables = 0;
+    std::function<void()> asked;   // at each fetch, before it answers
     std::string server() const override { return "http://test"; }
     bool table(const MenuTrack& track, std::vector<WorldEntry>& out, std::string& error) override {
+        if (asked) asked();
         ++tables;
         asked_track = track.dir;
         out = entries;
@@ -23,6 +33,7 @@ public:
         return table_error.empty();
     }
     bool ghost(const MenuTrack&, const WorldEntry& entry, std::string& path, std::string& error) override {
+        if (asked) asked();
         path = "/kept/lap-" + entry.id + ".ghost";
         error = ghost_error;
         return ghost_error.empty();
@@ -107,6 +118,43 @@ TEST(WorldTableMenu, WhatWentWrongIsShownAndNothingIsRaced) {
     EXPECT_EQ(m.act(MenuAction::select), MenuOutcome::stay);
     EXPECT_EQ(m.world_message(), table.ghost_error);
     EXPECT_FALSE(m.race_options().ghost);
+}
+
+// The picture last shown, whatever showed it.
+class ShownHost : public BareHost {
+public:
+    std::vector<std::uint8_t> last;
+    void show(const Screen& screen, bool) override { last.assign(screen.pixels, screen.pixels + 320 * 200); }
+};
+
+TEST(WorldTableMenu, TheDoorShowsWhatItFetchesBeforeItWaits) {
+    FakeTable table;
+    table.entries = {{"1", "bob", "0:03.29", "7"}};
+    MenuModel m = model(&table);
+    // Down to WORLD TABLE, Enter on it, Enter on bob's lap.
+    std::vector<KeyEvent> keys;
+    for (unsigned long long f = 1; f <= 4; ++f)
+        for (std::uint8_t b : {0xE0, 0x50, 0xE0, 0xD0}) keys.push_back({f, b});
+    for (unsigned long long f = 5; f <= 6; ++f)
+        for (std::uint8_t b : {0x1C, 0x9C}) keys.push_back({f, b});
+    auto shown = std::make_unique<ShownHost>();
+    const ShownHost* screen = shown.get();
+    auto scripted = std::make_unique<ScriptedHost>(std::move(shown), ScriptedKeys(keys, 0));
+    ScriptedKeys* script = &scripted->keys();
+    FrontDoorHost door(std::move(scripted), script, nullptr, true);
+    std::vector<std::string> said;
+    table.asked = [&] {
+        said.push_back(m.world_message());
+        auto expected = std::make_unique<MenuPicture>();
+        draw_menu(m, MenuBackdrop{}, *expected);
+        EXPECT_TRUE(screen->last.size() == sizeof expected->pixels &&
+                    std::equal(screen->last.begin(), screen->last.end(), expected->pixels))
+            << "the picture shown is not the page saying " << m.world_message();
+    };
+    EXPECT_EQ(door.menu(m), MenuOutcome::race);
+    EXPECT_EQ(said, (std::vector<std::string>{"fetching the table from http://test ...",
+                                              "fetching bob's lap from http://test ..."}));
+    EXPECT_EQ(m.world_message(), "");
 }
 
 }   // namespace

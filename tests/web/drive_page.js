@@ -4,8 +4,9 @@
 // (one "N DIGEST" a frame), demo (the bytes the game received), output (what
 // it printed), sound (the digest of its --sound-out track, if any), title.
 // usage: drive_page.js CHROMIUM ROOT PAGE OUT [ACTION ...]
-//   ROOT is served on a free loopback port; PAGE is the address in it
-//   (site/index.html?case=...); an ACTION is down:CODE or up:CODE (a key
+//   ROOT is served on a free loopback port, or is the http:// address of a
+//   server already running (hoverpad-server --site); PAGE is the address in
+//   it (site/index.html?case=...); an ACTION is down:CODE or up:CODE (a key
 //   event with that KeyboardEvent.code; down:CODE:alt with Alt held),
 //   fullscreen (a line in OUT/fullscreen: whether the page is), pad:MASK:X:Y (a standard gamepad
 //   with those buttons held and its left stick there, -1 to 1; pad:none
@@ -18,8 +19,10 @@
 //   OUT/NAME), choose:TRACK (the chooser set with the pointer),
 //   throttle:MS:KBITS (the network that slow; throttle:off), offline (the
 //   server goes away), reload, title (until the title says the run ended),
-//   focus:SELECTOR, click:SELECTOR, tab:hidden or tab:visible (the page told its tab
-//   is hidden or shown, as a browser tells it), or busy:NAME:MS (the share of a core
+//   focus:SELECTOR, click:SELECTOR, until:EXPRESSION (until it is true),
+//   go:EXPRESSION (the address it gives opened, relative to the page's),
+//   tab:hidden or tab:visible (the page told its tab is hidden or shown, as a
+//   browser tells it), or busy:NAME:MS (the share of a core
 //   the page's main thread used over MS, in OUT/NAME). It ends when the title says the run
 //   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
@@ -36,7 +39,9 @@ const timeoutMs = 1000 * Number(process.env.HOVERPAD_PAGE_TIMEOUT || 300);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function main() {
-  const server = await serve(root);
+  const running = /^https?:\/\//.test(root);
+  const server = running ? null : await serve(root);
+  const top = running ? root.replace(/\/?$/, '/') : `http://127.0.0.1:${server.address().port}/`;
   const browser = launch(chromium, out);
   const deadline = Date.now() + timeoutMs;
   try {
@@ -53,9 +58,19 @@ async function main() {
     });
     await send('Runtime.enable');
     await send('Page.enable');
-    // The page's gamepad is the one the pad: actions hold.
+    // The page's gamepad is the one the pad: actions hold. Every text the
+    // status line shows is kept in window.statusShown (for eval:), however
+    // soon the next replaces it.
     await send('Page.addScriptToEvaluateOnNewDocument', {
-      source: 'navigator.getGamepads = () => (window.testPad ? [window.testPad] : []);',
+      source: `navigator.getGamepads = () => (window.testPad ? [window.testPad] : []);
+        window.statusShown = [];
+        document.addEventListener('DOMContentLoaded', () => {
+          const status = document.getElementById('status');
+          if (!status) return;
+          new MutationObserver((records) => {
+            for (const r of records) for (const n of r.addedNodes) statusShown.push(n.textContent);
+          }).observe(status, { childList: true, subtree: true, characterData: true });
+        });`,
     });
     const value = async (expression) =>
       (await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true })).result.value;
@@ -67,7 +82,7 @@ async function main() {
       }
     };
     await send('Network.enable');
-    const address = `http://127.0.0.1:${server.address().port}/${page}`;
+    const address = top + page;
     await send('Page.navigate', { url: address });
     const ended = () => until("document.title.startsWith('hoverpad: exit')", 'the run to end');
     const held = new Map();   // touch control's code: its finger
@@ -139,7 +154,15 @@ async function main() {
         await sleep(Number(args[1]));
         fs.mkdirSync(out, { recursive: true });
         fs.writeFileSync(path.join(out, arg), `${((await task()) - before) / (Number(args[1]) / 1000)}\n`);
-      } else if (kind === 'offline') server.stop();
+      } else if (kind === 'offline') {
+        if (!server) throw new Error('offline takes a ROOT this driver serves');
+        server.stop();
+      } else if (kind === 'until') await until(args.join(':'), args.join(':'));
+      else if (kind === 'go') {
+        const url = await value(`new URL(${args.join(':')}, location.href).href`);
+        await send('Page.navigate', { url });
+        await until(`location.href === ${JSON.stringify(url)}`, `the page to open ${url}`);
+      }
       else if (kind === 'reload') await send('Page.reload', { ignoreCache: false });
       else if (kind === 'title') await ended();
       else if (kind === 'tab') {
@@ -190,7 +213,7 @@ async function main() {
     }
     fs.writeFileSync(path.join(out, 'title'), (await value('document.title')) + '\n');
   } finally {
-    server.close();
+    if (server) server.close();
     await browser.close();
   }
 }

@@ -102,6 +102,11 @@ MenuAction FrontDoorHost::button_action() {
 MenuOutcome FrontDoorHost::menu(MenuModel& model) {
     in_race_ = false;
     if (sounds_) sounds_->settings(model.options().sound, model.options().volume);
+    // A fetch from the server waits seconds at worst: its page is shown first.
+    model.on_fetch([this, &model] {
+        draw_menu(model, backdrop_, *picture_);
+        show_picture(*picture_);
+    });
     for (;;) {
         std::vector<std::uint8_t> bytes;
         take_keys(0, bytes);

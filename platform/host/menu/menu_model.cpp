@@ -163,9 +163,16 @@ void MenuModel::open_world() {
     page_ = MenuPage::world;
     selected_[static_cast<int>(MenuPage::world)] = 0;
     world_entries_.clear();
-    world_message_.clear();
-    if (!world_->table(track(), world_entries_, world_message_)) world_entries_.clear();
-    else if (world_entries_.empty()) world_message_ = "no laps on this track yet";
+    fetching("fetching the table from " + world_->server());
+    std::string error;
+    const bool fetched = world_->table(track(), world_entries_, error);
+    if (!fetched) world_entries_.clear();
+    world_message_ = !fetched ? error : world_entries_.empty() ? "no laps on this track yet" : "";
+}
+
+void MenuModel::fetching(const std::string& what) {
+    world_message_ = what + " ...";
+    if (show_fetching_) show_fetching_();
 }
 
 MenuOutcome MenuModel::choose_world_entry(int line) {
@@ -174,8 +181,11 @@ MenuOutcome MenuModel::choose_world_entry(int line) {
         return MenuOutcome::stay;
     }
     std::string path;
-    world_message_.clear();
-    if (!world_->ghost(track(), world_entries_[line], path, world_message_)) return MenuOutcome::stay;
+    fetching("fetching " + world_entries_[line].player + "'s lap from " + world_->server());
+    std::string error;
+    const bool fetched = world_->ghost(track(), world_entries_[line], path, error);
+    world_message_ = fetched ? "" : error;
+    if (!fetched) return MenuOutcome::stay;
     world_ghost_ = path;
     return MenuOutcome::race;
 }

@@ -4,6 +4,7 @@
 // window, the headless host and the page can all drive it and draw it
 // (menu_picture.h).
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +51,11 @@ public:
     // A server's world table: the main page offers WORLD, a page of the
     // chosen track's best laps, each raced as a ghost when chosen (null: none).
     void set_world(WorldTable* world);
-    // The world page's message ("" for none): a failure, or a track with no laps yet.
+    // Called just before the menu waits on the server (the table or a lap
+    // fetched), its page saying what it waits for: the host shows it then,
+    // so a window is not left frozen on the picture before.
+    void on_fetch(std::function<void()> show) { show_fetching_ = std::move(show); }
+    // The world page's message ("" for none): what it is fetching, a failure, or a track with no laps yet.
     const std::string& world_message() const { return world_message_; }
     const MenuTrack& track() const { return tracks_[track_]; }
     MenuTrack& chosen_track() { return tracks_[track_]; }
@@ -86,6 +91,7 @@ private:
     int items() const;   // on the page shown
     int main_item(int line) const;
     void open_world();
+    void fetching(const std::string& what);   // the page says so until the answer, and is shown
     MenuOutcome choose_world_entry(int line);
     std::vector<Line> world_lines() const;
 
@@ -103,6 +109,7 @@ private:
     std::vector<WorldEntry> world_entries_;
     std::string world_message_;   // why the world page has no table, or its lap was not raced
     std::string world_ghost_;   // the ghost file of the entry chosen to race ("" for none)
+    std::function<void()> show_fetching_;
 };
 
 // The controls as the menu and --help list them, as options binds them:
