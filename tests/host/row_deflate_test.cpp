@@ -54,7 +54,9 @@ const Case cases[] = {
     {"one row of runs", 2000, 1, [](int x, int) { return x / 300; }},
     {"noise", 320, 200, noise_at},
     {"a frame: sky, walls' columns, ground", 320, 200,
-     [](int x, int y) { return y < 80 ? 1 : y < 120 ? (x / 9) * 3 + (y - 80) / 4 : 100 + y / 16; }},
+     [](int x, int y) { return y < 80    ? 1
+                               : y < 120 ? (x / 9) * 3 + (y - 80) / 4
+                                         : 100 + y / 16; }},
     {"rows repeated, each noise", 600, 40, [](int x, int) { return noise_at(x, 0); }},
     {"one index", 640, 400, [](int, int) { return 200; }},
     {"rows the farthest match apart", 32767, 3, [](int x, int y) { return noise_at(x, y / 2); }},

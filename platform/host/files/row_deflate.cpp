@@ -193,7 +193,8 @@ void deflate_rows(const std::uint8_t* pixels, int width, int height, long stride
     two_codes_at_least(distance_count, 0, 1);
     const std::vector<int> literal_lengths = code_lengths(literal_count, 15);
     const std::vector<int> distance_lengths = code_lengths(distance_count, 15);
-    const std::vector<std::uint32_t> literal_codes = codes_of(literal_lengths), distance_codes = codes_of(distance_lengths);
+    const std::vector<std::uint32_t> literal_codes = codes_of(literal_lengths),
+                                     distance_codes = codes_of(distance_lengths);
 
     // Both codes' lengths as one sequence, its runs shortened by the code
     // length code's 16 (the last again, 3 to 6 times), 17 and 18 (zeros).
