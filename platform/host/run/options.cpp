@@ -87,7 +87,7 @@ constexpr OptionEntry table[] = {
     // A run's own, as --dump is: no config entry.
     {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
      "with --dump, deflate the frames by zlib at level N, 1 the fastest, 9 the smallest files (by default a quicker "
-     "deflate of their runs and rows, for larger files)",
+     "deflate of their runs and rows)",
      false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
     text("trace", "FILE", &Options::trace, command_line, "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
