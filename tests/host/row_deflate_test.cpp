@@ -58,7 +58,7 @@ const Case cases[] = {
                                : y < 120 ? (x / 9) * 3 + (y - 80) / 4
                                          : 100 + y / 16; }},
     {"rows repeated, each noise", 600, 40, [](int x, int) { return noise_at(x, 0); }},
-    {"one index", 640, 400, [](int, int) { return 200; }},
+    {"one index, the highest (the checksum's largest sums)", 640, 400, [](int, int) { return 255; }},
     {"rows the farthest match apart", 32767, 3, [](int x, int y) { return noise_at(x, y / 2); }},
     {"rows too far apart to match", 40000, 2, [](int x, int) { return noise_at(x, 0); }},
     {"skewed counts", 1000, 260, skewed_at},

@@ -1,11 +1,13 @@
 #include "platform/host/files/row_deflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <queue>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -138,6 +140,48 @@ inline int match_length(const std::uint8_t* a, const std::uint8_t* b, int most) 
     return k;
 }
 
+// zlib's Adler-32 of the rows (RFC 1950), 16 bytes at a time where SSE2 is
+// there: over a block of 16 k bytes, a grows by their sum and b by 16 k a
+// and sum over the bytes of (16 k - i) d_i, taken as 16 times the sums
+// before each 16 and each 16's own bytes weighted 16 to 1. Blocks of 5,552
+// bytes keep every sum within 64 bits before the remainders.
+std::uint32_t adler32_of(const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint64_t base = 65521;
+    std::uint64_t a = 1, b = 0;
+    while (n > 0) {
+        std::size_t block = std::min<std::size_t>(n, 5552), i = 0;
+        n -= block;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i first_eight = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+        const __m128i last_eight = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+        __m128i sums = zero, before = zero, weighted = zero;
+        for (; i + 16 <= block; i += 16) {
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            before = _mm_add_epi64(before, sums);
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(c, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(c, zero), first_eight));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), last_eight));
+        }
+        std::uint64_t lanes[2], weights[2];
+        std::uint32_t w[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(weights), before);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), weighted);
+        b += i * a + 16 * (weights[0] + weights[1]) + w[0] + w[1] + w[2] + w[3];
+        a += lanes[0] + lanes[1];
+#endif
+        for (; i < block; ++i) {
+            a += p[i];
+            b += a;
+        }
+        p += block;
+        a %= base;
+        b %= base;
+    }
+    return static_cast<std::uint32_t>(b << 16 | a);
+}
+
 // A literal (distance 0) or a match.
 struct Symbol {
     std::uint16_t value, distance;
@@ -259,11 +303,6 @@ void deflate_rows(const std::uint8_t* pixels, int width, int height, long stride
     }
     w.put(literal_codes[end_of_block], literal_lengths[end_of_block]);
     w.flush();
-    uLong adler = adler32(0L, Z_NULL, 0);
-    for (std::size_t at = 0; at < n;) {   // in pieces uInt holds
-        uInt piece = static_cast<uInt>(std::min<std::size_t>(n - at, 1u << 30));
-        adler = adler32(adler, raw.data() + at, piece);
-        at += piece;
-    }
+    const std::uint32_t adler = adler32_of(raw.data(), n);
     for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
 }
