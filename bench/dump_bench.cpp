@@ -1,5 +1,5 @@
 // What --dump costs a frame: a picture of the default track's drive encoded
-// as PNG at levels 1, 6 and 9, at --detail 1, 4 and 8 (dump_encode); and
+// as PNG by the quick deflate (level 0) and at levels 1, 6 and 9, at --detail 1, 4 and 8 (dump_encode); and
 // the whole dump of a frame, copied, encoded and written to a file in a
 // scratch folder, by FrameDumper with no workers (encoded as shown) and
 // with 1 and 2 (dump_frames; the time is the game's thread's, the frames
@@ -75,12 +75,12 @@ void dump_frames(benchmark::State& state, int workers, int level) {
 
 const int registered = [] {
     for (int detail : {1, 4, 8})
-        for (int level : {1, 6, 9})
+        for (int level : {0, 1, 6, 9})
             benchmark::RegisterBenchmark(
                 ("dump_encode/detail" + std::to_string(detail) + "/level" + std::to_string(level)).c_str(),
                 [detail, level](benchmark::State& s) { dump_encode(s, detail, level); })
                 ->Unit(benchmark::kMillisecond);
-    for (int level : {1, 6})
+    for (int level : {0, 1, 6})
         for (int workers : {0, 1, 2})
             benchmark::RegisterBenchmark(
                 ("dump_frames/level" + std::to_string(level) + "/workers" + std::to_string(workers)).c_str(),

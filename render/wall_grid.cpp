@@ -227,8 +227,11 @@ bool in_span(double v, double a, double b) {
 // check_intersect for a ray outside the 0.001 band (its last two cases),
 // with the ray's line mr = dy / dx, br = y - mr * x worked out once: the same
 // operations in the same order, so the same d and hit, bit for bit. A wall
-// of the ray's own slope goes to check_intersect itself.
-double sloped_ray_test(double x, double y, double dx, double dy, double mr, double br, const Wall& w, Point* hit) {
+// of the ray's own slope goes to check_intersect itself. Inlined by force
+// here and in the walk's test: -O2 leaves both calls out of line, a tenth
+// of a frame's instructions on a track of dense cells.
+__attribute__((always_inline)) inline double sloped_ray_test(double x, double y, double dx, double dy, double mr,
+                                                             double br, const Wall& w, Point* hit) {
     double extent = w.x2 - w.x1;
     if (extent == 0.0) {
         double yh = ((w.x1 - x) * dy) / dx + y;
@@ -333,7 +336,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const int* const cell_walls = g->cell_walls.data();
     const int* const fine_at = g->fine_at.data();
     int cells_walked = 0, walls_tested = 0;
-    auto test = [&](int j) {
+    auto test = [&](int j) __attribute__((always_inline)) {
         if (seen[j] == ray) return;
         seen[j] = ray;
         ++walls_tested;

@@ -266,7 +266,7 @@ grep -qF "hoverpad: $scratch/held: another hoverpad is writing its frames there;
 [[ -z $(ls held) ]] || fail "--dump into a folder another run holds wrote: $(ls held)"
 kill "$holder" 2> /dev/null; wait "$holder" 2> /dev/null
 
-echo "== --dump's frames: the same bytes from the encoders' threads as encoded as shown, the same pixels at every level"
+echo "== --dump's frames: the same bytes from the encoders' threads as encoded as shown, the same pixels by every deflate"
 # A drive that turns (the frames differ) and stands still at the start (frames repeat).
 drive=(--headless --frames 120 --dir game --keys "$src/tests/e2e/default_track.keys" --detail 2)
 rm -rf level
@@ -278,19 +278,18 @@ for workers in 1 3 ""; do
     || fail "--dump, HOVERPAD_DUMP_WORKERS=$workers: not the bytes of the frames encoded as shown"
 done
 [[ $(ls level/inline | wc -l) -eq 120 ]] || fail "--dump: $(ls level/inline | wc -l) frames of 120"
-"$bin" "${drive[@]}" --dump level/6 --dump-level 6 > /dev/null && diff -r level/inline level/6 > /dev/null \
-  || fail "--dump-level 6: not the files of --dump alone"
 # Every tenth frame's pixels and palette (the digests take a while).
 tenth() { mkdir -p "$2" && cp "$1"/frame-*0.png "$2"/ && png_info --digests "$2"; }
 inline_digests=$(tenth level/inline level/inline-tenth)
-for level in 1 9; do
+for level in 1 6 9; do
   "$bin" "${drive[@]}" --dump "level/$level" --dump-level $level > /dev/null || fail "--dump-level $level: exit status $?"
   [[ $(tenth "level/$level" "level/$level-tenth") == "$inline_digests" && $(wc -l <<< "$inline_digests") -eq 12 ]] \
     || fail "--dump-level $level: not the pixels and palettes of the default level"
 done
 size() { du -bs "$1" | cut -f1; }
-[[ $(size level/1) -gt $(size level/inline) && $(size level/inline) -gt $(size level/9) ]] \
-  || fail "--dump-level: sizes $(size level/1), $(size level/inline), $(size level/9) at levels 1, 6, 9"
+# The quick deflate (--dump alone) writes larger files than zlib's default level.
+[[ $(size level/1) -gt $(size level/6) && $(size level/6) -gt $(size level/9) && $(size level/inline) -gt $(size level/6) ]] \
+  || fail "--dump-level: sizes $(size level/1), $(size level/6), $(size level/9) at levels 1, 6, 9, $(size level/inline) by default"
 for bad in 0 10 x -1; do
   rm -rf level/bad
   "$bin" "${drive[@]}" --dump level/bad --dump-level "$bad" > /dev/null 2> err.txt

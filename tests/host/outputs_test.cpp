@@ -247,7 +247,7 @@ TEST(Outputs, FramesEncodedByWorkersAreTheBytesOfFramesEncodedAsShown) {
         for (int i = 0; i < 256; ++i)
             for (int c = 0; c < 3; ++c) dac[i][c] = static_cast<std::uint8_t>((i + c + (frame >= 13)) & 63);
     };
-    for (int level : {png_fastest_level, png_default_level}) {
+    for (int level : {png_quick_level, png_fastest_level, png_default_level}) {
         std::vector<std::string> dumps;
         for (int workers : {0, 1, 4}) {
             for (bool closed : {true, false}) {

@@ -16,13 +16,17 @@
 namespace {
 
 struct Picture {
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200);
+    int width = 320, height = 200;
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height);
     std::uint8_t dac[256][3] = {};
 };
 
 // Any index next to any other, any 6-bit level: every blend is exercised.
-Picture noise_picture(std::uint32_t seed) {
+Picture noise_picture(std::uint32_t seed, int width = 320, int height = 200) {
     Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     std::uint32_t s = seed;
     auto next = [&s] {
         s = s * 1664525u + 1013904223u;
@@ -59,20 +63,20 @@ std::vector<std::uint32_t> reference(const Picture& p, int w, int h, int kx, int
                                      const PixelPacking& packing) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
     auto source_rgb = [&p](int sx, int sy, int c) {
-        return int{widen_dac_component(p.dac[p.pixels[sy * 320 + sx]][c])};
+        return int{widen_dac_component(p.dac[p.pixels[static_cast<std::size_t>(sy) * p.width + sx]][c])};
     };
     if (!smooth) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                int sx = static_cast<int>(std::floor((x + 0.5) * 320 / w));
-                int sy = static_cast<int>(std::floor((y + 0.5) * 200 / h));
+                int sx = static_cast<int>(std::floor((x + 0.5) * p.width / w));
+                int sy = static_cast<int>(std::floor((y + 0.5) * p.height / h));
                 int rgb[3] = {source_rgb(sx, sy, 0), source_rgb(sx, sy, 1), source_rgb(sx, sy, 2)};
                 out[static_cast<std::size_t>(y) * w + x] = pack(rgb, packing);
             }
         return out;
     }
     // The intermediate picture, each source pixel repeated kx by ky times.
-    const int iw = 320 * kx, ih = 200 * ky;
+    const int iw = p.width * kx, ih = p.height * ky;
     std::vector<int> inter(static_cast<std::size_t>(iw) * ih * 3);
     for (int y = 0; y < ih; ++y)
         for (int x = 0; x < iw; ++x)
@@ -170,6 +174,31 @@ TEST(PictureScaler, EqualsTheReferenceAtEachSize) {
         Surface s(l.x, l.y, l.width, l.height);
         s.draw(scaler, p, xrgb);
         EXPECT_TRUE(s.holds(reference(p, l.width, l.height, l.factor_x, l.factor_y, l.sharp, xrgb))) << c.name;
+    }
+}
+
+// The extras' sharper pictures, as large as 2560x1600, go through the
+// window scaled down (pixel by pixel in lanes), or by less than two, or up.
+TEST(PictureScaler, LargerPicturesEqualTheReference) {
+    struct Case {
+        int source_w, source_h, w, h, factor;
+    };
+    const Case cases[] = {
+        {2560, 1600, 1440, 1080, 1},   // --detail 8 in a 1920x1080 window
+        {1280, 800, 1001, 667, 1},   // odd sizes
+        {1280, 800, 1917, 1203, 1},   // up by less than two
+        {640, 400, 1280, 960, 2},   // a whole factor, then the blend
+        {960, 600, 35, 21, 1},   // far down
+    };
+    PixelPacking xrgb;
+    for (const Case& c : cases) {
+        Picture p = noise_picture(11, c.source_w, c.source_h);
+        PictureScaler scaler;
+        scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
+        Surface s(3, 2, c.w, c.h);
+        s.draw(scaler, p, xrgb);
+        EXPECT_TRUE(s.holds(reference(p, c.w, c.h, c.factor, c.factor, true, xrgb)))
+            << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/host/files/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "platform/host/files/atomic_file.h"
+#include "platform/host/files/row_deflate.h"
 #include "platform/host/present/dac_pixels.h"
 
 namespace {
@@ -80,6 +82,41 @@ void screen_palette(const std::uint8_t (*dac)[3], png_color (&palette)[256]) {
     }
 }
 
+void append_u32(std::vector<std::uint8_t>& png, std::uint32_t v) {
+    for (int k = 3; k >= 0; --k) png.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::uint8_t* data, std::size_t size) {
+    append_u32(png, static_cast<std::uint32_t>(size));
+    const std::size_t at = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data, data + size);
+    append_u32(png, static_cast<std::uint32_t>(crc32(0L, png.data() + at, static_cast<uInt>(size + 4))));
+}
+
+// The file libpng writes of an indexed picture (header, palette, pixels, end),
+// its pixels deflated by deflate_rows in one chunk.
+void quick_indexed_png(const Picture& picture, const png_color (&palette)[256], std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> pixels;
+    deflate_rows(picture.pixels, picture.width, picture.height, picture.width, pixels);
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png.assign(signature, signature + 8);
+    std::vector<std::uint8_t> header;
+    append_u32(header, static_cast<std::uint32_t>(picture.width));
+    append_u32(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {8, PNG_COLOR_TYPE_PALETTE, 0, 0, 0});   // 8 bits, deflate, filters, no interlace
+    append_chunk(png, "IHDR", header.data(), header.size());
+    std::uint8_t colours[256 * 3];
+    for (int i = 0; i < 256; ++i) {
+        colours[3 * i] = palette[i].red;
+        colours[3 * i + 1] = palette[i].green;
+        colours[3 * i + 2] = palette[i].blue;
+    }
+    append_chunk(png, "PLTE", colours, sizeof colours);
+    append_chunk(png, "IDAT", pixels.data(), pixels.size());
+    append_chunk(png, "IEND", nullptr, 0);
+}
+
 }   // namespace
 
 bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level, std::vector<std::uint8_t>& png,
@@ -87,6 +124,15 @@ bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int
     png_color palette[256];
     screen_palette(dac, palette);
     png.clear();
+    if (level == png_quick_level) {
+        try {
+            quick_indexed_png(picture, palette, png);
+            return true;
+        } catch (const std::bad_alloc&) {
+            why = "not enough memory to encode it";
+            return false;
+        }
+    }
     if (write_rows({nullptr, &png}, level, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
                    picture.pixels, picture.width))
         return true;

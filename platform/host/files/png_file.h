@@ -9,13 +9,14 @@
 #include "platform/host/files/atomic_file.h"
 #include "platform/host/present/picture.h"
 
-// The deflate levels a PNG may be written at: 1 the fastest, 9 the
-// smallest; the default is zlib's own, which every file had before a level
-// could be chosen.
-constexpr int png_fastest_level = 1, png_smallest_level = 9, png_default_level = 6;
+// The deflate levels a PNG may be written at: zlib's, 1 the fastest, 9 the
+// smallest, its default 6 (what screenshots are written at); and the quick
+// deflate of runs and rows (row_deflate.h), what --dump writes unless a
+// level of zlib's is asked for.
+constexpr int png_fastest_level = 1, png_smallest_level = 9, png_default_level = 6, png_quick_level = 0;
 
 // The bytes of a PNG file of the picture with the given DAC, deflated at
-// level. Safe on any thread: nothing is shared between calls. false, with
+// level (png_quick_level or one of zlib's). Safe on any thread: nothing is shared between calls. false, with
 // why (no file named), when they cannot be made (no memory, or no libpng).
 bool encode_screen_png(const Picture& picture, const std::uint8_t (*dac)[3], int level, std::vector<std::uint8_t>& png,
                        std::string& why);

@@ -42,6 +42,36 @@ void blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint
     for (; i < n; ++i) out[i] = mix(a[i], b[i], static_cast<std::uint32_t>(w));
 }
 
+// Across pixel by pixel: out[x] = mix(colour[from[first[x]]], colour[from[second[x]]], weight x), the
+// weights four to a pixel; the same sums as mix, four pixels at a time.
+void blend_pixels(const std::uint8_t* from, const std::uint32_t* colour, const std::uint32_t* first,
+                  const std::uint32_t* second, const std::uint16_t* weights, std::uint32_t* out, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; x + 4 <= n; x += 4) {
+        __m128i a =
+            _mm_set_epi32(static_cast<int>(colour[from[first[x + 3]]]), static_cast<int>(colour[from[first[x + 2]]]),
+                          static_cast<int>(colour[from[first[x + 1]]]), static_cast<int>(colour[from[first[x]]]));
+        __m128i b =
+            _mm_set_epi32(static_cast<int>(colour[from[second[x + 3]]]), static_cast<int>(colour[from[second[x + 2]]]),
+                          static_cast<int>(colour[from[second[x + 1]]]), static_cast<int>(colour[from[second[x]]]));
+        __m128i w_lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
+        __m128i w_hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, w_lo)),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w_lo));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, w_hi)),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w_hi));
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) out[x] = mix(colour[from[first[x]]], colour[from[second[x]]], weights[4 * x]);
+}
+
 }   // namespace
 
 std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool smooth) {
@@ -93,6 +123,18 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
             ++runs_.back().count;
         else runs_.push_back(Run{static_cast<std::uint16_t>(t.first), 1, static_cast<std::uint16_t>(t.weight)});
     }
+    // Runs of fewer than two pixels on average: a pixel at a time, in lanes.
+    by_pixel_ = runs_.size() * 2 > static_cast<std::size_t>(width_);
+    first_.clear();
+    second_.clear();
+    weights_.clear();
+    if (by_pixel_) {
+        for (const ScaleTap& t : picture_scale_taps(source_width_, factor_x, width_, smooth)) {
+            first_.push_back(static_cast<std::uint32_t>(t.first));
+            second_.push_back(static_cast<std::uint32_t>(t.weight ? t.second : t.first));
+            weights_.insert(weights_.end(), 4, static_cast<std::uint16_t>(t.weight));
+        }
+    }
     rows_ = picture_scale_taps(std::max(source_height, 1), factor_y, height_, smooth);
     // Across one to one (a picture as wide as its rectangle): a straight lookup.
     same_width_ = static_cast<int>(runs_.size()) == width_ && width_ == source_width_;
@@ -110,6 +152,10 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     held_[slot] = source_row;
     if (same_width_) {
         for (int x = 0; x < width_; ++x) out[x] = colour_[from[x]];
+        return out;
+    }
+    if (by_pixel_) {
+        blend_pixels(from, colour_, first_.data(), second_.data(), weights_.data(), out, width_);
         return out;
     }
     for (int x = 0; x < source_width_; ++x) source_[x] = colour_[from[x]];

@@ -54,6 +54,13 @@ private:
 
     int width_ = 0, height_ = 0;
     std::vector<Run> runs_;
+    // Across pixel by pixel where runs are short (a picture scaled down or
+    // by less than two): each output pixel's two source pixels (the second
+    // the first where the weight is 0) and its weight, four times over, as
+    // the lanes of a blend take it.
+    bool by_pixel_ = false;
+    std::vector<std::uint32_t> first_, second_;
+    std::vector<std::uint16_t> weights_;
     std::vector<ScaleTap> rows_;
     std::uint32_t colour_[256] = {};
     int source_width_ = pc_screen_width;

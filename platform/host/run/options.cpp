@@ -86,8 +86,9 @@ constexpr OptionEntry table[] = {
          "with --dump, remove an older run's frame files in DIR first instead of refusing DIR"),
     // A run's own, as --dump is: no config entry.
     {"dump-level", OptionKind::number, "N", 1, 9, nullptr,
-     "with --dump, how hard the frames are compressed: 1 the fastest, 9 the smallest files, 6 by default", false, false,
-     command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
+     "with --dump, deflate the frames by zlib at level N, 1 the fastest, 9 the smallest files (by default a quicker "
+     "deflate of their runs and rows)",
+     false, false, command_line, nullptr, &Options::dump_level, nullptr, nullptr, nullptr},
     text("trace", "FILE", &Options::trace, command_line, "write 'FRAME X Y SPEED HEADING TURN_RATE' after each frame"),
     flag("timedemo", &Options::timedemo, where_headless | where_page,
          "with --keys, run headless and uncapped; print the frame rate"),

@@ -13,7 +13,7 @@ struct Options {
     unsigned long long frames = 0;   // 0: no limit
     std::string keys, record, dump, trace, dir;
     bool dump_replace = false;   // --dump's folder may hold another run's frames: removed first
-    int dump_level = 6;   // --dump's deflate level, 1 to 9; 6: zlib's default, as always
+    int dump_level = 0;   // --dump's deflate: zlib's level 1 to 9, or 0, the quick deflate of runs and rows
     bool keep_best = false;   // headless runs keep best laps (a window's always do)
     std::string submit;   // --submit URL: the run's best lap sent to a leaderboard server
     std::string config;   // a config file to read instead of the user's
