@@ -127,6 +127,8 @@ struct BitWriter {
     }
 };
 
+constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 // How far from b on a matches the bytes before it, up to most.
 inline int match_length(const std::uint8_t* a, const std::uint8_t* b, int most) {
     int k = 0;
@@ -134,7 +136,8 @@ inline int match_length(const std::uint8_t* a, const std::uint8_t* b, int most) 
         std::uint64_t x, y;
         std::memcpy(&x, a + k, 8);
         std::memcpy(&y, b + k, 8);
-        if (x != y) return k + __builtin_ctzll(x ^ y) / 8;   // little-endian: the first byte differing
+        // The first byte differing: the lowest of the word read on a little-endian machine, the highest on a big one.
+        if (x != y) return k + (little_endian ? __builtin_ctzll(x ^ y) : __builtin_clzll(x ^ y)) / 8;
     }
     while (k < most && a[k] == b[k]) ++k;
     return k;
@@ -190,7 +193,6 @@ struct Symbol {
 }   // namespace
 
 void deflate_rows(const std::uint8_t* pixels, int width, int height, long stride, std::vector<std::uint8_t>& out) {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "match_length reads bytes little-endian");
     const std::size_t row = static_cast<std::size_t>(width) + 1, n = row * static_cast<std::size_t>(height);
     std::vector<std::uint8_t> raw;
     raw.reserve(n);
