@@ -77,6 +77,32 @@ void picture_scaler(benchmark::State& state) {
     }
 }
 
+// The extras' sharp picture (arg 0: 4 or 8, the detail) into a 1920x1080
+// window, by each kernel the processor runs (arg 1, scaler_kernels' order).
+void sharp_picture_scaler(benchmark::State& state) {
+    const int detail = static_cast<int>(state.range(0));
+    const ScalerKernel kernel = scaler_kernels[state.range(1)];
+    if (!scaler_kernel_available(kernel)) {
+        state.SkipWithError("this processor does not run the kernel");
+        return;
+    }
+    const int sw = 320 * detail, sh = 200 * detail, w = 1920, h = 1080;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(sw) * sh);
+    std::uint32_t s = 1;
+    for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
+    Screen screen = game_screen();
+    PictureLayout l = picture_layout(w, h, false, false);
+    PictureScaler scaler(kernel);
+    scaler.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp, sw, sh);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(w) * h);
+    for (auto _ : state) {
+        scaler.draw(pixels.data(), screen.dac, PixelPacking{}, window.data() + l.y * w + l.x, w * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(scaler_kernel_name(kernel));
+}
+
 // The conversion the window's texture path makes before it uploads: each
 // index through the DAC, six bits a component widened to eight.
 void palette_conversion(benchmark::State& state) {
@@ -97,6 +123,9 @@ BENCHMARK(picture_scaler)
     ->Args({1000, 400})
     ->Args({1280, 960})
     ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(sharp_picture_scaler)
+    ->ArgsProduct({{4, 8}, {1, 2, 3, 4}})   // reference, sse2, avx2, avx512
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(palette_conversion)->Unit(benchmark::kMicrosecond);
 

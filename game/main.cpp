@@ -21,6 +21,7 @@
 #include "game/devices_demo.h"
 #include "game/game.h"
 #include "platform/host/menu/front_door_session.h"
+#include "platform/host/present/scaler_kernel.h"
 #include "platform/host/run/power.h"
 #include "render/ray_search.h"
 
@@ -70,10 +71,11 @@ int race(Run& run, RaceReport* report) {
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (const char* wrong = choose_ray_kernel_from_environment()) {
-        std::fprintf(stderr, "hoverpad: %s\n", wrong);
-        return 2;
-    }
+    for (const char* wrong : {choose_ray_kernel_from_environment(), choose_scaler_kernel_from_environment()})
+        if (wrong) {
+            std::fprintf(stderr, "hoverpad: %s\n", wrong);
+            return 2;
+        }
     Run run = power_on(argc, argv, track_files);
     const Options& options = run.options();
     if (options.vanilla_limits) set_track_limits({original_texture_limit, original_wall_limit});

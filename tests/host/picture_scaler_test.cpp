@@ -2,11 +2,13 @@
 // whole-factor copy made in full, then each output pixel sampled from it at
 // its centre, in doubles (the weight in 256ths, each pass rounded to the
 // nearest level, halves up). And the sizes the window takes, letterboxed
-// into a larger surface whose other pixels must stay as they were.
+// into a larger surface whose other pixels must stay as they were. Each
+// kernel the processor runs draws it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,13 @@
 #include "platform/host/present/window_layout.h"
 
 namespace {
+
+std::vector<ScalerKernel> kernels() {
+    std::vector<ScalerKernel> all;
+    for (ScalerKernel k : scaler_kernels)
+        if (k != ScalerKernel::automatic && scaler_kernel_available(k)) all.push_back(k);
+    return all;
+}
 
 struct Picture {
     int width = 320, height = 200;
@@ -169,37 +178,79 @@ TEST(PictureScaler, EqualsTheReferenceAtEachSize) {
     PixelPacking xrgb;
     for (const SizeCase& c : size_cases) {
         PictureLayout l = picture_layout(c.output_w, c.output_h, c.square, c.integer);
-        PictureScaler scaler;
-        scaler.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp);
-        Surface s(l.x, l.y, l.width, l.height);
-        s.draw(scaler, p, xrgb);
-        EXPECT_TRUE(s.holds(reference(p, l.width, l.height, l.factor_x, l.factor_y, l.sharp, xrgb))) << c.name;
+        const std::vector<std::uint32_t> want = reference(p, l.width, l.height, l.factor_x, l.factor_y, l.sharp, xrgb);
+        for (ScalerKernel k : kernels()) {
+            PictureScaler scaler(k);
+            scaler.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp);
+            Surface s(l.x, l.y, l.width, l.height);
+            s.draw(scaler, p, xrgb);
+            EXPECT_TRUE(s.holds(want)) << c.name << ", " << scaler_kernel_name(k);
+        }
     }
 }
 
 // The extras' sharper pictures, as large as 2560x1600, go through the
 // window scaled down (pixel by pixel in lanes), or by less than two, or up.
+// Narrow and odd widths put the row's last taps in a kernel's lanes and in
+// its tail.
 TEST(PictureScaler, LargerPicturesEqualTheReference) {
     struct Case {
         int source_w, source_h, w, h, factor;
     };
     const Case cases[] = {
         {2560, 1600, 1440, 1080, 1},   // --detail 8 in a 1920x1080 window
+        {2560, 1600, 2559, 1599, 1},   // one pixel short: every tap a blend, the last at the row's end
         {1280, 800, 1001, 667, 1},   // odd sizes
         {1280, 800, 1917, 1203, 1},   // up by less than two
         {640, 400, 1280, 960, 2},   // a whole factor, then the blend
         {960, 600, 35, 21, 1},   // far down
+        {17, 9, 15, 8, 1},   // a picture narrower than two lanes
+        {11, 5, 9, 3, 1},
+        {4, 3, 3, 2, 1},   // smaller than a gathered word
+        {2, 2, 1, 1, 1},
     };
     PixelPacking xrgb;
     for (const Case& c : cases) {
         Picture p = noise_picture(11, c.source_w, c.source_h);
-        PictureScaler scaler;
-        scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
-        Surface s(3, 2, c.w, c.h);
-        s.draw(scaler, p, xrgb);
-        EXPECT_TRUE(s.holds(reference(p, c.w, c.h, c.factor, c.factor, true, xrgb)))
-            << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h;
+        const std::vector<std::uint32_t> want = reference(p, c.w, c.h, c.factor, c.factor, true, xrgb);
+        for (ScalerKernel k : kernels()) {
+            PictureScaler scaler(k);
+            scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
+            Surface s(3, 2, c.w, c.h);
+            s.draw(scaler, p, xrgb);
+            EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
+                                       << scaler_kernel_name(k);
+        }
     }
+}
+
+// HOVERPAD_SCALER_KERNEL picks the kernel by name; a name it does not know,
+// or one this processor does not run, is refused with what it can run.
+TEST(ScalerKernels, ChosenFromTheEnvironment) {
+    const ScalerKernel first = chosen_scaler_kernel();
+    EXPECT_EQ(first, ScalerKernel::automatic);
+    auto choose = [](const char* value) {
+        setenv("HOVERPAD_SCALER_KERNEL", value, 1);
+        const char* wrong = choose_scaler_kernel_from_environment();
+        return std::string(wrong ? wrong : "");
+    };
+    for (ScalerKernel k : scaler_kernels) {
+        SCOPED_TRACE(scaler_kernel_name(k));
+        std::string wrong = choose(scaler_kernel_name(k));
+        if (scaler_kernel_available(k)) {
+            EXPECT_EQ(wrong, "");
+            EXPECT_EQ(chosen_scaler_kernel(), k);
+        } else {
+            EXPECT_EQ(wrong.find(std::string("HOVERPAD_SCALER_KERNEL=") + scaler_kernel_name(k) + ": "), 0u) << wrong;
+        }
+    }
+    choose("reference");
+    EXPECT_NE(choose("sse3").find("no such scaler kernel"), std::string::npos);
+    EXPECT_EQ(chosen_scaler_kernel(), ScalerKernel::reference);   // left as it was
+    EXPECT_EQ(choose(""), "");   // empty is unset
+    EXPECT_EQ(chosen_scaler_kernel(), ScalerKernel::reference);
+    choose("auto");
+    unsetenv("HOVERPAD_SCALER_KERNEL");
 }
 
 // Whole factors to the exact size leave nothing to blend: each output pixel

@@ -3,77 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-// (a * (256 - w) + b * w + 128) / 256 for each byte, two bytes at a time in
-// 16-bit lanes: no lane can carry into the next.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    std::uint32_t v = 256 - w;
-    std::uint32_t even = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-    std::uint32_t odd = ((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
-    return (even & 0x00FF00FFu) | (odd & 0xFF00FF00u);
-}
-
-// A row that lies between two rows: n pixels, weight w (1 to 255) of b.
-void blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint32_t* out, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    // Eight 16-bit lanes: a byte times at most 256, summed, never past 65,535.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
-    const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-    const __m128i half = _mm_set1_epi16(128);
-    for (; i + 4 <= n; i += 4) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), wb));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), wb));
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) out[i] = mix(a[i], b[i], static_cast<std::uint32_t>(w));
-}
-
-// Across pixel by pixel: out[x] = mix(colour[from[first[x]]], colour[from[second[x]]], weight x), the
-// weights four to a pixel; the same sums as mix, four pixels at a time.
-void blend_pixels(const std::uint8_t* from, const std::uint32_t* colour, const std::uint32_t* first,
-                  const std::uint32_t* second, const std::uint16_t* weights, std::uint32_t* out, int n) {
-    int x = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i whole = _mm_set1_epi16(256);
-    const __m128i half = _mm_set1_epi16(128);
-    for (; x + 4 <= n; x += 4) {
-        __m128i a =
-            _mm_set_epi32(static_cast<int>(colour[from[first[x + 3]]]), static_cast<int>(colour[from[first[x + 2]]]),
-                          static_cast<int>(colour[from[first[x + 1]]]), static_cast<int>(colour[from[first[x]]]));
-        __m128i b =
-            _mm_set_epi32(static_cast<int>(colour[from[second[x + 3]]]), static_cast<int>(colour[from[second[x + 2]]]),
-                          static_cast<int>(colour[from[second[x + 1]]]), static_cast<int>(colour[from[second[x]]]));
-        __m128i w_lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
-        __m128i w_hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, w_lo)),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w_lo));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, w_hi)),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w_hi));
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < n; ++x) out[x] = mix(colour[from[first[x]]], colour[from[second[x]]], weights[4 * x]);
-}
-
-}   // namespace
-
 std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool smooth) {
     source = std::max(source, 1);
     factor = std::max(factor, 1);
@@ -128,14 +57,18 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
     first_.clear();
     second_.clear();
     weights_.clear();
+    gather_end_ = 0;
     if (by_pixel_) {
         for (const ScaleTap& t : picture_scale_taps(source_width_, factor_x, width_, smooth)) {
             first_.push_back(static_cast<std::uint32_t>(t.first));
             second_.push_back(static_cast<std::uint32_t>(t.weight ? t.second : t.first));
             weights_.insert(weights_.end(), 4, static_cast<std::uint16_t>(t.weight));
+            if (t.first + 3 < source_width_) gather_end_ = static_cast<int>(first_.size());
         }
     }
     rows_ = picture_scale_taps(std::max(source_height, 1), factor_y, height_, smooth);
+    by_planes_ = by_pixel_ && planes_allowed_ &&
+                 planes_.plan(picture_scale_taps(source_width_, factor_x, width_, smooth), rows_, source_width_);
     // Across one to one (a picture as wide as its rectangle): a straight lookup.
     same_width_ = static_cast<int>(runs_.size()) == width_ && width_ == source_width_;
     for (std::size_t i = 0; same_width_ && i < runs_.size(); ++i)
@@ -155,14 +88,15 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
         return out;
     }
     if (by_pixel_) {
-        blend_pixels(from, colour_, first_.data(), second_.data(), weights_.data(), out, width_);
+        loops_->blend_pixels(PixelTaps{first_.data(), second_.data(), weights_.data(), width_, gather_end_}, from,
+                             colour_, out);
         return out;
     }
     for (int x = 0; x < source_width_; ++x) source_[x] = colour_[from[x]];
     std::uint32_t* to = out;
     for (const Run& run : runs_) {
         if (run.weight) {
-            *to++ = mix(source_[run.source], source_[run.source + 1], run.weight);
+            *to++ = scaler_mix(source_[run.source], source_[run.source + 1], run.weight);
         } else {
             std::uint32_t v = source_[run.source];
             for (int i = 0; i < run.count; ++i) *to++ = v;
@@ -175,6 +109,11 @@ void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3
                          void* dest, int pitch) {
     if (runs_.empty()) return;
     dac_pixels(dac, packing, colour_);
+    if (by_planes_) {
+        planes_.draw(pixels, colour_, (48 - packing.red_shift - packing.green_shift - packing.blue_shift) / 8, dest,
+                     pitch);
+        return;
+    }
     held_[0] = held_[1] = -1;
 
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
@@ -186,7 +125,7 @@ void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3
             std::memcpy(row, a, row_bytes);
         } else {
             const std::uint32_t* b = across(t.second, pixels);
-            blend_rows(a, b, t.weight, reinterpret_cast<std::uint32_t*>(row), width_);
+            loops_->blend_rows(a, b, t.weight, reinterpret_cast<std::uint32_t*>(row), width_);
         }
     }
 }

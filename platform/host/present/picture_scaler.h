@@ -9,19 +9,16 @@
 // two source taps and a weight in 256ths (rounded to the nearest). Per
 // frame: the palette once, each source row that is needed across the
 // rectangle, then each output row a blend of two such rows, or a copy of
-// one. Each pass rounds to the nearest 8-bit level, halves up.
+// one. Each pass rounds to the nearest 8-bit level, halves up. The blends go
+// by a kernel (platform/host/present/scaler_kernel.h); every kernel draws
+// the same picture.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "platform/host/present/dac_pixels.h"
-
-// One output pixel's source along one axis: the colour is
-// (first * (256 - weight) + second * weight) / 256; weight 0 means first alone.
-struct ScaleTap {
-    int first = 0, second = 0;
-    int weight = 0;
-};
+#include "platform/host/present/planar_scaler.h"
+#include "platform/host/present/scaler_kernel.h"
 
 // The taps for `dest` output pixels from `source` source pixels, each
 // repeated `factor` times before the linear pass (smooth), or sampled
@@ -30,6 +27,9 @@ std::vector<ScaleTap> picture_scale_taps(int source, int factor, int dest, bool 
 
 class PictureScaler {
 public:
+    explicit PictureScaler(ScalerKernel kernel = chosen_scaler_kernel())
+        : loops_(&scaler_loops(kernel)), planes_allowed_(scaler_takes_planes(kernel)) {}
+
     // A width x height rectangle (both at least 1) from a picture of
     // source_width x source_height; factors at least 1.
     void plan(int width, int height, int factor_x, int factor_y, bool smooth, int source_width = pc_screen_width,
@@ -52,13 +52,18 @@ private:
         std::uint16_t source, count, weight;
     };
 
+    const ScalerLoops* loops_;
+    bool planes_allowed_, by_planes_ = false;   // across pixel by pixel, by the planar scaler
+    PlanarScaler planes_;
     int width_ = 0, height_ = 0;
     std::vector<Run> runs_;
     // Across pixel by pixel where runs are short (a picture scaled down or
     // by less than two): each output pixel's two source pixels (the second
     // the first where the weight is 0) and its weight, four times over, as
-    // the lanes of a blend take it.
+    // the lanes of a blend take it; up to gather_end_, the first source
+    // pixel and the three after it lie in the row.
     bool by_pixel_ = false;
+    int gather_end_ = 0;
     std::vector<std::uint32_t> first_, second_;
     std::vector<std::uint16_t> weights_;
     std::vector<ScaleTap> rows_;

@@ -1,0 +1,190 @@
+#include "platform/host/present/planar_scaler.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define HOVERPAD_PLANAR 1
+#define HOVERPAD_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#endif
+
+namespace {
+
+constexpr int block = 64;   // output pixels a block, bytes a vector
+constexpr int window = 128;   // source pixels two vectors hold
+
+#ifdef HOVERPAD_PLANAR
+// 64 bytes: (a * rest + b * weight + 128) >> 8 in 16-bit lanes. The
+// bytes are widened and narrowed within each 128-bit lane, so the order
+// stays; the weights come in that order: lo for bytes 0 to 7 of each lane,
+// hi for 8 to 15.
+HOVERPAD_AVX512 inline __m512i blend64(__m512i a, __m512i b, __m512i rest_lo, __m512i rest_hi, __m512i weight_lo,
+                                       __m512i weight_hi) {
+    const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(128);
+    __m512i lo = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(a, zero), rest_lo),
+                                  _mm512_mullo_epi16(_mm512_unpacklo_epi8(b, zero), weight_lo));
+    __m512i hi = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(a, zero), rest_hi),
+                                  _mm512_mullo_epi16(_mm512_unpackhi_epi8(b, zero), weight_hi));
+    lo = _mm512_srli_epi16(_mm512_add_epi16(lo, half), 8);
+    hi = _mm512_srli_epi16(_mm512_add_epi16(hi, half), 8);
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// A row of indices into three planes: each byte looked up in a 256-byte
+// table as two permutes over its halves, the index's top bit choosing.
+HOVERPAD_AVX512 void convert_row(const std::uint8_t* from, int n, const std::uint8_t (*tables)[256],
+                                 std::uint8_t* planes, std::size_t stride) {
+    __m512i t[3][4];
+    for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 4; ++q) t[p][q] = _mm512_loadu_si512(tables[p] + 64 * q);
+    for (int i = 0; i < n; i += block) {
+        __mmask64 in = n - i >= block ? ~0ull : (1ull << (n - i)) - 1;
+        __m512i index = _mm512_maskz_loadu_epi8(in, from + i);
+        __mmask64 high = _mm512_movepi8_mask(index);
+        for (int p = 0; p < 3; ++p) {
+            __m512i lo = _mm512_permutex2var_epi8(t[p][0], index, t[p][1]);
+            __m512i hi = _mm512_permutex2var_epi8(t[p][2], index, t[p][3]);
+            _mm512_storeu_si512(planes + p * stride + i, _mm512_mask_blend_epi8(high, lo, hi));
+        }
+    }
+}
+
+// Across, a block of 64 output pixels at a time from its 128-pixel window.
+HOVERPAD_AVX512 void across_row(const std::uint8_t* planes, std::size_t stride, int blocks, const std::uint32_t* base,
+                                const std::uint8_t* first, const std::uint8_t* second, const std::uint16_t* weight,
+                                const std::uint16_t* rest, std::uint8_t* out, std::size_t out_stride) {
+    for (int k = 0; k < blocks; ++k) {
+        const int o = k * block;
+        __m512i fa = _mm512_loadu_si512(first + o), fb = _mm512_loadu_si512(second + o);
+        __m512i w_lo = _mm512_loadu_si512(weight + o), w_hi = _mm512_loadu_si512(weight + o + 32);
+        __m512i r_lo = _mm512_loadu_si512(rest + o), r_hi = _mm512_loadu_si512(rest + o + 32);   // blend64's order
+        for (int p = 0; p < 3; ++p) {
+            const std::uint8_t* s = planes + p * stride + base[k];
+            __m512i s0 = _mm512_loadu_si512(s), s1 = _mm512_loadu_si512(s + block);
+            __m512i a = _mm512_permutex2var_epi8(s0, fa, s1), b = _mm512_permutex2var_epi8(s0, fb, s1);
+            _mm512_storeu_si512(out + p * out_stride + o, blend64(a, b, r_lo, r_hi, w_lo, w_hi));
+        }
+    }
+}
+
+// Down: a blend of two rows across (w 0: the first alone), the planes put
+// back into pixels, byte k of a pixel from v[k]. The unpacks work within
+// 128-bit lanes (pixels 16 L to 16 L + 15 of lane L spread over p0 to p3);
+// the lane permutes gather each run of 16 pixels into one vector.
+HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w,
+                              const int* plane_byte, int alpha_byte, std::uint32_t* out, int width) {
+    const __m512i rest = _mm512_set1_epi16(static_cast<short>(256 - w)), weight = _mm512_set1_epi16(static_cast<short>(w));
+    // Lanes 0 and 1 (pairs_lo) or 2 and 3 (pairs_hi) of two vectors side by
+    // side; then the first or second half of each of two such.
+    const __m512i pairs_lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i pairs_hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    const __m512i halves_lo = _mm512_set_epi64(11, 10, 9, 8, 3, 2, 1, 0);
+    const __m512i halves_hi = _mm512_set_epi64(15, 14, 13, 12, 7, 6, 5, 4);
+    __m512i v[4];
+    v[alpha_byte] = _mm512_set1_epi8(static_cast<char>(0xFF));
+    for (int x = 0; x < width; x += block) {
+        for (int p = 0; p < 3; ++p) {
+            __m512i va = _mm512_loadu_si512(a + p * stride + x), vb = _mm512_loadu_si512(b + p * stride + x);
+            v[plane_byte[p]] = blend64(va, vb, rest, rest, weight, weight);
+        }
+        __m512i t01_lo = _mm512_unpacklo_epi8(v[0], v[1]), t01_hi = _mm512_unpackhi_epi8(v[0], v[1]);
+        __m512i t23_lo = _mm512_unpacklo_epi8(v[2], v[3]), t23_hi = _mm512_unpackhi_epi8(v[2], v[3]);
+        __m512i p0 = _mm512_unpacklo_epi16(t01_lo, t23_lo), p1 = _mm512_unpackhi_epi16(t01_lo, t23_lo);
+        __m512i p2 = _mm512_unpacklo_epi16(t01_hi, t23_hi), p3 = _mm512_unpackhi_epi16(t01_hi, t23_hi);
+        const __m512i x01_lo = _mm512_permutex2var_epi64(p0, pairs_lo, p1), x23_lo = _mm512_permutex2var_epi64(p2, pairs_lo, p3);
+        const __m512i x01_hi = _mm512_permutex2var_epi64(p0, pairs_hi, p1), x23_hi = _mm512_permutex2var_epi64(p2, pairs_hi, p3);
+        const __m512i pixels[4] = {_mm512_permutex2var_epi64(x01_lo, halves_lo, x23_lo),
+                                   _mm512_permutex2var_epi64(x01_lo, halves_hi, x23_lo),
+                                   _mm512_permutex2var_epi64(x01_hi, halves_lo, x23_hi),
+                                   _mm512_permutex2var_epi64(x01_hi, halves_hi, x23_hi)};
+        for (int q = 0; q < 4; ++q) {
+            const int at = x + 16 * q, left = width - at;
+            if (left >= 16) _mm512_storeu_si512(out + at, pixels[q]);
+            else if (left > 0) _mm512_mask_storeu_epi32(out + at, static_cast<__mmask16>((1u << left) - 1), pixels[q]);
+        }
+    }
+}
+#endif
+
+}   // namespace
+
+bool PlanarScaler::available() {
+#ifdef HOVERPAD_PLANAR
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
+bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<ScaleTap>& down, int source_width) {
+    width_ = static_cast<int>(across.size());
+    source_width_ = source_width;
+    blocks_ = (width_ + block - 1) / block;
+    const std::size_t padded = static_cast<std::size_t>(blocks_) * block;
+    base_.assign(static_cast<std::size_t>(blocks_), 0);
+    first_.assign(padded, 0);
+    second_.assign(padded, 0);
+    weight_.assign(padded, 0);
+    rest_.assign(padded, 256);
+    for (int x = 0; x < width_; ++x) {
+        const ScaleTap& t = across[static_cast<std::size_t>(x)];
+        const int k = x / block;
+        if (x % block == 0) base_[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(t.first);
+        const int from = static_cast<int>(base_[static_cast<std::size_t>(k)]);
+        if (t.first < from || t.second < t.first || t.second - from >= window || t.second >= source_width) return false;
+        first_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.first - from);
+        second_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.second - from);
+        // In blend64's order: of each 16 pixels, 0 to 7 in the block's first
+        // 32 lanes, 8 to 15 in its second.
+        const int j = x % block;
+        const std::size_t lane = static_cast<std::size_t>(k * block + (j % 16 < 8 ? 0 : 32) + j / 16 * 8 + j % 8);
+        weight_[lane] = static_cast<std::uint16_t>(t.weight);
+        rest_[lane] = static_cast<std::uint16_t>(256 - t.weight);
+    }
+    down_ = down;
+    // A block's window may start at the row's last pixel: 128 bytes past it are read.
+    source_stride_ = (static_cast<std::size_t>(source_width_) + block - 1) / block * block + window;
+    source_.assign(3 * source_stride_, 0);
+    row_stride_ = padded;
+    for (std::vector<std::uint8_t>& row : rows_) row.assign(3 * row_stride_, 0);
+    held_[0] = held_[1] = -1;
+    return true;
+}
+
+const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pixels) {
+    const int slot = source_row & 1;
+    std::uint8_t* out = rows_[slot].data();
+    if (held_[slot] == source_row) return out;
+    held_[slot] = source_row;
+#ifdef HOVERPAD_PLANAR
+    convert_row(pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_,
+                tables_, source_.data(), source_stride_);
+    across_row(source_.data(), source_stride_, blocks_, base_.data(), first_.data(), second_.data(), weight_.data(),
+               rest_.data(), out, row_stride_);
+#else
+    (void)pixels;
+#endif
+    return out;
+}
+
+void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest,
+                        int pitch) {
+    int p = 0;
+    for (int byte = 0; byte < 4; ++byte)
+        if (byte != alpha_byte) plane_byte_[p++] = byte;
+    for (p = 0; p < 3; ++p)
+        for (int i = 0; i < 256; ++i) tables_[p][i] = static_cast<std::uint8_t>(colour[i] >> (8 * plane_byte_[p]));
+    held_[0] = held_[1] = -1;
+    std::uint8_t* row = static_cast<std::uint8_t*>(dest);
+    for (const ScaleTap& t : down_) {
+        const std::uint8_t* a = across(t.first, pixels);
+        const std::uint8_t* b = t.weight ? across(t.second, pixels) : a;
+#ifdef HOVERPAD_PLANAR
+        down_row(a, b, row_stride_, t.weight, plane_byte_, alpha_byte, reinterpret_cast<std::uint32_t*>(row), width_);
+#else
+        (void)b;
+#endif
+        row += pitch;
+    }
+}

@@ -1,0 +1,39 @@
+// The scaler's way for a picture that goes across pixel by pixel, by byte
+// planes, 64 pixels at a time (the AVX-512 kernel: it needs VBMI's byte
+// permutes). Each source row goes through the palette into three planes of
+// one byte a pixel, the lookup a pair of permutes over the 256-byte table of
+// each component; the two taps of 64 output pixels are permutes of a window
+// of 128 source pixels; the blends are the other kernels' sums per byte in
+// 16-bit lanes; and the planes become pixels again as each output row is
+// written. The same bytes as every kernel.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/present/scaler_kernel.h"
+
+class PlanarScaler {
+public:
+    static bool available();   // the processor runs it
+    // The taps across and down (picture_scale_taps). False where it cannot
+    // draw them: 64 output pixels reach across more than 128 source pixels
+    // (a picture shrunk by about two or more).
+    bool plan(const std::vector<ScaleTap>& across, const std::vector<ScaleTap>& down, int source_width);
+    // colour: the 256 entries' pixels, their byte alpha_byte 0xFF.
+    void draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest, int pitch);
+
+private:
+    const std::uint8_t* across(int source_row, const std::uint8_t* pixels);
+
+    int source_width_ = 0, width_ = 0, blocks_ = 0;
+    std::size_t source_stride_ = 0, row_stride_ = 0;
+    std::vector<ScaleTap> down_;
+    std::vector<std::uint32_t> base_;   // each block's first source pixel
+    std::vector<std::uint8_t> first_, second_;   // each output pixel's taps from its block's base
+    std::vector<std::uint16_t> weight_, rest_;   // w and 256 - w
+    std::vector<std::uint8_t> source_;   // the source row, three planes
+    std::vector<std::uint8_t> rows_[2];   // rows across, three planes each: row r in slot r % 2
+    int held_[2] = {-1, -1};
+    std::uint8_t tables_[3][256] = {};
+    int plane_byte_[3] = {0, 1, 2};   // the byte of a pixel each plane holds
+};
