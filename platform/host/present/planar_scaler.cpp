@@ -30,38 +30,42 @@ HOVERPAD_AVX512 inline __m512i blend64(__m512i a, __m512i b, __m512i rest_lo, __
     return _mm512_packus_epi16(lo, hi);
 }
 
-// A row of indices into three planes: each byte looked up in a 256-byte
-// table as two permutes over its halves, the index's top bit choosing.
-HOVERPAD_AVX512 void convert_row(const std::uint8_t* from, int n, const std::uint8_t (*tables)[256],
-                                 std::uint8_t* planes, std::size_t stride) {
+// The bytes of 64 from p on that lie before end, the others 0.
+HOVERPAD_AVX512 inline __m512i load_before(const std::uint8_t* p, long left) {
+    if (left >= block) return _mm512_loadu_si512(p);
+    return _mm512_maskz_loadu_epi8(left > 0 ? (1ull << left) - 1 : 0, p);
+}
+
+// Each byte of index looked up in a 256-byte table held in four vectors:
+// a permute over each half, the index's top bit choosing.
+HOVERPAD_AVX512 inline __m512i look_up(const __m512i* table, __m512i index, __mmask64 high) {
+    return _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(table[0], index, table[1]),
+                                  _mm512_permutex2var_epi8(table[2], index, table[3]));
+}
+
+// Across, a block of 64 output pixels at a time: both taps' indices by
+// permutes of the block's window of 128 source pixels, then each plane's
+// colours of them (the palette after the taps: the same colours).
+HOVERPAD_AVX512 void across_row(const std::uint8_t* from, int n, const std::uint8_t (*tables)[256], int blocks,
+                                const std::uint32_t* base, const std::uint8_t* first, const std::uint8_t* second,
+                                const std::uint16_t* weight, const std::uint16_t* rest, std::uint8_t* out,
+                                std::size_t out_stride) {
     __m512i t[3][4];
     for (int p = 0; p < 3; ++p)
         for (int q = 0; q < 4; ++q) t[p][q] = _mm512_loadu_si512(tables[p] + 64 * q);
-    for (int i = 0; i < n; i += block) {
-        __mmask64 in = n - i >= block ? ~0ull : (1ull << (n - i)) - 1;
-        __m512i index = _mm512_maskz_loadu_epi8(in, from + i);
-        __mmask64 high = _mm512_movepi8_mask(index);
-        for (int p = 0; p < 3; ++p) {
-            __m512i lo = _mm512_permutex2var_epi8(t[p][0], index, t[p][1]);
-            __m512i hi = _mm512_permutex2var_epi8(t[p][2], index, t[p][3]);
-            _mm512_storeu_si512(planes + p * stride + i, _mm512_mask_blend_epi8(high, lo, hi));
-        }
-    }
-}
-
-// Across, a block of 64 output pixels at a time from its 128-pixel window.
-HOVERPAD_AVX512 void across_row(const std::uint8_t* planes, std::size_t stride, int blocks, const std::uint32_t* base,
-                                const std::uint8_t* first, const std::uint8_t* second, const std::uint16_t* weight,
-                                const std::uint16_t* rest, std::uint8_t* out, std::size_t out_stride) {
     for (int k = 0; k < blocks; ++k) {
         const int o = k * block;
-        __m512i fa = _mm512_loadu_si512(first + o), fb = _mm512_loadu_si512(second + o);
+        // The row's last bytes: the rest of the window is never a tap.
+        const long left = static_cast<long>(n) - base[k];
+        const std::uint8_t* s = from + base[k];
+        __m512i s0 = load_before(s, left), s1 = load_before(s + block, left - block);
+        __m512i ia = _mm512_permutex2var_epi8(s0, _mm512_loadu_si512(first + o), s1);
+        __m512i ib = _mm512_permutex2var_epi8(s0, _mm512_loadu_si512(second + o), s1);
+        __mmask64 ha = _mm512_movepi8_mask(ia), hb = _mm512_movepi8_mask(ib);
         __m512i w_lo = _mm512_loadu_si512(weight + o), w_hi = _mm512_loadu_si512(weight + o + 32);
-        __m512i r_lo = _mm512_loadu_si512(rest + o), r_hi = _mm512_loadu_si512(rest + o + 32);   // blend64's order
+        __m512i r_lo = _mm512_loadu_si512(rest + o), r_hi = _mm512_loadu_si512(rest + o + 32);
         for (int p = 0; p < 3; ++p) {
-            const std::uint8_t* s = planes + p * stride + base[k];
-            __m512i s0 = _mm512_loadu_si512(s), s1 = _mm512_loadu_si512(s + block);
-            __m512i a = _mm512_permutex2var_epi8(s0, fa, s1), b = _mm512_permutex2var_epi8(s0, fb, s1);
+            __m512i a = look_up(t[p], ia, ha), b = look_up(t[p], ib, hb);
             _mm512_storeu_si512(out + p * out_stride + o, blend64(a, b, r_lo, r_hi, w_lo, w_hi));
         }
     }
@@ -73,7 +77,8 @@ HOVERPAD_AVX512 void across_row(const std::uint8_t* planes, std::size_t stride, 
 // the lane permutes gather each run of 16 pixels into one vector.
 HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w,
                               const int* plane_byte, int alpha_byte, std::uint32_t* out, int width) {
-    const __m512i rest = _mm512_set1_epi16(static_cast<short>(256 - w)), weight = _mm512_set1_epi16(static_cast<short>(w));
+    const __m512i rest = _mm512_set1_epi16(static_cast<short>(256 - w)),
+                  weight = _mm512_set1_epi16(static_cast<short>(w));
     // Lanes 0 and 1 (pairs_lo) or 2 and 3 (pairs_hi) of two vectors side by
     // side; then the first or second half of each of two such.
     const __m512i pairs_lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
@@ -91,12 +96,13 @@ HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std:
         __m512i t23_lo = _mm512_unpacklo_epi8(v[2], v[3]), t23_hi = _mm512_unpackhi_epi8(v[2], v[3]);
         __m512i p0 = _mm512_unpacklo_epi16(t01_lo, t23_lo), p1 = _mm512_unpackhi_epi16(t01_lo, t23_lo);
         __m512i p2 = _mm512_unpacklo_epi16(t01_hi, t23_hi), p3 = _mm512_unpackhi_epi16(t01_hi, t23_hi);
-        const __m512i x01_lo = _mm512_permutex2var_epi64(p0, pairs_lo, p1), x23_lo = _mm512_permutex2var_epi64(p2, pairs_lo, p3);
-        const __m512i x01_hi = _mm512_permutex2var_epi64(p0, pairs_hi, p1), x23_hi = _mm512_permutex2var_epi64(p2, pairs_hi, p3);
-        const __m512i pixels[4] = {_mm512_permutex2var_epi64(x01_lo, halves_lo, x23_lo),
-                                   _mm512_permutex2var_epi64(x01_lo, halves_hi, x23_lo),
-                                   _mm512_permutex2var_epi64(x01_hi, halves_lo, x23_hi),
-                                   _mm512_permutex2var_epi64(x01_hi, halves_hi, x23_hi)};
+        const __m512i x01_lo = _mm512_permutex2var_epi64(p0, pairs_lo, p1),
+                      x23_lo = _mm512_permutex2var_epi64(p2, pairs_lo, p3);
+        const __m512i x01_hi = _mm512_permutex2var_epi64(p0, pairs_hi, p1),
+                      x23_hi = _mm512_permutex2var_epi64(p2, pairs_hi, p3);
+        const __m512i pixels[4] = {
+            _mm512_permutex2var_epi64(x01_lo, halves_lo, x23_lo), _mm512_permutex2var_epi64(x01_lo, halves_hi, x23_lo),
+            _mm512_permutex2var_epi64(x01_hi, halves_lo, x23_hi), _mm512_permutex2var_epi64(x01_hi, halves_hi, x23_hi)};
         for (int q = 0; q < 4; ++q) {
             const int at = x + 16 * q, left = width - at;
             if (left >= 16) _mm512_storeu_si512(out + at, pixels[q]);
@@ -143,9 +149,6 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
         rest_[lane] = static_cast<std::uint16_t>(256 - t.weight);
     }
     down_ = down;
-    // A block's window may start at the row's last pixel: 128 bytes past it are read.
-    source_stride_ = (static_cast<std::size_t>(source_width_) + block - 1) / block * block + window;
-    source_.assign(3 * source_stride_, 0);
     row_stride_ = padded;
     for (std::vector<std::uint8_t>& row : rows_) row.assign(3 * row_stride_, 0);
     held_[0] = held_[1] = -1;
@@ -158,10 +161,9 @@ const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pix
     if (held_[slot] == source_row) return out;
     held_[slot] = source_row;
 #ifdef HOVERPAD_PLANAR
-    convert_row(pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_,
-                tables_, source_.data(), source_stride_);
-    across_row(source_.data(), source_stride_, blocks_, base_.data(), first_.data(), second_.data(), weight_.data(),
-               rest_.data(), out, row_stride_);
+    across_row(pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_,
+               tables_, blocks_, base_.data(), first_.data(), second_.data(), weight_.data(), rest_.data(), out,
+               row_stride_);
 #else
     (void)pixels;
 #endif

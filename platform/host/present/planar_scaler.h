@@ -1,11 +1,11 @@
 // The scaler's way for a picture that goes across pixel by pixel, by byte
 // planes, 64 pixels at a time (the AVX-512 kernel: it needs VBMI's byte
-// permutes). Each source row goes through the palette into three planes of
-// one byte a pixel, the lookup a pair of permutes over the 256-byte table of
-// each component; the two taps of 64 output pixels are permutes of a window
-// of 128 source pixels; the blends are the other kernels' sums per byte in
-// 16-bit lanes; and the planes become pixels again as each output row is
-// written. The same bytes as every kernel.
+// permutes). The two taps' indices of 64 output pixels are permutes of a
+// window of 128 source pixels; their colours, three planes of one byte a
+// pixel, a pair of permutes over each component's 256-byte table; the
+// blends are the other kernels' sums per byte in 16-bit lanes; and the
+// planes become pixels again as each output row is written. The same bytes
+// as every kernel.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,12 +26,11 @@ private:
     const std::uint8_t* across(int source_row, const std::uint8_t* pixels);
 
     int source_width_ = 0, width_ = 0, blocks_ = 0;
-    std::size_t source_stride_ = 0, row_stride_ = 0;
+    std::size_t row_stride_ = 0;
     std::vector<ScaleTap> down_;
     std::vector<std::uint32_t> base_;   // each block's first source pixel
     std::vector<std::uint8_t> first_, second_;   // each output pixel's taps from its block's base
     std::vector<std::uint16_t> weight_, rest_;   // w and 256 - w
-    std::vector<std::uint8_t> source_;   // the source row, three planes
     std::vector<std::uint8_t> rows_[2];   // rows across, three planes each: row r in slot r % 2
     int held_[2] = {-1, -1};
     std::uint8_t tables_[3][256] = {};

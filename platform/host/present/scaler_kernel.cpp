@@ -45,8 +45,7 @@ void sse2_blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std:
     scaler_mix_rows(a, b, w, out, i, n);
 }
 
-void sse2_blend_pixels(const PixelTaps& t, const std::uint8_t* from, const std::uint32_t* colour,
-                       std::uint32_t* out) {
+void sse2_blend_pixels(const PixelTaps& t, const std::uint8_t* from, const std::uint32_t* colour, std::uint32_t* out) {
     const std::uint32_t *first = t.first, *second = t.second;
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
@@ -135,7 +134,8 @@ const char* choose_scaler_kernel_from_environment() {
         chosen = k;
         return nullptr;
     }
-    message = "HOVERPAD_SCALER_KERNEL=" + std::string(value) + ": no such scaler kernel (auto, reference, sse2, avx2 or avx512)";
+    message = "HOVERPAD_SCALER_KERNEL=" + std::string(value) +
+              ": no such scaler kernel (auto, reference, sse2, avx2 or avx512)";
     return message.c_str();
 }
 
