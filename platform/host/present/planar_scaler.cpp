@@ -14,20 +14,31 @@ constexpr int block = 64;   // output pixels a block, bytes a vector
 constexpr int window = 128;   // source pixels two vectors hold
 
 #ifdef HOVERPAD_PLANAR
-// 64 bytes: (a * rest + b * weight + 128) >> 8 in 16-bit lanes. The
-// bytes are widened and narrowed within each 128-bit lane, so the order
-// stays; the weights come in that order: lo for bytes 0 to 7 of each lane,
-// hi for 8 to 15.
-HOVERPAD_AVX512 inline __m512i blend64(__m512i a, __m512i b, __m512i rest_lo, __m512i rest_hi, __m512i weight_lo,
-                                       __m512i weight_hi) {
-    const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(128);
-    __m512i lo = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(a, zero), rest_lo),
-                                  _mm512_mullo_epi16(_mm512_unpacklo_epi8(b, zero), weight_lo));
-    __m512i hi = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(a, zero), rest_hi),
-                                  _mm512_mullo_epi16(_mm512_unpackhi_epi8(b, zero), weight_hi));
-    lo = _mm512_srli_epi16(_mm512_add_epi16(lo, half), 8);
-    hi = _mm512_srli_epi16(_mm512_add_epi16(hi, half), 8);
-    return _mm512_packus_epi16(lo, hi);
+// The planes hold each level less 128 (x ^ 0x80, a signed byte) and the
+// weights are bytes: rest = 256 - w and w for w from 1 to 255, 128 and 128
+// for w = 0 with b = a. Then a * rest + b * w + 128, the sum the other
+// kernels take, is s + 32,896 where s = (a - 128) * rest + (b - 128) * w
+// (one multiply-add of bytes, from -32,768 to 32,512: no saturation), and
+// its level less 128 is (s + 128) >> 8, arithmetic. The pixels are
+// interleaved with each other and narrowed within each 128-bit lane, so the
+// order stays; the weights come in that order, rest and w side by side: lo
+// for pixels 0 to 7 of each lane, hi for 8 to 15.
+HOVERPAD_AVX512 inline __m512i sums(__m512i a, __m512i b, __m512i weights_lo, __m512i weights_hi, __m512i& hi) {
+    hi = _mm512_maddubs_epi16(weights_hi, _mm512_unpackhi_epi8(a, b));
+    return _mm512_maddubs_epi16(weights_lo, _mm512_unpacklo_epi8(a, b));
+}
+HOVERPAD_AVX512 inline __m512i blend64(__m512i a, __m512i b, __m512i weights_lo, __m512i weights_hi) {
+    const __m512i half = _mm512_set1_epi16(128);
+    __m512i hi, lo = sums(a, b, weights_lo, weights_hi, hi);
+    return _mm512_packs_epi16(_mm512_srai_epi16(_mm512_add_epi16(lo, half), 8),
+                              _mm512_srai_epi16(_mm512_add_epi16(hi, half), 8));
+}
+// The same, each level as it is (0 to 255): (s + 32,896) >> 8, unsigned.
+HOVERPAD_AVX512 inline __m512i blend64_levels(__m512i a, __m512i b, __m512i weights) {
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32896));
+    __m512i hi, lo = sums(a, b, weights, weights, hi);
+    return _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(lo, bias), 8),
+                               _mm512_srli_epi16(_mm512_add_epi16(hi, bias), 8));
 }
 
 // The bytes of 64 from p on that lie before end, the others 0.
@@ -48,8 +59,7 @@ HOVERPAD_AVX512 inline __m512i look_up(const __m512i* table, __m512i index, __mm
 // colours of them (the palette after the taps: the same colours).
 HOVERPAD_AVX512 void across_row(const std::uint8_t* from, int n, const std::uint8_t (*tables)[256], int blocks,
                                 const std::uint32_t* base, const std::uint8_t* first, const std::uint8_t* second,
-                                const std::uint16_t* weight, const std::uint16_t* rest, std::uint8_t* out,
-                                std::size_t out_stride) {
+                                const std::uint8_t* weights, std::uint8_t* out, std::size_t out_stride) {
     __m512i t[3][4];
     for (int p = 0; p < 3; ++p)
         for (int q = 0; q < 4; ++q) t[p][q] = _mm512_loadu_si512(tables[p] + 64 * q);
@@ -62,11 +72,10 @@ HOVERPAD_AVX512 void across_row(const std::uint8_t* from, int n, const std::uint
         __m512i ia = _mm512_permutex2var_epi8(s0, _mm512_loadu_si512(first + o), s1);
         __m512i ib = _mm512_permutex2var_epi8(s0, _mm512_loadu_si512(second + o), s1);
         __mmask64 ha = _mm512_movepi8_mask(ia), hb = _mm512_movepi8_mask(ib);
-        __m512i w_lo = _mm512_loadu_si512(weight + o), w_hi = _mm512_loadu_si512(weight + o + 32);
-        __m512i r_lo = _mm512_loadu_si512(rest + o), r_hi = _mm512_loadu_si512(rest + o + 32);
+        __m512i w_lo = _mm512_loadu_si512(weights + 2 * o), w_hi = _mm512_loadu_si512(weights + 2 * o + block);
         for (int p = 0; p < 3; ++p) {
             __m512i a = look_up(t[p], ia, ha), b = look_up(t[p], ib, hb);
-            _mm512_storeu_si512(out + p * out_stride + o, blend64(a, b, r_lo, r_hi, w_lo, w_hi));
+            _mm512_storeu_si512(out + p * out_stride + o, blend64(a, b, w_lo, w_hi));
         }
     }
 }
@@ -77,8 +86,7 @@ HOVERPAD_AVX512 void across_row(const std::uint8_t* from, int n, const std::uint
 // the lane permutes gather each run of 16 pixels into one vector.
 HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w,
                               const int* plane_byte, int alpha_byte, std::uint32_t* out, int width) {
-    const __m512i rest = _mm512_set1_epi16(static_cast<short>(256 - w)),
-                  weight = _mm512_set1_epi16(static_cast<short>(w));
+    const __m512i weights = _mm512_set1_epi16(static_cast<short>(w ? (w << 8) | (256 - w) : 0x8080));
     // Lanes 0 and 1 (pairs_lo) or 2 and 3 (pairs_hi) of two vectors side by
     // side; then the first or second half of each of two such.
     const __m512i pairs_lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
@@ -90,7 +98,7 @@ HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std:
     for (int x = 0; x < width; x += block) {
         for (int p = 0; p < 3; ++p) {
             __m512i va = _mm512_loadu_si512(a + p * stride + x), vb = _mm512_loadu_si512(b + p * stride + x);
-            v[plane_byte[p]] = blend64(va, vb, rest, rest, weight, weight);
+            v[plane_byte[p]] = blend64_levels(va, vb, weights);
         }
         __m512i t01_lo = _mm512_unpacklo_epi8(v[0], v[1]), t01_hi = _mm512_unpackhi_epi8(v[0], v[1]);
         __m512i t23_lo = _mm512_unpacklo_epi8(v[2], v[3]), t23_hi = _mm512_unpackhi_epi8(v[2], v[3]);
@@ -131,8 +139,7 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
     base_.assign(static_cast<std::size_t>(blocks_), 0);
     first_.assign(padded, 0);
     second_.assign(padded, 0);
-    weight_.assign(padded, 0);
-    rest_.assign(padded, 256);
+    weights_.assign(2 * padded, 128);
     for (int x = 0; x < width_; ++x) {
         const ScaleTap& t = across[static_cast<std::size_t>(x)];
         const int k = x / block;
@@ -142,11 +149,14 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
         first_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.first - from);
         second_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.second - from);
         // In blend64's order: of each 16 pixels, 0 to 7 in the block's first
-        // 32 lanes, 8 to 15 in its second.
+        // 64 bytes, 8 to 15 in its second.
         const int j = x % block;
-        const std::size_t lane = static_cast<std::size_t>(k * block + (j % 16 < 8 ? 0 : 32) + j / 16 * 8 + j % 8);
-        weight_[lane] = static_cast<std::uint16_t>(t.weight);
-        rest_[lane] = static_cast<std::uint16_t>(256 - t.weight);
+        const std::size_t pair =
+            static_cast<std::size_t>(2 * k * block + (j % 16 < 8 ? 0 : block) + j / 16 * 16 + j % 8 * 2);
+        if (t.weight) {
+            weights_[pair] = static_cast<std::uint8_t>(256 - t.weight);
+            weights_[pair + 1] = static_cast<std::uint8_t>(t.weight);
+        }
     }
     down_ = down;
     row_stride_ = padded;
@@ -162,8 +172,7 @@ const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pix
     held_[slot] = source_row;
 #ifdef HOVERPAD_PLANAR
     across_row(pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_,
-               tables_, blocks_, base_.data(), first_.data(), second_.data(), weight_.data(), rest_.data(), out,
-               row_stride_);
+               tables_, blocks_, base_.data(), first_.data(), second_.data(), weights_.data(), out, row_stride_);
 #else
     (void)pixels;
 #endif
@@ -176,7 +185,8 @@ void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour,
     for (int byte = 0; byte < 4; ++byte)
         if (byte != alpha_byte) plane_byte_[p++] = byte;
     for (p = 0; p < 3; ++p)
-        for (int i = 0; i < 256; ++i) tables_[p][i] = static_cast<std::uint8_t>(colour[i] >> (8 * plane_byte_[p]));
+        for (int i = 0; i < 256; ++i)
+            tables_[p][i] = static_cast<std::uint8_t>((colour[i] >> (8 * plane_byte_[p])) ^ 0x80);
     held_[0] = held_[1] = -1;
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
     for (const ScaleTap& t : down_) {

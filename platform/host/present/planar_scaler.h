@@ -30,9 +30,9 @@ private:
     std::vector<ScaleTap> down_;
     std::vector<std::uint32_t> base_;   // each block's first source pixel
     std::vector<std::uint8_t> first_, second_;   // each output pixel's taps from its block's base
-    std::vector<std::uint16_t> weight_, rest_;   // w and 256 - w
+    std::vector<std::uint8_t> weights_;   // 256 - w and w, in blend64's order
     std::vector<std::uint8_t> rows_[2];   // rows across, three planes each: row r in slot r % 2
     int held_[2] = {-1, -1};
-    std::uint8_t tables_[3][256] = {};
+    std::uint8_t tables_[3][256] = {};   // each level less 128
     int plane_byte_[3] = {0, 1, 2};   // the byte of a pixel each plane holds
 };
