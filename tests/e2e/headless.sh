@@ -55,6 +55,14 @@ done
 "$bin" --help > help.txt; [[ $? -eq 0 ]] && grep -q -- "--headless" help.txt || fail "--help"
 "$bin" --version | grep -q "^hoverpad " || fail "--version"
 
+# A kernel the environment names wrongly: one line naming the variable, status 2, before anything runs.
+for wrong in HOVERPAD_RAY_KERNEL=avx3 HOVERPAD_SCALER_KERNEL=avx3; do
+  env "$wrong" "$bin" --headless --frames 2 --trace never.txt > /dev/null 2> err.txt
+  status=$?
+  [[ $status -eq 2 && $(wc -l < err.txt) -eq 1 && $(cat err.txt) == "hoverpad: $wrong: no such "* &&
+     ! -e never.txt ]] || fail "$wrong exited with $status: $(cat err.txt)"
+done
+
 # A malformed key script names its file and line; nothing runs.
 printf '1 +up\n2 +jump\n' > bad-keys.txt
 "$bin" --headless --frames 2 --keys bad-keys.txt --trace never.txt > /dev/null 2> err.txt
