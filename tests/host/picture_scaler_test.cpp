@@ -204,6 +204,8 @@ TEST(PictureScaler, LargerPicturesEqualTheReference) {
         {1280, 800, 1917, 1203, 1},   // up by less than two
         {640, 400, 1280, 960, 2},   // a whole factor, then the blend
         {960, 600, 35, 21, 1},   // far down
+        {2560, 40, 1280, 21, 1},   // halved: 64 pixels' taps reach over 128 source pixels, the planes' most
+        {2560, 40, 1278, 21, 1},   // just past it, not by planes
         {17, 9, 15, 8, 1},   // a picture narrower than two lanes
         {11, 5, 9, 3, 1},
         {4, 3, 3, 2, 1},   // smaller than a gathered word

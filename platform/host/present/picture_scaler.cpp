@@ -57,13 +57,11 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
     first_.clear();
     second_.clear();
     weights_.clear();
-    gather_end_ = 0;
     if (by_pixel_) {
         for (const ScaleTap& t : picture_scale_taps(source_width_, factor_x, width_, smooth)) {
             first_.push_back(static_cast<std::uint32_t>(t.first));
             second_.push_back(static_cast<std::uint32_t>(t.weight ? t.second : t.first));
             weights_.insert(weights_.end(), 4, static_cast<std::uint16_t>(t.weight));
-            if (t.first + 3 < source_width_) gather_end_ = static_cast<int>(first_.size());
         }
     }
     rows_ = picture_scale_taps(std::max(source_height, 1), factor_y, height_, smooth);
@@ -88,8 +86,7 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
         return out;
     }
     if (by_pixel_) {
-        loops_->blend_pixels(PixelTaps{first_.data(), second_.data(), weights_.data(), width_, gather_end_}, from,
-                             colour_, out);
+        loops_->blend_pixels(PixelTaps{first_.data(), second_.data(), weights_.data(), width_}, from, colour_, out);
         return out;
     }
     for (int x = 0; x < source_width_; ++x) source_[x] = colour_[from[x]];

@@ -60,10 +60,8 @@ private:
     // Across pixel by pixel where runs are short (a picture scaled down or
     // by less than two): each output pixel's two source pixels (the second
     // the first where the weight is 0) and its weight, four times over, as
-    // the lanes of a blend take it; up to gather_end_, the first source
-    // pixel and the three after it lie in the row.
+    // the lanes of a blend take it.
     bool by_pixel_ = false;
-    int gather_end_ = 0;
     std::vector<std::uint32_t> first_, second_;
     std::vector<std::uint16_t> weights_;
     std::vector<ScaleTap> rows_;

@@ -17,7 +17,7 @@ public:
     static bool available();   // the processor runs it
     // The taps across and down (picture_scale_taps). False where it cannot
     // draw them: 64 output pixels reach across more than 128 source pixels
-    // (a picture shrunk by about two or more).
+    // (a picture shrunk by more than two).
     bool plan(const std::vector<ScaleTap>& across, const std::vector<ScaleTap>& down, int source_width);
     // colour: the 256 entries' pixels, their byte alpha_byte 0xFF.
     void draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest, int pitch);

@@ -1,9 +1,10 @@
 // The picture scaler's two inner loops (platform/host/present/picture_scaler.h),
-// by kernel: the plain loops (reference), SSE2 (four pixels at a time) or
-// AVX2 (eight, each pixel's taps gathered). Every kernel writes the same
-// bytes: each byte (a * (256 - w) + b * w + 128) >> 8, in 16-bit lanes that
-// cannot carry into the next. The window takes the fastest the processor
-// has, or the one HOVERPAD_SCALER_KERNEL names.
+// by kernel: the plain loops (reference), SSE2 (four pixels at a time),
+// AVX2 (eight) or AVX-512 (AVX2's loops, and byte planes 64 pixels at a
+// time where it can: planar_scaler.h). Every kernel writes the same bytes:
+// each byte (a * (256 - w) + b * w + 128) >> 8, in lanes that cannot carry
+// into the next. The window takes the fastest the processor has, or the one
+// HOVERPAD_SCALER_KERNEL names.
 #pragma once
 #include <cstdint>
 
@@ -24,13 +25,12 @@ const char* choose_scaler_kernel_from_environment();
 // One row across, a pixel at a time: out[x] blends the colours of
 // from[first[x]] and from[second[x]] by weights[4 x] (each weight four times
 // over, as the lanes take it); second[x] is first[x] + 1, or first[x] where
-// the weight is 0. Up to gather_end, first[x] + 3 lies in the row, so a
-// kernel may read the four bytes from first[x] on.
+// the weight is 0.
 struct PixelTaps {
     const std::uint32_t* first;
     const std::uint32_t* second;
     const std::uint16_t* weights;
-    int count, gather_end;
+    int count;
 };
 
 struct ScalerLoops {
