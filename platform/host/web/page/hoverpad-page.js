@@ -117,7 +117,8 @@ function makeModule(extra) {
 // --- Drawing -------------------------------------------------------------------
 
 const source = document.createElement('canvas');   // the picture, a pixel a pixel
-const sourceContext = source.getContext('2d');
+// Opaque: drawn without blending (a third faster to scale).
+const sourceContext = source.getContext('2d', { alpha: false });
 let sourceImage = null;
 let sourceWords = null;
 const palette = new Uint32Array(256);
@@ -135,7 +136,8 @@ let pictureSize = [320, 200];
 const widen = (v) => (v << 2) | (v >> 4);
 
 // WebGL where the browser draws it on a GPU (the picture's indices and
-// palette go up, the shader scales), else the 2D canvas's two passes.
+// palette go up, the shader scales), else the 2D canvas's whole-factor
+// picture and the compositor's smooth pass.
 // ?present=2d or ?present=gl chooses (for a look at each).
 const gl = params.get('present') === '2d' ? null : makeGlPresenter(canvas, params.get('present') === 'gl');
 const widened = new Uint8Array(768);
