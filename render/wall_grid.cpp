@@ -24,6 +24,10 @@ constexpr int dense_from = 16;
 constexpr int fine_fill = 16;
 constexpr int fine_most = 256;
 constexpr long fine_budget = 1L << 24;
+// Fine cells up to this many a side, more than half of them empty, keep
+// masks of the cells holding walls (where most hold walls the masks pass
+// over little, and their branches cost time: 19% on 1,000-unit walls).
+constexpr int fine_masked_most = 64;
 // fine_at: a cell of few walls, a dense cell not yet split.
 constexpr int sparse = -1, dense = -2;
 
@@ -119,8 +123,8 @@ double cells_met(const WallGrid* g, const std::vector<int>& gridded, double s) {
 }
 
 // The grid's cells: a power of two about one and a half times the median
-// wall, or larger to keep the count of cells within bounds; then smaller,
-// while the walls fill the cells by more than coarse_fill on average and
+// wall (the margin fixtures' walls are sized for it), or larger to keep the
+// count of cells within bounds; then smaller, while the walls fill the cells by more than coarse_fill on average and
 // the cells they go in stay within 64 a wall (long walls, or many walls,
 // in a small plan).
 void lay_out(WallGrid* g, const std::vector<int>& gridded) {
@@ -188,6 +192,21 @@ FineCells fine_cells_of(const WallGrid* g, int k) {
         cells_of_wall(l, f.margin, g->walls[j], f.left, x_hi, f.bottom, y_hi, visit);
     };
     fill_cells(static_cast<std::size_t>(f.side) * f.side, in_cells, cells_of, &f.cell_start, &f.cell_walls);
+    int empty = 0;
+    for (int fk = 0; fk < f.side * f.side; ++fk) empty += f.cell_start[fk + 1] == f.cell_start[fk];
+    if (f.side <= fine_masked_most && 2 * empty > f.side * f.side) {
+        f.rows_x.assign(static_cast<std::size_t>(f.side), 0);
+        f.rows_y.assign(static_cast<std::size_t>(f.side), 0);
+        for (int r = 0; r < f.side; ++r)
+            for (int c = 0; c < f.side; ++c) {
+                const int fk = r * f.side + c;
+                if (f.cell_start[fk + 1] == f.cell_start[fk]) continue;
+                f.rows_x[c] |= std::uint64_t{1} << r;
+                f.rows_y[r] |= std::uint64_t{1} << c;
+                f.columns_x |= std::uint64_t{1} << c;
+                f.columns_y |= std::uint64_t{1} << r;
+            }
+    }
     return f;
 }
 
@@ -363,6 +382,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     // The walk within a dense cell k, over its fine cells, the same way,
     // for the ray's stretch of the column from u_a: it stops once its next
     // fine column lies farther than the nearest, as the walk does.
+    const bool leaves_up = q * step >= 0, leaves_down = q * step <= 0;
     auto walk_fine = [&](int k, int r, double u_a) {
         const FineCells& f = fine_of(g, k);
         for (int j : f.always) test(j);
@@ -371,20 +391,53 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         const int n = f.side, fu_stride = along_x ? 1 : n, fv_stride = along_x ? n : 1;
         const int* const fine_start = f.cell_start.data();
         const int* const fine_walls = f.cell_walls.data();
-        double fu_from = u_a, fv_from = v0 + (u_a - u0) * q;
+        // Where the cells holding walls are known, the walk passes over
+        // columns and cells without any: walking fewer empty cells changes
+        // no result, and a column's borders come out as the walk from the
+        // one before would reach them.
+        const bool masked = !f.rows_x.empty();
+        const std::uint64_t* const rows_of = along_x ? f.rows_x.data() : f.rows_y.data();
+        const std::uint64_t columns = along_x ? f.columns_x : f.columns_y;
+        double fu_from = u_a;
         for (int cf = cell_of(u_a, fu_low, fper, n); cf >= 0 && cf < n; cf += step) {
+            if (masked) {
+                const std::uint64_t on =
+                    columns & (step > 0 ? ~std::uint64_t{0} << cf : ~std::uint64_t{0} >> (63 - cf));
+                if (on == 0) break;
+                const int next = step > 0 ? __builtin_ctzll(on) : 63 - __builtin_clzll(on);
+                if (next != cf) {
+                    cf = next;
+                    fu_from = fu_low + (cf + (step < 0)) * f.cell;
+                }
+            }
             double ahead = (fu_from - u0) * step * stretch;
             if (ahead > 0 && ahead * ahead > best.d) break;
             double fu_to = fu_low + (cf + (step > 0)) * f.cell;
-            double fv_to = v0 + (fu_to - u0) * q;
+            double fv_from = v0 + (fu_from - u0) * q, fv_to = v0 + (fu_to - u0) * q;
             double v_min = std::min(fv_from, fv_to), v_max = std::max(fv_from, fv_to);
             fu_from = fu_to;
-            fv_from = fv_to;
             // The line in another of the column's cells here, as the walk
             // of the cells finds them.
-            if ((r < nv - 1 && (v_min - v_low) * per >= r + 1) || (r > 0 && (v_max - v_low) * per < r)) continue;
+            // The computed line moves monotonically, so once it has left
+            // the row the way it goes it stays out of it.
+            if (r < nv - 1 && (v_min - v_low) * per >= r + 1) {
+                if (leaves_up) break;
+                continue;
+            }
+            if (r > 0 && (v_max - v_low) * per < r) {
+                if (leaves_down) break;
+                continue;
+            }
             int r0 = cell_of(v_min, fv_low, fper, n), r1 = cell_of(v_max, fv_low, fper, n);
             cells_walked += r1 - r0 + 1;
+            if (masked) {
+                std::uint64_t on = rows_of[cf] & (~std::uint64_t{0} >> (63 - r1)) & (~std::uint64_t{0} << r0);
+                for (; on != 0; on &= on - 1) {
+                    const int* start_of = fine_start + (cf * fu_stride + __builtin_ctzll(on) * fv_stride);
+                    for (int i = start_of[0], end = start_of[1]; i < end; ++i) test(fine_walls[i]);
+                }
+                continue;
+            }
             const int* start_of = fine_start + (cf * fu_stride + r0 * fv_stride);
             for (int r = r0; r <= r1; ++r, start_of += fv_stride)
                 for (int i = start_of[0], end = start_of[1]; i < end; ++i) test(fine_walls[i]);

@@ -39,6 +39,11 @@ struct FineCells {
     int side = 0;
     std::vector<int> cell_start, cell_walls;   // as the grid's, k = r * side + c
     std::vector<int> always;   // tested whenever a ray walks the cell
+    // Up to 64 a side: bit r of rows_x[c] (c of rows_y[r]) when fine cell
+    // (c, r) holds walls; bit c of columns_x (r of columns_y) when any of
+    // that column (row) does. Empty for more a side.
+    std::vector<std::uint64_t> rows_x, rows_y;
+    std::uint64_t columns_x = 0, columns_y = 0;
 };
 
 struct WallGrid {

@@ -1,19 +1,23 @@
-// make_icons: the desktop icon, the level hoverpad of the default sprite
-// sheet (tools/content_art's hoverpad_sheet, frame 2), as RGBA PNGs of the
-// sizes a desktop asks for, in the hicolor theme's layout:
-//   DIR/NxN/apps/hoverpad.png   for N = 16, 32, 48, 64, 128, 256
-// The sprite is cut to what it covers and centred on a square; smaller icons
-// average 8x8 samples a pixel, larger ones keep its pixels sharp. Integer
-// arithmetic only. Made when the game is built, installed into
-// share/icons/hicolor.
+// make_icons: the game's icons, all from the art kit's hoverpad sprite (the
+// level frame of tools/content_art's hoverpad_sheet, frame 2):
+//   DIR/NxN/apps/hoverpad.png   the desktop's, RGBA, for N = 16, 32, 48, 64,
+//                               128, 256 (the hicolor theme's layout): the
+//                               sprite cut to what it covers, centred on a
+//                               square; smaller icons average 8x8 samples a
+//                               pixel, larger ones keep its pixels sharp
+//   DIR/icon.png                the web page's (favicon, home screen, the
+//                               manifest's), 192x192 RGB: the sprite twice its
+//                               size over a road running to the horizon
+// Integer arithmetic only, and the PNGs written by hand, their image data in
+// stored deflate blocks: no library, the same bytes everywhere. The build runs
+// it into build/icons/ (the desktop's are installed from there);
+// platform/host/web/page/icon.png is its icon.png (page_icon_reproducible
+// keeps the two the same).
 //
 // Usage: make_icons DIR
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +29,8 @@ const char* const generator_name = "make_icons";
 namespace {
 
 constexpr int frame_w = 45, frame_h = 65, level_frame = 2;
-constexpr int sizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int desktop_sizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int page_side = 192, page_zoom = 2;
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
@@ -39,9 +44,67 @@ Rgba colour_of(std::uint8_t index) {
     return {level[index / 36], level[index / 6 % 6], level[index % 6], 255};
 }
 
+// --- PNG, by hand ------------------------------------------------------------
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
+}
+
+void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    put32(png, std::uint32_t(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    put32(png, crc32(body.data(), body.size()));
+}
+
+// A width x height PNG of 8-bit samples, `channels` a pixel (3: RGB, 4:
+// RGBA), from its rows (each after its filter byte 0) as zlib's stored blocks.
+std::vector<std::uint8_t> png_bytes(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
+    std::vector<std::uint8_t> raw;
+    const std::size_t row = std::size_t(width) * std::size_t(channels);
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), samples.begin() + long(y * row), samples.begin() + long((y + 1) * row));
+    }
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size();) {
+        std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.push_back(std::uint8_t(n));
+        z.push_back(std::uint8_t(n >> 8));
+        z.push_back(std::uint8_t(~n));
+        z.push_back(std::uint8_t(~n >> 8));
+        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+        at += n;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    put32(z, (b << 16) | a);
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    put32(header, std::uint32_t(width));
+    put32(header, std::uint32_t(height));
+    header.insert(header.end(), {8, std::uint8_t(channels == 4 ? 6 : 2), 0, 0, 0});   // 8 bits, RGB(A)
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+// --- The desktop's icons -------------------------------------------------------
+
 // The level frame cut to its opaque pixels, centred on a square with a pixel to spare.
-std::vector<Rgba> square_sprite(int& side) {
-    Picture sheet = hoverpad_sheet();
+std::vector<Rgba> square_sprite(const Picture& sheet, int& side) {
     int x0 = frame_w, y0 = frame_h, x1 = -1, y1 = -1;
     for (int y = 0; y < frame_h; ++y)
         for (int x = 0; x < frame_w; ++x)
@@ -58,9 +121,9 @@ std::vector<Rgba> square_sprite(int& side) {
     return square;
 }
 
-// N x N from the square: the mean of k x k samples a pixel (k = 1 at or above
-// the square's own size: nearest, sharp), colours weighted by their cover.
-std::vector<std::uint8_t> icon(const std::vector<Rgba>& square, int side, int n) {
+// N x N RGBA from the square: the mean of k x k samples a pixel (k = 1 at or
+// above the square's own size: nearest, sharp), colours weighted by their cover.
+std::vector<std::uint8_t> desktop_icon(const std::vector<Rgba>& square, int side, int n) {
     const int k = n >= side ? 1 : 8;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(n * n * 4));
     for (int y = 0; y < n; ++y)
@@ -83,40 +146,54 @@ std::vector<std::uint8_t> icon(const std::vector<Rgba>& square, int side, int n)
     return out;
 }
 
-void write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, int n) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) fail(path + ": cannot be written");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        std::fclose(f);
-        fail(path + ": the PNG could not be written");
+// --- The page's icon -------------------------------------------------------------
+
+// 192x192 RGB: a road narrowing to the horizon under a darkening sky, the
+// level frame over it at twice its size, its colour 0 transparent.
+std::vector<std::uint8_t> page_icon(const Picture& sheet) {
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t(page_side * page_side * 3));
+    const int horizon = 70;
+    std::vector<std::uint8_t> index(std::size_t(page_side * page_side));
+    for (int y = 0; y < page_side; ++y)
+        for (int x = 0; x < page_side; ++x) {
+            std::uint8_t c = y < horizon ? rgb(0, 0, 1 + 3 * y / horizon) : rgb(1, 1, 1);
+            if (y >= horizon) {
+                // The road narrows to the horizon, its edges lit.
+                int half = (y - horizon) * 90 / (page_side - horizon) + 4, off = x - page_side / 2;
+                int edge = half - (off < 0 ? -off : off);
+                if (edge >= 0) c = edge < 1 + (y - horizon) / 20 ? rgb(5, 4, 0) : rgb(2, 2, 2);
+            }
+            index[y * page_side + x] = c;
+        }
+    const int left = (page_side - frame_w * page_zoom) / 2, top = page_side - frame_h * page_zoom - 8;
+    for (int y = 0; y < frame_h * page_zoom; ++y)
+        for (int x = 0; x < frame_w * page_zoom; ++x) {
+            std::uint8_t c = sheet.px[(y / page_zoom) * pic_w + level_frame * frame_w + x / page_zoom];
+            if (c != black) index[(top + y) * page_side + left + x] = c;
+        }
+    for (std::uint8_t c : index) {
+        Rgba v = colour_of(c);
+        out.insert(out.end(), {std::uint8_t(v.r), std::uint8_t(v.g), std::uint8_t(v.b)});
     }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, n, n, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < n; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y * n * 4)]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) fail(path + ": cannot be written");
+    return out;
 }
 
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons DIR\n");
-        return 2;
-    }
+    if (argc != 2) fail("usage: make_icons DIR");
+    const std::string dir = argv[1];
+    const Picture sheet = hoverpad_sheet();
     int side = 0;
-    std::vector<Rgba> square = square_sprite(side);
-    for (int n : sizes) {
-        std::string dir = std::string(argv[1]) + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
+    std::vector<Rgba> square = square_sprite(sheet, side);
+    for (int n : desktop_sizes) {
+        std::string apps = dir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
         std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) fail(dir + ": " + ec.message());
-        write_png(dir + "/hoverpad.png", icon(square, side, n), n);
+        std::filesystem::create_directories(apps, ec);
+        if (ec) fail(apps + ": " + ec.message());
+        write_file(apps, "hoverpad.png", png_bytes(n, n, 4, desktop_icon(square, side, n)));
     }
+    write_file(dir, "icon.png", png_bytes(page_side, page_side, 3, page_icon(sheet)));
     return 0;
 }

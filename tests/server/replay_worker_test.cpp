@@ -117,11 +117,12 @@ TEST(ReplayWorker, StartsAgainAfterItDiesOrRunsOutOfTime) {
     EXPECT_NE(worker.pid(), first);
     EXPECT_EQ(a.laps.size(), 1u);
 
-    // A million frames that never make a lap, in 100 ms.
-    o.worker.timeout_ms = 100;
+    // A hundred million frames that never make a lap (far more than a second), in a second; a lap after it
+    // fits that second even in a sanitizer's build on a busy machine.
+    o.worker.timeout_ms = 1000;
     ReplayWorker hurried(o.worker);
     auto start = std::chrono::steady_clock::now();
-    a = hurried.replay({ring.dir, ring.name, "1 +up\n", 1, 1000000});
+    a = hurried.replay({ring.dir, ring.name, "1 +up\n", 1, 100000000});
     EXPECT_EQ(a.kind, ReplayAnswer::too_long);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     a = hurried.replay({ring.dir, ring.name, "1 +up +right\n", 1, 5000});

@@ -10,7 +10,6 @@ file.
 usage: world_table_e2e.py SERVER GAME SOURCE_DIR SCRATCH_DIR"""
 import json
 import os
-import select
 import shutil
 import socket
 import subprocess
@@ -19,6 +18,9 @@ import time
 import urllib.request
 
 server_bin, game, source, scratch = [os.path.abspath(a) for a in sys.argv[1:5]]
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(source, 'tests', 'support'))
+import server_process  # noqa: E402
 shutil.rmtree(scratch, ignore_errors=True)
 os.makedirs(scratch)
 os.chdir(scratch)
@@ -34,27 +36,22 @@ def check(condition, message):
 
 
 def ring(folder):
-    subprocess.run(['bash', '-c', 'src="$1"; source "$1/tests/support/ring_circuit.sh"; ring_circuit "$2"', '-',
-                    source, folder], check=True)
+    server_process.make_ring(source, folder)
 
 
 ring('tracks/ring')
-server = subprocess.Popen([server_bin, '--db', 'laps.db', '--port', '0', '--tracks', 'tracks', '--key-iterations',
-                           '1000', '--work', scratch, '--game', game], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True)
+server, port = server_process.start(
+    server_process.command(server_bin, 'laps.db', 'tracks', scratch, game))
 try:
-    ready, _, _ = select.select([server.stdout], [], [], 30)
-    line = server.stdout.readline() if ready else ''
-    if 'listening on http://127.0.0.1:' not in line:
-        raise SystemExit('FAIL: the server did not start: %r' % line)
-    url = 'http://127.0.0.1:%d' % int(line.split('127.0.0.1:')[1].split('/')[0])
+    url = 'http://127.0.0.1:%d' % port
 
     def post(player, lap):
-        body = json.dumps({'track': 'ring', 'player': player, 'key': 'k-%s-0123456789abcdef' % player,
-                           'demo': '1 +up +right\n', 'lap': lap}).encode()
-        r = urllib.request.Request(url + '/api/laps', data=body, headers={'Content-Type': 'application/json'})
-        with urllib.request.urlopen(r, timeout=60) as answer:
-            return json.loads(answer.read())
+        status, text, _ = server_process.request(port, 'POST', '/api/laps', {
+            'track': 'ring', 'player': player, 'key': 'k-%s-0123456789abcdef' % player, 'demo': '1 +up +right\n',
+            'lap': lap})
+        if status != 201:
+            raise SystemExit('FAIL: %s\'s lap %d was answered %d: %s' % (player, lap, status, text))
+        return json.loads(text)
 
     # bob's lap 2 at full speed (60 frames) ranks first, ann's lap 1 from the start (69) second.
     bob, ann = post('bob', 2), post('ann', 1)

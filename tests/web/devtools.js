@@ -77,6 +77,7 @@ function launch(chromium, out) {
     pending.clear();
   });
   return {
+    pid: browser.pid,
     send(method, params = {}, sessionId) {
       const id = nextId++;
       browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');

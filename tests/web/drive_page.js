@@ -22,8 +22,9 @@
 //   focus:SELECTOR, click:SELECTOR, until:EXPRESSION (until it is true),
 //   go:EXPRESSION (the address it gives opened, relative to the page's),
 //   tab:hidden or tab:visible (the page told its tab is hidden or shown, as a
-//   browser tells it), or busy:NAME:MS (the share of a core
-//   the page's main thread used over MS, in OUT/NAME). It ends when the title says the run
+//   browser tells it), busy:NAME:MS (the share of a core the page's main thread
+//   used over MS, in OUT/NAME), or cpu:NAME:MS (the share of a core the whole
+//   browser used over MS, all its processes: the compositor's drawing too). It ends when the title says the run
 //   ended, or fails after HOVERPAD_PAGE_TIMEOUT seconds (default 300).
 'use strict';
 const fs = require('fs');
@@ -37,6 +38,34 @@ if (!out) {
 }
 const timeoutMs = 1000 * Number(process.env.HOVERPAD_PAGE_TIMEOUT || 300);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The user and system time (clock ticks, 100 a second) of the process pid
+// and every process below it, from /proc.
+function browserTicks(pid) {
+  const parent = new Map(), ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch (e) {
+      continue;   // gone meanwhile
+    }
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(name), Number(f[1]));
+    ticks.set(Number(name), Number(f[11]) + Number(f[12]));
+  }
+  let sum = 0;
+  for (const [p, t] of ticks) {
+    for (let q = p; q; q = parent.get(q)) {
+      if (q === pid) {
+        sum += t;
+        break;
+      }
+    }
+  }
+  return sum;
+}
 
 async function main() {
   const running = /^https?:\/\//.test(root);
@@ -154,6 +183,11 @@ async function main() {
         await sleep(Number(args[1]));
         fs.mkdirSync(out, { recursive: true });
         fs.writeFileSync(path.join(out, arg), `${((await task()) - before) / (Number(args[1]) / 1000)}\n`);
+      } else if (kind === 'cpu') {   // cpu:NAME:MS: the browser's processes' share of a core over MS
+        const before = browserTicks(browser.pid);
+        await sleep(Number(args[1]));
+        fs.mkdirSync(out, { recursive: true });
+        fs.writeFileSync(path.join(out, arg), `${(browserTicks(browser.pid) - before) / 100 / (Number(args[1]) / 1000)}\n`);
       } else if (kind === 'offline') {
         if (!server) throw new Error('offline takes a ROOT this driver serves');
         server.stop();

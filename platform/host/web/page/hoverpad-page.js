@@ -117,18 +117,27 @@ function makeModule(extra) {
 // --- Drawing -------------------------------------------------------------------
 
 const source = document.createElement('canvas');   // the picture, a pixel a pixel
-const sourceContext = source.getContext('2d');
+// Opaque: drawn without blending (a third faster to scale).
+const sourceContext = source.getContext('2d', { alpha: false });
 let sourceImage = null;
 let sourceWords = null;
 const palette = new Uint32Array(256);
-const sharp = document.createElement('canvas');    // the whole-factor picture
+// The 2D path's picture: the whole-factor picture, under the focusable
+// canvas (kept clear, so its focus ring shows above it), laid over the
+// layout's rectangle; the browser's compositor scales it there smoothly as it
+// puts the page on the screen, which it does anyway, so the page draws no
+// more than the whole-factor picture.
+const shown = $('shown');
+const shownContext = shown.getContext('2d', { alpha: false });
+let shownAt = '';
 let graphics = false;                              // mode 13h on screen
 let pictureSize = [320, 200];
 
 const widen = (v) => (v << 2) | (v >> 4);
 
 // WebGL where the browser draws it on a GPU (the picture's indices and
-// palette go up, the shader scales), else the 2D canvas's two passes.
+// palette go up, the shader scales), else the 2D canvas's whole-factor
+// picture and the compositor's smooth pass.
 // ?present=2d or ?present=gl chooses (for a look at each).
 const gl = params.get('present') === '2d' ? null : makeGlPresenter(canvas, params.get('present') === 'gl');
 const widened = new Uint8Array(768);
@@ -171,34 +180,36 @@ function canvasSize() {
 // with black bars where the shape differs; text mode shows black.
 function present() {
   const [width, height] = canvasSize();
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
   if (gl) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
     gl.draw(graphics && layoutOf ? layoutOf(width, height, pictureSize[0], pictureSize[1]) : null,
             graphics && layoutOf);
     return;
   }
-  const c = canvas.getContext('2d');
-  c.fillStyle = '#000';
-  c.fillRect(0, 0, width, height);
-  if (!graphics || !layoutOf) return;
-  const l = layoutOf(width, height, pictureSize[0], pictureSize[1]);
-  let from = source;
-  if (l.fx > 1 || l.fy > 1) {
-    if (sharp.width !== pictureSize[0] * l.fx || sharp.height !== pictureSize[1] * l.fy) {
-      sharp.width = pictureSize[0] * l.fx;
-      sharp.height = pictureSize[1] * l.fy;
-    }
-    const s = sharp.getContext('2d');
-    s.imageSmoothingEnabled = false;
-    s.drawImage(source, 0, 0, sharp.width, sharp.height);
-    from = sharp;
+  // The page's black shows where the picture is not.
+  if (!graphics || !layoutOf) {
+    shown.hidden = true;
+    return;
   }
-  c.imageSmoothingEnabled = true;
-  c.imageSmoothingQuality = 'low';
-  c.drawImage(from, l.x, l.y, l.width, l.height);
+  const l = layoutOf(width, height, pictureSize[0], pictureSize[1]);
+  const w = pictureSize[0] * l.fx, h = pictureSize[1] * l.fy;
+  if (shown.width !== w || shown.height !== h) {
+    shown.width = w;
+    shown.height = h;
+  }
+  // In CSS pixels, which the layout's output pixels are devicePixelRatio of.
+  const ratio = window.devicePixelRatio || 1;
+  const at = [l.x, l.y, l.width, l.height].map((v) => `${v / ratio}px`);
+  if (at.join() !== shownAt) {
+    [shown.style.left, shown.style.top, shown.style.width, shown.style.height] = at;
+    shownAt = at.join();
+  }
+  shownContext.imageSmoothingEnabled = false;
+  shownContext.drawImage(source, 0, 0, w, h);
+  shown.hidden = false;
 }
 new ResizeObserver(() => {
   if (run && run.module) run.module.hoverpadResized = true;
