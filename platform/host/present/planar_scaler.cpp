@@ -147,7 +147,8 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
         const int from = static_cast<int>(base_[static_cast<std::size_t>(k)]);
         if (t.first < from || t.second < t.first || t.second - from >= window || t.second >= source_width) return false;
         first_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.first - from);
-        second_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(t.second - from);
+        // Weight 0 blends the first with itself (128 and 128 of it).
+        second_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((t.weight ? t.second : t.first) - from);
         // In blend64's order: of each 16 pixels, 0 to 7 in the block's first
         // 64 bytes, 8 to 15 in its second.
         const int j = x % block;
