@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "assets/pcx.h"
 #include "assets/track.h"
@@ -56,9 +57,13 @@ bool EditorSession::open(std::string& error) {
         std::size_t colon = r.find(':'), next = r.find(": ", colon + 1);
         long line = colon == std::string::npos ? 0 : std::strtol(r.c_str() + colon + 1, nullptr, 10);
         std::string what = next == std::string::npos ? r : r.substr(next + 2);
-        findings_.push_back({{"track", line, true, what + ": the game refuses the track until this is mended"},
-                             wall_on_line(track_, line),
-                             {}});
+        EditorFinding refused;
+        refused.finding.file = "track";
+        refused.finding.line = line;
+        refused.finding.error = true;
+        refused.finding.text = what + ": the game refuses the track until this is mended";
+        refused.wall = wall_on_line(track_, line);
+        findings_.push_back(std::move(refused));
     }
     repairing_ = true;
     return false;
