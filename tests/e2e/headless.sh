@@ -53,7 +53,7 @@ for args in "--bogus" "--frames" "--frames 0" "--scale 99" "--headless" "--timed
      $(tail -1 err.txt) == "Try 'hoverpad --help' for the options." ]] || fail "'$args' said: $(cat err.txt)"
 done
 "$bin" --help > help.txt; [[ $? -eq 0 ]] && grep -q -- "--headless" help.txt || fail "--help"
-"$bin" --version | grep -q "^hoverpad " || fail "--version"
+[[ $("$bin" --version) == "hoverpad "* ]] || fail "--version"
 
 # A kernel the environment names wrongly: one line naming the variable, status 2, before anything runs.
 for wrong in HOVERPAD_RAY_KERNEL=avx3 HOVERPAD_SCALER_KERNEL=avx3; do

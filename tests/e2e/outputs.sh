@@ -37,7 +37,7 @@ no_temporary_files . "no track"
 [[ $? -eq 2 ]] || fail "--dir to nowhere: exit status not 2"
 old_files_kept . "--dir to nowhere"
 no_temporary_files . "--dir to nowhere"
-if "$bin" --help | grep -q -- "--scale"; then   # a build with the window
+if [[ $("$bin" --help) == *--scale* ]]; then   # a build with the window (the help read whole: grep -q leaving early would fail it under pipefail)
   env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" --dir game --trace trace.txt --record demo.keys > out.txt 2>&1
   [[ $? -eq 1 ]] || fail "no display: exit status not 1"
   old_files_kept . "no display"

@@ -99,7 +99,8 @@ out=$("$bin" --check ./speedway)
 [[ $out == *"./speedway/hoverpad.pcx: note: there is none beside the track; the game uses the default sprite sheet, "*"/hoverpad.pcx"*"./speedway/track: 0 errors, 0 warnings" ]] \
   || fail "--check without a sheet: $out"
 "$bin" --track ./speedway --pack nosheet.hoverpad > /dev/null || fail "--pack without a sheet"
-unzip -l nosheet.hoverpad 2> /dev/null | grep -q hoverpad.pcx && fail "a sheet that is not there was packed"
+# (The listing is read whole first: grep -q leaving early would end unzip by SIGPIPE, a failure under pipefail.)
+[[ $(unzip -l nosheet.hoverpad 2> /dev/null) == *hoverpad.pcx* ]] && fail "a sheet that is not there was packed"
 
 # A lap the track brings (best.ghost, packed with it) is the ghost where the player has no best.
 # The ring of race.sh: 60 frames a lap with Up and Right held.
@@ -109,7 +110,7 @@ printf '1 +up +right\n2000 +esc\n' > circles.keys
 XDG_DATA_HOME=$scratch/racer "$bin" --headless --dir ring --keys circles.keys --laps 2 --keep-best > /dev/null
 cp "$scratch"/racer/hoverpad/best-*.ghost ring/best.ghost || fail "no best lap kept to pack"
 "$bin" --track ./ring --pack ring.hoverpad > /dev/null || fail "--pack ring"
-unzip -l ring.hoverpad 2> /dev/null | grep -q best.ghost || fail "best.ghost was not packed"
+[[ $(unzip -l ring.hoverpad 2> /dev/null) == *best.ghost* ]] || fail "best.ghost was not packed"
 "$bin" --headless --dir ring --keys circles.keys --frames 30 --ghost ring/best.ghost --dump from-file > /dev/null
 "$bin" --headless --track ring.hoverpad --keys circles.keys --frames 30 --ghost --dump from-package > /dev/null
 "$bin" --headless --track ring.hoverpad --keys circles.keys --frames 30 --dump no-ghost > /dev/null
