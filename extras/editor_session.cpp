@@ -145,14 +145,15 @@ const std::vector<std::uint8_t>& EditorSession::view(double x, double y, double 
         std::memset(wide_.pixels.data() + wide_.pixels.size() / 2, ground_colour, wide_.pixels.size() / 2);
     }
     rgba_.resize(wide_.pixels.size() * 4);
-    for (std::size_t i = 0; i < wide_.pixels.size(); ++i) {
-        const std::uint8_t* c = dac_[wide_.pixels[i]];
-        rgba_[4 * i] = c[0];
-        rgba_[4 * i + 1] = c[1];
-        rgba_[4 * i + 2] = c[2];
-        rgba_[4 * i + 3] = 255;
-    }
+    to_rgba(wide_.pixels.data(), wide_.pixels.size(), rgba_.data());
     return rgba_;
+}
+
+void EditorSession::to_rgba(const std::uint8_t* indices, std::size_t count, std::uint8_t* out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* c = dac_[indices[i]];
+        out[4 * i] = c[0], out[4 * i + 1] = c[1], out[4 * i + 2] = c[2], out[4 * i + 3] = 255;
+    }
 }
 
 std::vector<std::uint8_t> EditorSession::texture_rgba(int i, int& width, int& height) const {
@@ -162,13 +163,7 @@ std::vector<std::uint8_t> EditorSession::texture_rgba(int i, int& width, int& he
     width = t.width;
     height = t.height;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
-    for (long p = 0; p < static_cast<long>(width) * height; ++p) {
-        const std::uint8_t* c = dac_[t.pixels[p]];
-        out[4 * p] = c[0];
-        out[4 * p + 1] = c[1];
-        out[4 * p + 2] = c[2];
-        out[4 * p + 3] = 255;
-    }
+    to_rgba(t.pixels, static_cast<std::size_t>(width) * height, out.data());
     return out;
 }
 
@@ -206,10 +201,6 @@ std::vector<std::uint8_t> EditorSession::picture_rgba(const std::string& name, c
     height = yb - ya + 1;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            const std::uint8_t* rgb = dac_[frame[(ya + r) * 320 + xa + c]];
-            std::uint8_t* o = &out[4 * (static_cast<std::size_t>(r) * width + c)];
-            o[0] = rgb[0], o[1] = rgb[1], o[2] = rgb[2], o[3] = 255;
-        }
+        to_rgba(&frame[(ya + r) * 320 + xa], width, &out[4 * static_cast<std::size_t>(r) * width]);
     return out;
 }

@@ -86,6 +86,8 @@ private:
     StartGate gate_{};
     std::vector<EditorFinding> findings_;
     std::uint8_t dac_[256][3]{};
+    // count palette indices as RGBA through dac_.
+    void to_rgba(const std::uint8_t* indices, std::size_t count, std::uint8_t* out) const;
     WideView wide_;
     std::vector<std::uint8_t> rgba_;
 };

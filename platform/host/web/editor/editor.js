@@ -431,37 +431,24 @@ function draw() {
   c.stroke();
 
   const marks = findingsByWall();
+  // A wall's line on the plan, in a colour and width of its own.
+  const wallLine = (wall, style, width) => {
+    const [x1, y1] = toScreen(wall[0], wall[1]), [x2, y2] = toScreen(wall[2], wall[3]);
+    c.strokeStyle = style;
+    c.lineWidth = width;
+    c.beginPath();
+    c.moveTo(x1, y1);
+    c.lineTo(x2, y2);
+    c.stroke();
+  };
   // The walls a finding is about, under their own lines.
   c.lineCap = 'round';
-  for (const [k, kind] of marks) {
-    const wall = state.walls[k];
-    const [x1, y1] = toScreen(wall[0], wall[1]), [x2, y2] = toScreen(wall[2], wall[3]);
-    c.strokeStyle = kind === 'error' ? 'rgba(255,60,60,0.55)' : 'rgba(255,170,40,0.45)';
-    c.lineWidth = 11;
-    c.beginPath();
-    c.moveTo(x1, y1);
-    c.lineTo(x2, y2);
-    c.stroke();
-  }
-  if (selected >= 0 && selected < state.walls.length) {
-    const wall = state.walls[selected];
-    const [x1, y1] = toScreen(wall[0], wall[1]), [x2, y2] = toScreen(wall[2], wall[3]);
-    c.strokeStyle = '#fff';
-    c.lineWidth = 7;
-    c.beginPath();
-    c.moveTo(x1, y1);
-    c.lineTo(x2, y2);
-    c.stroke();
-  }
-  c.lineWidth = 3;
+  for (const [k, kind] of marks)
+    wallLine(state.walls[k], kind === 'error' ? 'rgba(255,60,60,0.55)' : 'rgba(255,170,40,0.45)', 11);
+  if (selected >= 0 && selected < state.walls.length) wallLine(state.walls[selected], '#fff', 7);
   for (const wall of state.walls) {
-    const [x1, y1] = toScreen(wall[0], wall[1]), [x2, y2] = toScreen(wall[2], wall[3]);
     const t = state.textures[wall[4] - 1];
-    c.strokeStyle = t ? t.colour : '#888';
-    c.beginPath();
-    c.moveTo(x1, y1);
-    c.lineTo(x2, y2);
-    c.stroke();
+    wallLine(wall, t ? t.colour : '#888', 3);
   }
   // End points, where there is room to pick them.
   if (state.walls.length < 5000 && scale > 2) {
