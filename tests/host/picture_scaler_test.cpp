@@ -6,6 +6,7 @@
 // kernel the processor runs draws it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -233,6 +234,61 @@ TEST(PictureScaler, LargerPicturesEqualTheReference) {
                 EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
                                            << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
             }
+        }
+    }
+}
+
+// A view's picture: sky rows of one index at the top, ground rows of another
+// at the bottom (the scaler fills rows between two such rows, and takes a
+// row of one index across as its colour), with the rows that must not be
+// taken for them: one index but for the last pixel, or the first, and two
+// rows of one index each, but not the same, side by side.
+Picture view_picture(std::uint32_t seed, int width, int height) {
+    Picture p = noise_picture(seed, width, height);
+    auto row = [&p](int y) { return p.pixels.begin() + static_cast<long>(y) * p.width; };
+    for (int y = 0; y < height / 3; ++y) std::fill(row(y), row(y + 1), 16);
+    for (int y = height - height / 3; y < height; ++y) std::fill(row(y), row(y + 1), 2);
+    const int middle = height / 2;
+    std::fill(row(middle), row(middle + 1), 16);
+    *(row(middle + 1) - 1) = 17;   // the last pixel of the row
+    std::fill(row(middle + 1), row(middle + 2), 16);
+    *row(middle + 1) = 17;   // the first
+    std::fill(row(middle + 2), row(middle + 3), 40);
+    std::fill(row(middle + 3), row(middle + 4), 41);
+    return p;
+}
+
+TEST(PictureScaler, RowsOfOneIndexEqualTheReference) {
+    struct Case {
+        int source_w, source_h, w, h, factor;
+    };
+    const Case cases[] = {
+        {2560, 1600, 1440, 1080, 1},   // --detail 8 in a 1920x1080 window
+        {1280, 800, 1917, 1203, 1},   // up by less than two
+        {320, 200, 960, 720, 3},   // the game's own picture, the default window
+        {320, 200, 1440, 1080, 4},
+        {2560, 40, 1280, 21, 1},   // halved
+        {2, 12, 1, 5, 1},
+    };
+    PixelPacking xrgb;
+    for (const Case& c : cases) {
+        Picture p = view_picture(5, c.source_w, c.source_h);
+        const std::vector<std::uint32_t> want = reference(p, c.w, c.h, c.factor, c.factor, true, xrgb);
+        for (ScalerKernel k : kernels()) {
+            PictureScaler scaler(k);
+            scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
+            for (bool aligned : {false, true}) {
+                Surface s(3, 2, c.w, c.h, aligned);
+                s.draw(scaler, p, xrgb);
+                EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
+                                           << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
+            }
+            // The next picture's rows are its own: a row of one index no longer one.
+            Picture q = noise_picture(6, c.source_w, c.source_h);
+            Surface s(3, 2, c.w, c.h);
+            s.draw(scaler, q, xrgb);
+            EXPECT_TRUE(s.holds(reference(q, c.w, c.h, c.factor, c.factor, true, xrgb)))
+                << "the picture after, " << scaler_kernel_name(k);
         }
     }
 }

@@ -76,7 +76,17 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
     for (std::size_t i = 0; same_width_ && i < runs_.size(); ++i)
         same_width_ = runs_[i].source == i && runs_[i].weight == 0 && runs_[i].count == 1;
     for (std::vector<std::uint32_t>& row : across_) row.assign(static_cast<std::size_t>(width_), 0);
+    int rows = 1;
+    for (const ScaleTap& t : rows_) rows = std::max({rows, t.first + 1, t.second + 1});
+    row_index_.assign(static_cast<std::size_t>(rows), unknown_index);
     held_[0] = held_[1] = -1;
+}
+
+int PictureScaler::row_index(int source_row, const std::uint8_t* pixels) {
+    int& index = row_index_[static_cast<std::size_t>(source_row)];
+    if (index == unknown_index)
+        index = scaler_row_index(pixels + static_cast<long>(source_row) * source_width_, source_width_);
+    return index;
 }
 
 const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* pixels) {
@@ -85,6 +95,11 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     if (held_[slot] == source_row) return out;
     const std::uint8_t* from = pixels + static_cast<long>(source_row) * source_width_;
     held_[slot] = source_row;
+    const int index = row_index(source_row, pixels);
+    if (index >= 0) {
+        std::fill_n(out, width_, colour_[index]);
+        return out;
+    }
     if (same_width_) {
         for (int x = 0; x < width_; ++x) out[x] = colour_[from[x]];
         return out;
@@ -116,11 +131,17 @@ void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3
         return;
     }
     held_[0] = held_[1] = -1;
+    std::fill(row_index_.begin(), row_index_.end(), unknown_index);
 
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y, row += pitch) {
         const ScaleTap& t = rows_[static_cast<std::size_t>(y)];
+        const int index = row_index(t.first, pixels);
+        if (index >= 0 && (t.weight == 0 || row_index(t.second, pixels) == index)) {
+            std::fill_n(reinterpret_cast<std::uint32_t*>(row), width_, colour_[index]);
+            continue;
+        }
         const std::uint32_t* a = across(t.first, pixels);
         if (t.weight == 0) {
             std::memcpy(row, a, row_bytes);

@@ -1,6 +1,7 @@
 #include "platform/host/present/planar_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -122,6 +123,18 @@ HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std:
         }
     }
 }
+
+// A row of one pixel value: whole lines straight to memory, as down_row's.
+HOVERPAD_AVX512 void fill_row(std::uint32_t v, std::uint32_t* out, int width) {
+    const __m512i pixels = _mm512_set1_epi32(static_cast<int>(v));
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        if ((reinterpret_cast<std::uintptr_t>(out + x) & 63) == 0)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + x), pixels);
+        else _mm512_storeu_si512(out + x, pixels);
+    }
+    if (x < width) _mm512_mask_storeu_epi32(out + x, static_cast<__mmask16>((1u << (width - x)) - 1), pixels);
+}
 #endif
 
 }   // namespace
@@ -164,10 +177,21 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
         }
     }
     down_ = down;
+    int rows = 1;
+    for (const ScaleTap& t : down_) rows = std::max({rows, t.first + 1, t.second + 1});
+    row_index_.assign(static_cast<std::size_t>(rows), unknown_index);
     row_stride_ = padded;
     for (std::vector<std::uint8_t>& row : rows_) row.assign(3 * row_stride_, 0);
     held_[0] = held_[1] = -1;
     return true;
+}
+
+int PlanarScaler::row_index(int source_row, const std::uint8_t* pixels) {
+    int& index = row_index_[static_cast<std::size_t>(source_row)];
+    if (index == unknown_index)
+        index = scaler_row_index(
+            pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_);
+    return index;
 }
 
 const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pixels) {
@@ -175,6 +199,11 @@ const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pix
     std::uint8_t* out = rows_[slot].data();
     if (held_[slot] == source_row) return out;
     held_[slot] = source_row;
+    const int index = row_index(source_row, pixels);
+    if (index >= 0) {   // its colour throughout, each plane one level
+        for (int p = 0; p < 3; ++p) std::memset(out + p * row_stride_, tables_[p][index], row_stride_);
+        return out;
+    }
 #ifdef HOVERPAD_PLANAR
     across_row(pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_,
                tables_, blocks_, base_.data(), first_.data(), second_.data(), weights_.data(), out, row_stride_);
@@ -193,8 +222,17 @@ void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour,
         for (int i = 0; i < 256; ++i)
             tables_[p][i] = static_cast<std::uint8_t>((colour[i] >> (8 * plane_byte_[p])) ^ 0x80);
     held_[0] = held_[1] = -1;
+    std::fill(row_index_.begin(), row_index_.end(), unknown_index);
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
     for (const ScaleTap& t : down_) {
+        const int index = row_index(t.first, pixels);
+        if (index >= 0 && (t.weight == 0 || row_index(t.second, pixels) == index)) {
+#ifdef HOVERPAD_PLANAR
+            fill_row(colour[index], reinterpret_cast<std::uint32_t*>(row), width_);
+#endif
+            row += pitch;
+            continue;
+        }
         const std::uint8_t* a = across(t.first, pixels);
         const std::uint8_t* b = t.weight ? across(t.second, pixels) : a;
 #ifdef HOVERPAD_PLANAR

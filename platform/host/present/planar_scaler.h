@@ -4,8 +4,9 @@
 // window of 128 source pixels; their colours, three planes of one byte a
 // pixel, a pair of permutes over each component's 256-byte table; the
 // blends are the other kernels' sums per byte in 16-bit lanes; and the
-// planes become pixels again as each output row is written. The same bytes
-// as every kernel.
+// planes become pixels again as each output row is written; a row between
+// two rows of one index is that colour throughout. The same bytes as every
+// kernel.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@ public:
 
 private:
     const std::uint8_t* across(int source_row, const std::uint8_t* pixels);
+    int row_index(int source_row, const std::uint8_t* pixels);   // scaler_row_index, once a picture
 
     int source_width_ = 0, width_ = 0, blocks_ = 0;
     std::size_t row_stride_ = 0;
@@ -33,6 +35,8 @@ private:
     std::vector<std::uint8_t> weights_;   // 256 - w and w, in blend64's order
     std::vector<std::uint8_t> rows_[2];   // rows across, three planes each: row r in slot r % 2
     int held_[2] = {-1, -1};
+    static constexpr int unknown_index = -2;
+    std::vector<int> row_index_;   // each source row's, this picture
     std::uint8_t tables_[3][256] = {};   // each level less 128
     int plane_byte_[3] = {0, 1, 2};   // the byte of a pixel each plane holds
 };

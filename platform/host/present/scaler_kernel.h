@@ -7,6 +7,7 @@
 // HOVERPAD_SCALER_KERNEL names.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 enum class ScalerKernel { automatic, reference, sse2, avx2, avx512 };
 constexpr ScalerKernel scaler_kernels[] = {ScalerKernel::automatic, ScalerKernel::reference, ScalerKernel::sse2,
@@ -62,6 +63,12 @@ inline std::uint32_t scaler_mix(std::uint32_t a, std::uint32_t b, std::uint32_t 
     std::uint32_t even = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
     std::uint32_t odd = ((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
     return (even & 0x00FF00FFu) | (odd & 0xFF00FF00u);
+}
+// The index every pixel of a row holds, or -1 where they differ. A row of
+// one index (the sky, the ground) comes out as that index's colour whatever
+// the taps and weights: a blend of a colour with itself is that colour.
+inline int scaler_row_index(const std::uint8_t* row, int n) {
+    return n > 0 && std::memcmp(row, row + 1, static_cast<std::size_t>(n - 1)) == 0 ? row[0] : -1;
 }
 inline void scaler_mix_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint32_t* out, int from,
                             int n) {
