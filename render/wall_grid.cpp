@@ -34,8 +34,9 @@ constexpr int fine_masked_most = 64;
 // ray tests a few boxes, not every piece of a cell).
 constexpr double group_piece = 1.0 / 16, group_span = 1.0 / 8;
 constexpr int group_least = 4, group_most = 16;
-// fine_at: a cell of few walls, a dense cell not yet split.
-constexpr int sparse = -1, dense = -2;
+// fine_at: a cell of few walls, a dense cell not yet split, a cell of few
+// walls and groups (the walk of the others does not look for groups).
+constexpr int sparse = -1, dense = -2, grouped = -3;
 
 GridWalk walk_cost;
 
@@ -175,9 +176,7 @@ bool touches(const Wall& a, const Wall& b) {
 // first of each run; the walls left out of groups go in loose.
 void group_walls(WallGrid* g, const std::vector<int>& in_cells, std::vector<int>* loose) {
     const double piece = g->cell * group_piece, span = g->cell * group_span;
-    auto short_wall = [&](const Wall& w) {
-        return std::max(std::fabs(w.x2 - w.x1), std::fabs(w.y2 - w.y1)) <= piece;
-    };
+    auto short_wall = [&](const Wall& w) { return std::max(std::fabs(w.x2 - w.x1), std::fabs(w.y2 - w.y1)) <= piece; };
     for (std::size_t i = 0; i < in_cells.size();) {
         const int first = in_cells[i];
         const Wall& w = g->walls[first];
@@ -205,6 +204,13 @@ void group_walls(WallGrid* g, const std::vector<int>& in_cells, std::vector<int>
     }
 }
 
+// A cell's walls and groups.
+int entries_in(const WallGrid* g, std::size_t k) {
+    int n = g->cell_start[k + 1] - g->cell_start[k];
+    if (!g->cell_group_start.empty()) n += g->cell_group_start[k + 1] - g->cell_group_start[k];
+    return n;
+}
+
 Lattice coarse_lattice(const WallGrid* g) { return Lattice{g->left, g->bottom, g->cell, g->columns, g->rows}; }
 Lattice fine_lattice(const FineCells& f) { return Lattice{f.left, f.bottom, f.cell, f.side, f.side}; }
 
@@ -221,7 +227,7 @@ int fine_side(int walls) {
 FineCells fine_cells_of(const WallGrid* g, int k) {
     FineCells f;
     const int begin = g->cell_start[k], end = g->cell_start[k + 1];
-    f.side = fine_side(end - begin);
+    f.side = fine_side(entries_in(g, k));
     f.cell = g->cell / f.side;
     f.margin = f.cell * margin_in_cells;
     f.left = g->left + (k % g->columns) * g->cell;
@@ -231,15 +237,12 @@ FineCells fine_cells_of(const WallGrid* g, int k) {
         if (place_of(g->walls[j], f.margin) == Place::cells) in_cells.push_back(j);
         else f.always.push_back(j);
     };
-    for (int i = begin; i < end; ++i) {
-        const int e = g->cell_walls[i];
-        if (e < g->count) {
-            place(e);
-            continue;
+    for (int i = begin; i < end; ++i) place(g->cell_walls[i]);
+    if (!g->cell_group_start.empty())
+        for (int i = g->cell_group_start[k]; i < g->cell_group_start[k + 1]; ++i) {
+            const WallGroup& group = g->groups[static_cast<std::size_t>(g->cell_groups[i])];
+            for (int j = group.first; j < group.last; ++j) place(j);
         }
-        const WallGroup& group = g->groups[static_cast<std::size_t>(e - g->count)];
-        for (int j = group.first; j < group.last; ++j) place(j);
-    }
     const Lattice l = fine_lattice(f);
     const double x_hi = f.left + g->cell, y_hi = f.bottom + g->cell;
     auto cells_of = [&](int j, auto visit) {
@@ -349,31 +352,38 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
         if (p == Place::everywhere) g->everywhere.push_back(j);
         if (p == Place::cells) in_cells.push_back(j);
     }
-    std::vector<int> entries;
-    if (!gridded.empty()) group_walls(g, in_cells, &entries);
-    else entries = in_cells;
-    for (int gi = 0; gi < static_cast<int>(g->groups.size()); ++gi) entries.push_back(count + gi);
+    std::vector<int> loose;
+    if (!gridded.empty()) group_walls(g, in_cells, &loose);
     g->seen.assign(static_cast<std::size_t>(count) + g->groups.size(), 0);
     const Lattice l = coarse_lattice(g);
-    const double per = 1.0 / g->cell;
-    auto cells_of = [&](int e, auto visit) {
-        if (e < count) {
-            cells_of_wall(l, g->margin, walls[e], -INFINITY, INFINITY, -INFINITY, INFINITY, visit);
-            return;
-        }
-        const WallGroup& b = g->groups[static_cast<std::size_t>(e - count)];
-        const int c0 = cell_of(b.x_lo, l.left, per, l.columns), c1 = cell_of(b.x_hi, l.left, per, l.columns);
-        const int r0 = cell_of(b.y_lo, l.bottom, per, l.rows), r1 = cell_of(b.y_hi, l.bottom, per, l.rows);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) visit(r * l.columns + c);
+    auto cells_of = [&](int j, auto visit) {
+        cells_of_wall(l, g->margin, walls[j], -INFINITY, INFINITY, -INFINITY, INFINITY, visit);
     };
     const std::size_t cells = static_cast<std::size_t>(g->columns) * static_cast<std::size_t>(g->rows);
-    fill_cells(cells, entries, cells_of, &g->cell_start, &g->cell_walls);
+    fill_cells(cells, loose, cells_of, &g->cell_start, &g->cell_walls);
+    if (!g->groups.empty()) {
+        // A group goes in every cell its box (widened already) overlaps.
+        const double per = 1.0 / g->cell;
+        auto cells_of_group = [&](int gi, auto visit) {
+            const WallGroup& b = g->groups[static_cast<std::size_t>(gi)];
+            const int c0 = cell_of(b.x_lo, l.left, per, l.columns), c1 = cell_of(b.x_hi, l.left, per, l.columns);
+            const int r0 = cell_of(b.y_lo, l.bottom, per, l.rows), r1 = cell_of(b.y_hi, l.bottom, per, l.rows);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) visit(r * l.columns + c);
+        };
+        std::vector<int> ids(g->groups.size());
+        std::iota(ids.begin(), ids.end(), 0);
+        fill_cells(cells, ids, cells_of_group, &g->cell_group_start, &g->cell_groups);
+    }
     g->fine_at.assign(cells, sparse);
     g->finest_margin = g->margin;
     for (std::size_t k = 0; k < cells; ++k) {
-        int n = g->cell_start[k + 1] - g->cell_start[k];
-        if (n <= dense_from) continue;
+        const int n = entries_in(g, k);
+        if (n <= dense_from) {
+            if (!g->cell_group_start.empty() && g->cell_group_start[k + 1] != g->cell_group_start[k])
+                g->fine_at[k] = grouped;
+            continue;
+        }
         g->fine_at[k] = dense;
         g->finest_margin = std::min(g->finest_margin, g->cell / fine_side(n) * margin_in_cells);
     }
@@ -422,6 +432,8 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const int* const cell_walls = g->cell_walls.data();
     const int* const fine_at = g->fine_at.data();
     const int count = g->count;
+    const int* const group_start = g->cell_group_start.data();
+    const int* const cell_groups = g->cell_groups.data();
     int cells_walked = 0, walls_tested = 0, boxes_tested = 0;
     auto test = [&](int j) __attribute__((always_inline)) {
         if (seen[j] == ray) return;
@@ -559,15 +571,17 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         for (int r = r0; r <= r1; ++r) {
             const int k = cu * u_stride + r * v_stride;
             if (fine_at[k] != sparse) {
+                if (fine_at[k] == grouped) {
+                    ++cells_walked;
+                    for (int i = cell_start[k], end = cell_start[k + 1]; i < end; ++i) test(cell_walls[i]);
+                    for (int i = group_start[k], end = group_start[k + 1]; i < end; ++i) open_group(cell_groups[i]);
+                    continue;
+                }
                 walk_fine(k, r, u_a);
                 continue;
             }
             ++cells_walked;
-            for (int i = cell_start[k], end = cell_start[k + 1]; i < end; ++i) {
-                const int e = cell_walls[i];
-                if (e < count) test(e);
-                else open_group(e - count);
-            }
+            for (int i = cell_start[k], end = cell_start[k + 1]; i < end; ++i) test(cell_walls[i]);
         }
     }
     walk_cost = GridWalk{cells_walked, walls_tested, boxes_tested};

@@ -68,10 +68,12 @@ struct WallGrid {
     double reach = 0;   // how far from 0 the grid reaches, in x or y
     int columns = 0, rows = 0;
     std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
-    std::vector<int> cell_walls;   // a wall j, or group g as count + g
+    std::vector<int> cell_walls;
     std::vector<WallGroup> groups;
+    std::vector<int> cell_group_start, cell_groups;   // the groups in each cell, as its walls (none without groups)
     std::vector<int> everywhere;   // the walls tested on every ray
-    std::vector<int> fine_at;   // per cell: -1 few walls, -2 dense and not yet split, else its entry in fine
+    std::vector<int>
+        fine_at;   // per cell: -1 few walls, -2 dense and not yet split, -3 few with groups, else its entry in fine
     std::vector<FineCells> fine;   // the dense cells split so far
     std::vector<int> fine_built;   // which cells those are
     long fine_held = 0;   // the entries they hold
