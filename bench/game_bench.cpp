@@ -100,7 +100,7 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
                     : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
     if (kernel != RayKernel::grid) return;
-    // What the grid's walk costs a ray: cells visited, walls tested.
+    // What the grid's walk costs a ray: cells visited, walls and groups' boxes tested.
     double cells = 0, tested = 0, boxes = 0;
     for (int c = 0; c < 320; ++c) {
         nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start);
