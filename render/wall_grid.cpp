@@ -354,7 +354,7 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
     }
     std::vector<int> loose;
     if (!gridded.empty()) group_walls(g, in_cells, &loose);
-    g->seen.assign(static_cast<std::size_t>(count) + g->groups.size(), 0);
+    g->seen.assign(static_cast<std::size_t>(count), 0);
     const Lattice l = coarse_lattice(g);
     auto cells_of = [&](int j, auto visit) {
         cells_of_wall(l, g->margin, walls[j], -INFINITY, INFINITY, -INFINITY, INFINITY, visit);
@@ -431,7 +431,6 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const int* const cell_start = g->cell_start.data();
     const int* const cell_walls = g->cell_walls.data();
     const int* const fine_at = g->fine_at.data();
-    const int count = g->count;
     const int* const group_start = g->cell_group_start.data();
     const int* const cell_groups = g->cell_groups.data();
     int cells_walked = 0, walls_tested = 0, boxes_tested = 0;
@@ -461,11 +460,11 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
 
     // A group's walls, tested when the ray's line as the walk computes it
     // crosses the group's box (widened by the margin: a crossing with one
-    // of its walls lies within the margin of the line and of the box).
+    // of its walls lies within the margin of the line and of the box). A
+    // group met again in another cell is boxed again: cheaper than a stamp,
+    // and its walls are stamped.
     const WallGroup* const groups = g->groups.data();
     auto open_group = [&](int gi) __attribute__((always_inline)) {
-        if (seen[count + gi] == ray) return;
-        seen[count + gi] = ray;
         ++boxes_tested;
         const WallGroup& b = groups[gi];
         const double bu_lo = along_x ? b.x_lo : b.y_lo, bu_hi = along_x ? b.x_hi : b.y_hi;

@@ -78,7 +78,7 @@ struct WallGrid {
     std::vector<int> fine_built;   // which cells those are
     long fine_held = 0;   // the entries they hold
     SlopeIndex slopes;   // the sloped walls by slope
-    std::vector<std::uint32_t> seen;   // per wall, then per group, the last ray that tested it
+    std::vector<std::uint32_t> seen;   // per wall, the last ray that tested it
     std::uint32_t ray = 0;
 };
 
