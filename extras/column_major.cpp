@@ -1,16 +1,18 @@
 #include "extras/column_major.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
-void transpose_plainly(const std::uint8_t* columns, int width, int height, std::uint8_t* rows, int c0, int c1, int r0,
+void transpose_plainly(const std::uint8_t* columns, int height, std::uint8_t* rows, long stride, int c0, int c1, int r0,
                        int r1) {
     for (int c = c0; c < c1; ++c) {
         const std::uint8_t* src = columns + static_cast<long>(c) * height;
-        for (int r = r0; r < r1; ++r) rows[static_cast<long>(r) * width + c] = src[r];
+        for (int r = r0; r < r1; ++r) rows[r * stride + c] = src[r];
     }
 }
 
@@ -51,20 +53,31 @@ void transpose16(const std::uint8_t* columns, long height, std::uint8_t* rows, l
 
 }   // namespace
 
-void transpose_columns(const std::uint8_t* columns, int width, int height, std::uint8_t* rows) {
+void transpose_columns(const std::uint8_t* columns, int width, int height, std::uint8_t* rows, long stride, int r0,
+                       int r1) {
+    if (r1 <= r0 || width <= 0) return;
 #if defined(__SSE2__)
-    const int wide = width - width % 16, tall = height - height % 16;
+    const int wide = width - width % 16, tall = r0 + (r1 - r0) / 16 * 16;
     for (int c = 0; c < wide; c += 16)
-        for (int r = 0; r < tall; r += 16)
-            transpose16(columns + static_cast<long>(c) * height + r, height, rows + static_cast<long>(r) * width + c,
-                        width);
-    transpose_plainly(columns, width, height, rows, 0, wide, tall, height);
-    transpose_plainly(columns, width, height, rows, wide, width, 0, height);
+        for (int r = r0; r < tall; r += 16)
+            transpose16(columns + static_cast<long>(c) * height + r, height, rows + r * stride + c, stride);
+    transpose_plainly(columns, height, rows, stride, 0, wide, tall, r1);
+    transpose_plainly(columns, height, rows, stride, wide, width, r0, r1);
 #else
     // Tiles of 32 x 32, so that both blocks are read and written a cache line at a time.
     for (int c = 0; c < width; c += 32)
-        for (int r = 0; r < height; r += 32)
-            transpose_plainly(columns, width, height, rows, c, c + 32 < width ? c + 32 : width, r,
-                              r + 32 < height ? r + 32 : height);
+        for (int r = r0; r < r1; r += 32)
+            transpose_plainly(columns, height, rows, stride, c, c + 32 < width ? c + 32 : width, r,
+                              r + 32 < r1 ? r + 32 : r1);
 #endif
+}
+
+void fill_rows(std::uint8_t* rows, int width, long stride, int r0, int r1, std::uint8_t v) {
+    if (width == 16) {   // the wide view's bands: one store a row
+        std::uint8_t line[16];
+        std::memset(line, v, sizeof line);
+        for (int r = r0; r < r1; ++r) std::memcpy(rows + r * stride, line, sizeof line);
+        return;
+    }
+    for (int r = r0; r < r1; ++r) std::memset(rows + r * stride, v, static_cast<std::size_t>(width));
 }

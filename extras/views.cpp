@@ -29,8 +29,9 @@ public:
             draw_wide_view(&view_, game_, player);
             drawn_player_ = player;
             drawn_ = true;
+            serial_ = new_picture_serial();
         }
-        return Picture{view_.pixels.data(), view_.width, view_.height, view_.depth_row.data()};
+        return Picture{view_.pixels.data(), view_.width, view_.height, view_.depth_row.data(), serial_};
     }
 
 private:
@@ -46,6 +47,7 @@ private:
     WideView view_;
     bool drawn_ = false;
     Player drawn_player_{};
+    std::uint64_t serial_ = 0;
 };
 
 }   // namespace

@@ -61,7 +61,8 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->height = 200 * detail;
     view->pixels.assign(static_cast<std::size_t>(view->width) * view->height, 0);
     view->depth_row.assign(view->width, 0.0);
-    view->columns.assign(view->pixels.size(), 0);
+    // A strip's spill past the band's last column lands in the spare bytes.
+    view->columns.assign(static_cast<std::size_t>(wide_band) * view->height + column_strip_spill, 0);
     view->rays_made = false;
     view->ray_dx.resize(view->width);
     view->ray_dy.resize(view->width);
@@ -92,26 +93,48 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
         if (!view->sides) view->sides = std::make_shared<WallSides>();
         split_wall_batch(game_wall_batch(game), camera.x, view->sides.get());
     }
-    // Each column drawn whole, top to bottom, into the column-major block:
-    // sky, the strip, ground; then the block turned into rows.
-    for (int c = 0; c < view->width; ++c) {
-        const double dx = view->ray_dx[c], dy = view->ray_dy[c];
-        RayHit ray = by_side ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, nearest_above, nearest_start)
+    // A band of columns at a time, each drawn whole, top to bottom, into the
+    // column-major block (the strips, then sky and ground round them), then
+    // the band turned into rows while it is in the cache. Rows that are sky
+    // (or ground) in every column of the band are written so straight away;
+    // only the rows between go through the block. A strip's spill lands in
+    // the next column's rows, which that column writes afterwards or which
+    // are not turned, or in its own ground, filled after.
+    for (int c0 = 0; c0 < view->width; c0 += wide_band) {
+        const int band = std::min(wide_band, view->width - c0);
+        int drawn[wide_band];   // rows of each strip above the horizon, and as many below
+        int most = 0;   // the tallest strip's
+        for (int j = 0; j < band; ++j) {
+            const int c = c0 + j;
+            const double dx = view->ray_dx[c], dy = view->ray_dy[c];
+            RayHit ray = by_side
+                             ? nearest_hit_by_side(view->sides.get(), camera.y, dx, dy, nearest_above, nearest_start)
                              : nearest_wall_searched(game, camera.x, camera.y, dx, dy, nearest_above, nearest_start);
-        double D = std::sqrt(ray.nearest) * view->column_cosine[c];
-        view->depth_row[c] = D;
-        std::uint8_t* column = view->columns.data() + static_cast<long>(c) * view->height;
-        int drawn = 0;   // rows of the strip above the horizon, and as many below
-        if (ray.wall >= 0 && D < 1000.0 && D > 1.0) {
-            int half_height = to_int16(strip_scale * n / D);
-            const Wall* wall = &game->walls[ray.wall];
-            double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
-            drawn = texture_strip(column, 1, horizon, half_height, wall->tex, texture_column(wall->tex->width, s));
+            double D = std::sqrt(ray.nearest) * view->column_cosine[c];
+            view->depth_row[c] = D;
+            drawn[j] = 0;
+            if (ray.wall >= 0 && D < 1000.0 && D > 1.0) {
+                int half_height = to_int16(strip_scale * n / D);
+                const Wall* wall = &game->walls[ray.wall];
+                double s = distance(wall->x1, wall->y1, ray.hit.x, ray.hit.y);
+                drawn[j] = texture_strip_column(view->columns.data() + static_cast<long>(j) * view->height, horizon,
+                                                half_height, wall->tex, texture_column(wall->tex->width, s));
+            }
+            most = std::max(most, drawn[j]);
         }
-        std::memset(column, sky_colour, static_cast<std::size_t>(horizon - drawn));
-        std::memset(column + horizon + drawn, ground_colour, static_cast<std::size_t>(horizon - drawn));
+        // Rows [0, top) are sky in every column of the band, [bottom, height) ground.
+        const int top = (horizon - most) / 16 * 16, bottom = std::min(view->height, (horizon + most + 15) / 16 * 16);
+        for (int j = 0; j < band; ++j) {
+            std::uint8_t* column = view->columns.data() + static_cast<long>(j) * view->height;
+            std::memset(column + top, sky_colour, static_cast<std::size_t>(horizon - drawn[j] - top));
+            std::memset(column + horizon + drawn[j], ground_colour,
+                        static_cast<std::size_t>(bottom - horizon - drawn[j]));
+        }
+        std::uint8_t* rows = view->pixels.data() + c0;
+        fill_rows(rows, band, view->width, 0, top, sky_colour);
+        transpose_columns(view->columns.data(), band, view->height, rows, view->width, top, bottom);
+        fill_rows(rows, band, view->width, bottom, view->height, ground_colour);
     }
-    transpose_columns(view->columns.data(), view->width, view->height, view->pixels.data());
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};

@@ -15,6 +15,9 @@
 
 struct WallSides;
 
+// Columns the wide view draws at a time: the column-major turn's blocks are 16 wide.
+constexpr int wide_band = 16;
+
 struct WideView {
     int detail = 0, side = 0;
     int width = 0, height = 0;   // 320 detail + 2 side, 200 detail
@@ -22,7 +25,7 @@ struct WideView {
     std::vector<double> depth_row;   // width entries, as the game's
     std::vector<double> column_cosine;   // cos of each column's angle from the axis
     std::shared_ptr<WallSides> sides;   // the walls split by side for the camera
-    std::vector<std::uint8_t> columns;   // the walls, sky and ground drawn column by column
+    std::vector<std::uint8_t> columns;   // a band of wide_band columns drawn column by column
     bool rays_made = false;   // each column's ray direction for rays_heading
     double rays_heading = 0.0;
     std::vector<double> ray_dx, ray_dy;

@@ -20,6 +20,10 @@ struct AnyStride {
     long stride;
     long operator()() const { return stride; }
 };
+// A column-major column with room after the strip (texture_strip_column).
+struct SpillingColumn {
+    long operator()() const { return 1; }
+};
 
 // n copies of v down a column from dst; runs of up to 8 rows by a jump into
 // straight stores.
@@ -44,6 +48,17 @@ void fill_down(std::uint8_t* dst, Stride stride, long n, std::uint8_t v) {
     case 2: dst[s] = v; [[fallthrough]];
     case 1: dst[0] = v; [[fallthrough]];
     default: break;
+    }
+}
+
+// A run down a spilling column: 16 bytes at a time, the same stores
+// whatever the run's length (a branch on the length mispredicts at every
+// run of a sharp view's strips).
+void fill_down(std::uint8_t* dst, SpillingColumn, long n, std::uint8_t v) {
+    const std::uint64_t word = v * 0x0101010101010101ull;
+    for (; n > 0; n -= 16, dst += 16) {
+        std::memcpy(dst, &word, sizeof word);
+        std::memcpy(dst + 8, &word, sizeof word);
     }
 }
 
@@ -117,6 +132,10 @@ int texture_strip(std::uint8_t* column_top, long stride, int horizon, int half_h
                   int tex_column) {
     if (stride == 1) return strip_rows(column_top, FixedStride<1>{}, horizon, half_height, tex, tex_column);
     return strip_rows(column_top, AnyStride{stride}, horizon, half_height, tex, tex_column);
+}
+
+int texture_strip_column(std::uint8_t* column_top, int horizon, int half_height, const Texture* tex, int tex_column) {
+    return strip_rows(column_top, SpillingColumn{}, horizon, half_height, tex, tex_column);
 }
 
 namespace {

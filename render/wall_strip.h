@@ -26,5 +26,13 @@ void vertical_texture(std::int16_t column, std::int16_t half_height, Wall* wall,
 int texture_strip(std::uint8_t* column_top, long stride, int horizon, int half_height, const Texture* tex,
                   int tex_column);
 
+// The same strip down a column-major column (rows one byte apart) that has
+// column_strip_spill bytes to spare after the strip's last row: a run of a
+// texel is written 16 bytes at a time, and what spills past it is written
+// over by the next run, or by the caller afterwards. The rows above the
+// strip are never touched.
+constexpr int column_strip_spill = 15;
+int texture_strip_column(std::uint8_t* column_top, int horizon, int half_height, const Texture* tex, int tex_column);
+
 // Forgets the tables: the next strips make them again.
 void clear_strip_tables();

@@ -29,7 +29,17 @@ cmp -s plain.txt wide.txt || fail "the trace moved with --detail 4 --widescreen"
 [[ $(png_info --digest wide/frame-000090.png) == $(png_info --digest "$src/docs/detail-4-widescreen.png") ]] \
   || fail "docs/detail-4-widescreen.png is not frame 90 of --detail 4 --widescreen"
 
-# Every detail, a few frames: the same trace; the picture N x 320 by N x 200.
+# Every detail, a few frames: the same trace; the picture N x 320 by N x 200,
+# and frame 40 the picture it has always been (heights and widths that are
+# not whole blocks of 16 among them).
+declare -A pinned=(
+  [2]=9f1d67a032a02b2e3db1e55cc2cd7e029a1251ea67b466c1c14864d9d41cabb0
+  [3]=4b0147da6f3d4a437d22c39ddeecbe3b3ac200c33068b7e5e090ace0abe8e68d
+  [5]=fb5bb1c31736b73b2e82acbaeb675e191e63083a4a51190933ccd61d90d68120
+  [8]=1390c8b53852195aa3e1f7e35fb6d8e06d1c54235f7eef0daf552a015ce2eb10
+  [3w]=71124d9234ce2d3d54e379c0e690e96a8f3a37f5c2205bc8a3e1bc057ebf6a30
+  [7w]=39e6c53ee7e222907d8bc7f5da1f4cca7cd58f8b28ae81edbc78027fd29d24f3
+)
 head -40 plain.txt > plain40.txt
 for n in 1 2 3 5 8; do
   "$bin" --headless --keys "$keys" --frames 40 --detail $n --trace detail$n.txt --dump detail$n > /dev/null \
@@ -37,6 +47,14 @@ for n in 1 2 3 5 8; do
   cmp -s plain40.txt detail$n.txt || fail "--detail $n changed the trace"
   size=$(png_info detail$n/frame-000040.png | cut -d' ' -f1)
   [[ $size == "$((320 * n))x$((200 * n))" ]] || fail "--detail $n frame size $size"
+  [[ -z ${pinned[$n]:-} || $(png_info --digest detail$n/frame-000040.png) == "${pinned[$n]}" ]] \
+    || fail "--detail $n frame 40 is not the picture pinned"
+done
+for n in 3 7; do
+  "$bin" --headless --keys "$keys" --frames 40 --detail $n --widescreen --dump wide$n > /dev/null \
+    || fail "--detail $n --widescreen exited with $?"
+  [[ $(png_info --digest wide$n/frame-000040.png) == "${pinned[${n}w]}" ]] \
+    || fail "--detail $n --widescreen frame 40 is not the picture pinned"
 done
 # Detail 1 and --smooth alone are the game's own frames.
 "$bin" --headless --keys "$keys" --frames 40 --smooth --dump smooth > /dev/null

@@ -20,7 +20,7 @@ TEST(ColumnMajor, TransposeIsThePlainLoops) {
     for (auto [w, h] : sizes) {
         std::vector<std::uint8_t> columns(static_cast<std::size_t>(w) * h), rows(columns.size() + 64, 0xEE);
         for (auto& b : columns) b = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
-        transpose_columns(columns.data(), w, h, rows.data());
+        transpose_columns(columns.data(), w, h, rows.data(), w, 0, h);
         int wrong = 0;
         for (int c = 0; c < w; ++c)
             for (int r = 0; r < h; ++r)

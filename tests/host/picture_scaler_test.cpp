@@ -118,27 +118,33 @@ std::vector<std::uint32_t> reference(const Picture& p, int w, int h, int kx, int
     return out;
 }
 
-// A surface larger than the rectangle, with a pitch wider than its rows.
+// A surface larger than the rectangle, with a pitch wider than its rows;
+// aligned, each row of the rectangle starts on a 64-byte line (as in a
+// window's image, where the scaler writes whole lines straight to memory).
 struct Surface {
     static constexpr std::uint32_t untouched = 0xDEADBEEFu;
     int x, y, w, h, width, height, pitch_pixels;
     std::vector<std::uint32_t> pixels;
+    std::size_t base = 0;   // where the surface starts in pixels
 
-    Surface(int x_, int y_, int w_, int h_)
-        : x(x_),
+    Surface(int x_, int y_, int w_, int h_, bool aligned = false)
+        : x(aligned ? 16 : x_),
           y(y_),
           w(w_),
           h(h_),
-          width(x_ + w_ + 5),
+          width(x + w_ + 5),
           height(y_ + h_ + 2),
-          pitch_pixels(width + 3),
-          pixels(static_cast<std::size_t>(pitch_pixels) * height, untouched) {}
+          pitch_pixels(aligned ? (width + 15) / 16 * 16 : width + 3),
+          pixels(static_cast<std::size_t>(pitch_pixels) * height + 16, untouched) {
+        if (aligned)
+            while ((reinterpret_cast<std::uintptr_t>(&pixels[base]) & 63) != 0) ++base;
+    }
 
     void draw(PictureScaler& scaler, const Picture& p, const PixelPacking& packing) {
-        scaler.draw(p.pixels.data(), p.dac, packing, &pixels[static_cast<std::size_t>(y) * pitch_pixels + x],
+        scaler.draw(p.pixels.data(), p.dac, packing, &pixels[base + static_cast<std::size_t>(y) * pitch_pixels + x],
                     pitch_pixels * 4);
     }
-    std::uint32_t at(int px, int py) const { return pixels[static_cast<std::size_t>(py) * pitch_pixels + px]; }
+    std::uint32_t at(int px, int py) const { return pixels[base + static_cast<std::size_t>(py) * pitch_pixels + px]; }
 
     // The rectangle equals want; everything around it is as it was.
     ::testing::AssertionResult holds(const std::vector<std::uint32_t>& want) const {
@@ -182,9 +188,12 @@ TEST(PictureScaler, EqualsTheReferenceAtEachSize) {
         for (ScalerKernel k : kernels()) {
             PictureScaler scaler(k);
             scaler.plan(l.width, l.height, l.factor_x, l.factor_y, l.sharp);
-            Surface s(l.x, l.y, l.width, l.height);
-            s.draw(scaler, p, xrgb);
-            EXPECT_TRUE(s.holds(want)) << c.name << ", " << scaler_kernel_name(k);
+            for (bool aligned : {false, true}) {
+                Surface s(l.x, l.y, l.width, l.height, aligned);
+                s.draw(scaler, p, xrgb);
+                EXPECT_TRUE(s.holds(want))
+                    << c.name << ", " << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
+            }
         }
     }
 }
@@ -218,10 +227,12 @@ TEST(PictureScaler, LargerPicturesEqualTheReference) {
         for (ScalerKernel k : kernels()) {
             PictureScaler scaler(k);
             scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
-            Surface s(3, 2, c.w, c.h);
-            s.draw(scaler, p, xrgb);
-            EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
-                                       << scaler_kernel_name(k);
+            for (bool aligned : {false, true}) {
+                Surface s(3, 2, c.w, c.h, aligned);
+                s.draw(scaler, p, xrgb);
+                EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
+                                           << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
+            }
         }
     }
 }

@@ -57,6 +57,31 @@ TEST(ShownPicture, EachChangeMeansDrawing) {
     EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 720)) << "after forget";
 }
 
+// A hook's drawing with a number is known by it (and where its pixels are),
+// not its bytes: the sharp views' pictures are megabytes, shown 60 times a
+// second. A picture without one, such as a copy with text drawn over, is
+// never taken for it.
+TEST(ShownPicture, ADrawingWithASerialIsKnownByIt) {
+    Frame f, g;
+    auto numbered = [](const Frame& frame, std::uint64_t serial) {
+        Picture p = frame.picture();
+        p.serial = serial;
+        return p;
+    };
+    ShownPicture shown;
+    shown.remember(f.screen(), numbered(f, 41), &target, 960, 720);
+    EXPECT_TRUE(shown.same(f.screen(), numbered(f, 41), &target, 960, 720));
+    EXPECT_FALSE(shown.same(f.screen(), numbered(f, 42), &target, 960, 720)) << "drawn again";
+    EXPECT_FALSE(shown.same(f.screen(), f.picture(), &target, 960, 720)) << "the same bytes, not that drawing";
+    EXPECT_FALSE(shown.same(f.screen(), numbered(g, 41), &target, 960, 720)) << "other pixels";
+    f.dac[3][1] = 9;
+    EXPECT_FALSE(shown.same(f.screen(), numbered(f, 41), &target, 960, 720)) << "the DAC";
+
+    shown.remember(f.screen(), f.picture(), &target, 960, 720);
+    EXPECT_FALSE(shown.same(f.screen(), numbered(f, 41), &target, 960, 720)) << "a number after none";
+    EXPECT_TRUE(shown.same(f.screen(), g.picture(), &target, 960, 720)) << "none: the bytes";
+}
+
 // Text mode is black whatever video memory holds.
 TEST(ShownPicture, TextModeIsTheModeAlone) {
     Frame f;

@@ -1,6 +1,7 @@
 // The fast wall strips against the stepping loop they replace, bit for bit:
 // texture_strip against texture_strip_stepped in pictures of several
-// horizons and both strides (rows and a column-major column), and the
+// horizons and both strides (rows and a column-major column), the
+// spilling column's strips against it too, and the
 // game's vertical_texture against vertical_texture_stepped, on every half
 // height a view makes and every texture height up to 256, on the heights
 // where the 16-bit accumulator nears and passes its wrap, and at random.
@@ -50,6 +51,18 @@ void expect_same_strip(const Strip& s, long pitch) {
     EXPECT_TRUE(fast == stepped) << "horizon " << s.horizon << ", half height " << s.half_height << ", texture "
                                  << s.tex_width << "x" << s.tex_height << " column " << s.tex_column << ", pitch "
                                  << pitch;
+    if (pitch != 1) return;
+    // Down a spilling column: the strip's rows the same, nothing above them,
+    // nothing beyond the spare bytes after them.
+    std::vector<std::uint8_t> spilt(size, 0xEE);
+    EXPECT_EQ(texture_strip_column(spilt.data() + guard, s.horizon, s.half_height, &t.tex, s.tex_column), b);
+    const long first = guard + s.horizon - b, end = guard + s.horizon + b;
+    const long spill_end = b > 0 ? end + column_strip_spill : end;
+    int wrong = 0;
+    for (long i = 0; i < static_cast<long>(size); ++i)
+        if (i < end || i >= spill_end) wrong += spilt[i] != (i >= first && i < end ? stepped[i] : 0xEE);
+    EXPECT_EQ(wrong, 0) << "spilling column: horizon " << s.horizon << ", half height " << s.half_height << ", texture "
+                        << s.tex_width << "x" << s.tex_height << " column " << s.tex_column;
 }
 
 TEST(FastStrip, EdgeSizesInEveryPicture) {

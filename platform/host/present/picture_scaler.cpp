@@ -1,5 +1,9 @@
 #include "platform/host/present/picture_scaler.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -125,4 +129,7 @@ void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3
             loops_->blend_rows(a, b, t.weight, reinterpret_cast<std::uint32_t*>(row), width_);
         }
     }
+#ifdef __SSE2__
+    _mm_sfence();   // the streamed rows written before the image is handed on
+#endif
 }

@@ -113,7 +113,11 @@ HOVERPAD_AVX512 void down_row(const std::uint8_t* a, const std::uint8_t* b, std:
             _mm512_permutex2var_epi64(x01_hi, halves_lo, x23_hi), _mm512_permutex2var_epi64(x01_hi, halves_hi, x23_hi)};
         for (int q = 0; q < 4; ++q) {
             const int at = x + 16 * q, left = width - at;
-            if (left >= 16) _mm512_storeu_si512(out + at, pixels[q]);
+            // Whole lines of the window's image straight to memory: it is
+            // read next by the display, not by this processor.
+            if (left >= 16 && (reinterpret_cast<std::uintptr_t>(out + at) & 63) == 0)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(out + at), pixels[q]);
+            else if (left >= 16) _mm512_storeu_si512(out + at, pixels[q]);
             else if (left > 0) _mm512_mask_storeu_epi32(out + at, static_cast<__mmask16>((1u << left) - 1), pixels[q]);
         }
     }
@@ -200,4 +204,7 @@ void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour,
 #endif
         row += pitch;
     }
+#ifdef HOVERPAD_PLANAR
+    _mm_sfence();   // the streamed lines written before the image is handed on
+#endif
 }

@@ -31,6 +31,8 @@ void sse2_blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std:
     const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
     const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
     const __m128i half = _mm_set1_epi16(128);
+    // A window's row on 16 bytes goes straight to memory (scaler_kernel.h).
+    const bool streamed = (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
     for (; i + 4 <= n; i += 4) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
@@ -40,7 +42,8 @@ void sse2_blend_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std:
                                    _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), wb));
         lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
         hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        if (streamed) _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
     scaler_mix_rows(a, b, w, out, i, n);
 }

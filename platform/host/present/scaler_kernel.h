@@ -34,7 +34,10 @@ struct PixelTaps {
 };
 
 struct ScalerLoops {
-    // A row between two rows: n pixels, weight w (1 to 255) of b.
+    // A row between two rows: n pixels, weight w (1 to 255) of b. out is a
+    // row of the window's image: where it starts on a vector's width it is
+    // written by streaming stores, past the cache (the display reads it,
+    // not this processor), and the caller fences once the picture is done.
     void (*blend_rows)(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint32_t* out, int n);
     // A row across by taps: colour holds the 256 entries' pixels.
     void (*blend_pixels)(const PixelTaps& taps, const std::uint8_t* from, const std::uint32_t* colour,

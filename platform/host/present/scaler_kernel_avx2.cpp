@@ -21,13 +21,16 @@ HOVERPAD_AVX2 void avx2_blend_rows(const std::uint32_t* a, const std::uint32_t* 
     const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - w));
     const __m256i wb = _mm256_set1_epi16(static_cast<short>(w));
     int i = 0;
+    // A window's row on 32 bytes goes straight to memory (scaler_kernel.h).
+    const bool streamed = (reinterpret_cast<std::uintptr_t>(out) & 31) == 0;
     for (; i + 8 <= n; i += 8) {
         __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         // Unpacked and packed again within each 128-bit half: the order stays.
         __m256i lo = avx2_mix_lanes(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), wa, wb);
         __m256i hi = avx2_mix_lanes(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), wa, wb);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        if (streamed) _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        else _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
     scaler_mix_rows(a, b, w, out, i, n);
 }

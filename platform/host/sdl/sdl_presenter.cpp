@@ -88,6 +88,7 @@ void SdlPresenter::present() {
         with_text_.assign(picture.pixels, picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
         draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
         picture.pixels = with_text_.data();
+        picture.serial = 0;   // not the hook's drawing: this one has the text
     }
     if (path_->present(screen, picture)) return;
     // The window's image took a format the scaler does not draw: SDL's

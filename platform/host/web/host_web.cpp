@@ -262,6 +262,7 @@ private:
                               picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
             draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
             picture.pixels = with_text_.data();
+            picture.serial = 0;   // not the hook's drawing: this one has the text
         }
         picture_width_ = picture.width;
         picture_height_ = picture.height;
