@@ -13,13 +13,17 @@ struct SearchCost {
     double grid, batch;   // about nanoseconds a ray
 };
 
-// Whether auto takes the grid: estimated well below the batch, by a
-// factor of 0.6. The batch costs the same wherever the camera is, the grid
-// more where the view is open; the cameras see less of a track than a
-// drive does (on the default track the grid is estimated 0.69 times the
-// batch from the start, and costs 1.14 times its instructions over the
-// pinned drive's first frames).
-inline bool grid_pays(const SearchCost& cost) { return cost.grid < 0.6 * cost.batch; }
+// Whether auto takes the grid: estimated below the batch. By time (the
+// timedemo, each search forced in turn on one processor) the grid was the
+// faster where the estimate put it at up to about 0.9 of the batch (the
+// default track 0.69, 11% faster; 300 walls 0.73, 25%), the two within 2%
+// from there to about 1.2 (the 200-wall ring 1.02, the installed tracks),
+// the batch faster on the circuit alone (1.42, 24%) and on one track at
+// 1.07 (9%), while bench/tracks/big at 1.10 went 9% faster by the grid: the
+// estimate does not tell those two apart. (A factor of 0.6, from
+// instruction counts, where the batch's are fewer, left the grid's 11% and
+// 25% to the batch.)
+inline bool grid_pays(const SearchCost& cost) { return cost.grid < cost.batch; }
 
 // The 320 view rays at headings 0, 90, 180 and 270 degrees of the start's
 // camera (the player at 0, 1, the camera 3 behind) and of four cameras 8
