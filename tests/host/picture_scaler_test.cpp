@@ -199,15 +199,39 @@ TEST(PictureScaler, EqualsTheReferenceAtEachSize) {
     }
 }
 
+struct ScaleCase {
+    int source_w, source_h, w, h, factor;
+};
+
+// Every kernel the processor runs draws the picture as the reference does,
+// into a surface whose rows start anywhere and into one whose rows start on
+// 64-byte lines; then, where given, the next picture by the same scaler.
+void expect_every_kernel_draws(const Picture& p, const ScaleCase& c, const Picture* next = nullptr) {
+    PixelPacking xrgb;
+    const std::vector<std::uint32_t> want = reference(p, c.w, c.h, c.factor, c.factor, true, xrgb);
+    for (ScalerKernel k : kernels()) {
+        PictureScaler scaler(k);
+        scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
+        for (bool aligned : {false, true}) {
+            Surface s(3, 2, c.w, c.h, aligned);
+            s.draw(scaler, p, xrgb);
+            EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
+                                       << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
+        }
+        if (!next) continue;
+        Surface s(3, 2, c.w, c.h);
+        s.draw(scaler, *next, xrgb);
+        EXPECT_TRUE(s.holds(reference(*next, c.w, c.h, c.factor, c.factor, true, xrgb)))
+            << "the picture after, " << c.source_w << "x" << c.source_h << ", " << scaler_kernel_name(k);
+    }
+}
+
 // The extras' sharper pictures, as large as 2560x1600, go through the
 // window scaled down (pixel by pixel in lanes), or by less than two, or up.
 // Narrow and odd widths put the row's last taps in a kernel's lanes and in
 // its tail.
 TEST(PictureScaler, LargerPicturesEqualTheReference) {
-    struct Case {
-        int source_w, source_h, w, h, factor;
-    };
-    const Case cases[] = {
+    const ScaleCase cases[] = {
         {2560, 1600, 1440, 1080, 1},   // --detail 8 in a 1920x1080 window
         {2560, 1600, 2559, 1599, 1},   // one pixel short: every tap a blend, the last at the row's end
         {1280, 800, 1001, 667, 1},   // odd sizes
@@ -221,21 +245,7 @@ TEST(PictureScaler, LargerPicturesEqualTheReference) {
         {4, 3, 3, 2, 1},   // smaller than a gathered word
         {2, 2, 1, 1, 1},
     };
-    PixelPacking xrgb;
-    for (const Case& c : cases) {
-        Picture p = noise_picture(11, c.source_w, c.source_h);
-        const std::vector<std::uint32_t> want = reference(p, c.w, c.h, c.factor, c.factor, true, xrgb);
-        for (ScalerKernel k : kernels()) {
-            PictureScaler scaler(k);
-            scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
-            for (bool aligned : {false, true}) {
-                Surface s(3, 2, c.w, c.h, aligned);
-                s.draw(scaler, p, xrgb);
-                EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
-                                           << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
-            }
-        }
-    }
+    for (const ScaleCase& c : cases) expect_every_kernel_draws(noise_picture(11, c.source_w, c.source_h), c);
 }
 
 // A view's picture: sky rows of one index at the top, ground rows of another
@@ -259,10 +269,7 @@ Picture view_picture(std::uint32_t seed, int width, int height) {
 }
 
 TEST(PictureScaler, RowsOfOneIndexEqualTheReference) {
-    struct Case {
-        int source_w, source_h, w, h, factor;
-    };
-    const Case cases[] = {
+    const ScaleCase cases[] = {
         {2560, 1600, 1440, 1080, 1},   // --detail 8 in a 1920x1080 window
         {1280, 800, 1917, 1203, 1},   // up by less than two
         {320, 200, 960, 720, 3},   // the game's own picture, the default window
@@ -270,26 +277,10 @@ TEST(PictureScaler, RowsOfOneIndexEqualTheReference) {
         {2560, 40, 1280, 21, 1},   // halved
         {2, 12, 1, 5, 1},
     };
-    PixelPacking xrgb;
-    for (const Case& c : cases) {
-        Picture p = view_picture(5, c.source_w, c.source_h);
-        const std::vector<std::uint32_t> want = reference(p, c.w, c.h, c.factor, c.factor, true, xrgb);
-        for (ScalerKernel k : kernels()) {
-            PictureScaler scaler(k);
-            scaler.plan(c.w, c.h, c.factor, c.factor, true, c.source_w, c.source_h);
-            for (bool aligned : {false, true}) {
-                Surface s(3, 2, c.w, c.h, aligned);
-                s.draw(scaler, p, xrgb);
-                EXPECT_TRUE(s.holds(want)) << c.source_w << "x" << c.source_h << " to " << c.w << "x" << c.h << ", "
-                                           << scaler_kernel_name(k) << (aligned ? ", rows on 64-byte lines" : "");
-            }
-            // The next picture's rows are its own: a row of one index no longer one.
-            Picture q = noise_picture(6, c.source_w, c.source_h);
-            Surface s(3, 2, c.w, c.h);
-            s.draw(scaler, q, xrgb);
-            EXPECT_TRUE(s.holds(reference(q, c.w, c.h, c.factor, c.factor, true, xrgb)))
-                << "the picture after, " << scaler_kernel_name(k);
-        }
+    // The next picture's rows are its own: a row of one index there no longer one.
+    for (const ScaleCase& c : cases) {
+        const Picture next = noise_picture(6, c.source_w, c.source_h);
+        expect_every_kernel_draws(view_picture(5, c.source_w, c.source_h), c, &next);
     }
 }
 
