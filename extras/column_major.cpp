@@ -57,9 +57,10 @@ void transpose_columns(const std::uint8_t* columns, int width, int height, std::
                        int r1) {
     if (r1 <= r0 || width <= 0) return;
 #if defined(__SSE2__)
+    // Across then down: a band's 16 rows are written whole lines at a time.
     const int wide = width - width % 16, tall = r0 + (r1 - r0) / 16 * 16;
-    for (int c = 0; c < wide; c += 16)
-        for (int r = r0; r < tall; r += 16)
+    for (int r = r0; r < tall; r += 16)
+        for (int c = 0; c < wide; c += 16)
             transpose16(columns + static_cast<long>(c) * height + r, height, rows + r * stride + c, stride);
     transpose_plainly(columns, height, rows, stride, 0, wide, tall, r1);
     transpose_plainly(columns, height, rows, stride, wide, width, r0, r1);
@@ -73,8 +74,8 @@ void transpose_columns(const std::uint8_t* columns, int width, int height, std::
 }
 
 void fill_rows(std::uint8_t* rows, int width, long stride, int r0, int r1, std::uint8_t v) {
-    if (width == 16) {   // the wide view's bands: one store a row
-        std::uint8_t line[16];
+    if (width == 64) {   // the wide view's bands: a cache line a row, stored whole
+        std::uint8_t line[64];
         std::memset(line, v, sizeof line);
         for (int r = r0; r < r1; ++r) std::memcpy(rows + r * stride, line, sizeof line);
         return;

@@ -15,8 +15,9 @@
 
 struct WallSides;
 
-// Columns the wide view draws at a time: the column-major turn's blocks are 16 wide.
-constexpr int wide_band = 16;
+// Columns the wide view draws at a time: four of the column-major turn's
+// blocks of 16, so that each row of a band is a whole cache line.
+constexpr int wide_band = 64;
 
 struct WideView {
     int detail = 0, side = 0;
