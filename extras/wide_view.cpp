@@ -63,6 +63,9 @@ void size_wide_view(WideView* view, int detail, int side) {
     view->depth_row.assign(view->width, 0.0);
     // A strip's spill past the band's last column lands in the spare bytes.
     view->columns.assign(static_cast<std::size_t>(wide_band) * view->height + column_strip_spill, 0);
+    const std::size_t bands = static_cast<std::size_t>((view->width + wide_band - 1) / wide_band);
+    view->sky_rows.assign(bands, 0);   // nothing drawn yet
+    view->ground_from.assign(bands, view->height);
     view->rays_made = false;
     view->ray_dx.resize(view->width);
     view->ray_dy.resize(view->width);
@@ -130,16 +133,33 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
             std::memset(column + horizon + drawn[j], ground_colour,
                         static_cast<std::size_t>(bottom - horizon - drawn[j]));
         }
+        // The rows the last picture left sky (or ground) in this band are
+        // so still: only the others are written.
         std::uint8_t* rows = view->pixels.data() + c0;
-        fill_rows(rows, band, view->width, 0, top, sky_colour);
+        int& sky = view->sky_rows[static_cast<std::size_t>(c0 / wide_band)];
+        int& ground = view->ground_from[static_cast<std::size_t>(c0 / wide_band)];
+        if (top > sky) fill_rows(rows, band, view->width, sky, top, sky_colour);
         transpose_columns(view->columns.data(), band, view->height, rows, view->width, top, bottom);
-        fill_rows(rows, band, view->width, bottom, view->height, ground_colour);
+        if (bottom < ground) fill_rows(rows, band, view->width, bottom, ground, ground_colour);
+        sky = top;
+        ground = bottom;
     }
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
+    const Texture* sprite = &game->sprite_frames[k];
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
-    draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, hoverpad_drop * n,
-                     hoverpad_scale * n);
+    SpritePlace place;
+    if (!wide_sprite_place(target, sprite, &camera, player.x, player.y, hoverpad_drop * n, hoverpad_scale * n, &place))
+        return;
+    draw_sprite_at(SpritePicture{target.pixels, target.width, target.height, target.depth_row, false}, sprite, place);
+    // Where it may have drawn is sky or ground no longer.
+    const int x0 = std::max(0, place.x0), x1 = std::min(view->width, place.x0 + place.w);
+    const int y0 = std::clamp(place.y0, 0, view->height), y1 = std::clamp(place.y0 + place.hh, 0, view->height);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int b = x0 / wide_band; b <= (x1 - 1) / wide_band; ++b) {
+        view->sky_rows[static_cast<std::size_t>(b)] = std::min(view->sky_rows[static_cast<std::size_t>(b)], y0);
+        view->ground_from[static_cast<std::size_t>(b)] = std::max(view->ground_from[static_cast<std::size_t>(b)], y1);
+    }
 }
 
 int side_columns(double shape, int detail) {

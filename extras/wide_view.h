@@ -27,6 +27,9 @@ struct WideView {
     std::vector<double> column_cosine;   // cos of each column's angle from the axis
     std::shared_ptr<WallSides> sides;   // the walls split by side for the camera
     std::vector<std::uint8_t> columns;   // a band of wide_band columns drawn column by column
+    // Each band's rows that hold sky, [0, sky_rows), and ground,
+    // [ground_from, height), in pixels as the last picture left them.
+    std::vector<int> sky_rows, ground_from;
     bool rays_made = false;   // each column's ray direction for rays_heading
     double rays_heading = 0.0;
     std::vector<double> ray_dx, ray_dy;
