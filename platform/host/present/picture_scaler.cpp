@@ -76,17 +76,8 @@ void PictureScaler::plan(int width, int height, int factor_x, int factor_y, bool
     for (std::size_t i = 0; same_width_ && i < runs_.size(); ++i)
         same_width_ = runs_[i].source == i && runs_[i].weight == 0 && runs_[i].count == 1;
     for (std::vector<std::uint32_t>& row : across_) row.assign(static_cast<std::size_t>(width_), 0);
-    int rows = 1;
-    for (const ScaleTap& t : rows_) rows = std::max({rows, t.first + 1, t.second + 1});
-    row_index_.assign(static_cast<std::size_t>(rows), unknown_index);
+    one_index_.plan(rows_, source_width_);
     held_[0] = held_[1] = -1;
-}
-
-int PictureScaler::row_index(int source_row, const std::uint8_t* pixels) {
-    int& index = row_index_[static_cast<std::size_t>(source_row)];
-    if (index == unknown_index)
-        index = scaler_row_index(pixels + static_cast<long>(source_row) * source_width_, source_width_);
-    return index;
 }
 
 const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* pixels) {
@@ -95,7 +86,7 @@ const std::uint32_t* PictureScaler::across(int source_row, const std::uint8_t* p
     if (held_[slot] == source_row) return out;
     const std::uint8_t* from = pixels + static_cast<long>(source_row) * source_width_;
     held_[slot] = source_row;
-    const int index = row_index(source_row, pixels);
+    const int index = one_index_.of(source_row);
     if (index >= 0) {
         std::fill_n(out, width_, colour_[index]);
         return out;
@@ -125,20 +116,20 @@ void PictureScaler::draw(const std::uint8_t* pixels, const std::uint8_t (*dac)[3
                          void* dest, int pitch) {
     if (runs_.empty()) return;
     dac_pixels(dac, packing, colour_);
+    one_index_.start(pixels);
     if (by_planes_) {
         planes_.draw(pixels, colour_, (48 - packing.red_shift - packing.green_shift - packing.blue_shift) / 8, dest,
-                     pitch);
+                     pitch, one_index_);
         return;
     }
     held_[0] = held_[1] = -1;
-    std::fill(row_index_.begin(), row_index_.end(), unknown_index);
 
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y, row += pitch) {
         const ScaleTap& t = rows_[static_cast<std::size_t>(y)];
-        const int index = row_index(t.first, pixels);
-        if (index >= 0 && (t.weight == 0 || row_index(t.second, pixels) == index)) {
+        const int index = one_index_.between(t);
+        if (index >= 0) {
             std::fill_n(reinterpret_cast<std::uint32_t*>(row), width_, colour_[index]);
             continue;
         }

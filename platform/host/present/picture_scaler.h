@@ -9,9 +9,10 @@
 // two source taps and a weight in 256ths (rounded to the nearest). Per
 // frame: the palette once, each source row that is needed across the
 // rectangle, then each output row a blend of two such rows, or a copy of
-// one; a row of one index (scaler_row_index) is that colour throughout. Each pass rounds to the nearest 8-bit level, halves up. The blends go
-// by a kernel (platform/host/present/scaler_kernel.h); every kernel draws
-// the same picture.
+// one; rows of one index (OneIndexRows) are that colour throughout. Each
+// pass rounds to the nearest 8-bit level, halves up. The blends go by a
+// kernel (platform/host/present/scaler_kernel.h); every kernel draws the
+// same picture.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -45,8 +46,6 @@ public:
 
 private:
     const std::uint32_t* across(int source_row, const std::uint8_t* pixels);
-    // The index all of a source row holds (scaler_row_index), found once a picture.
-    int row_index(int source_row, const std::uint8_t* pixels);
 
     // Across, runs of columns: count copies of one source pixel, or (weight
     // not 0) one pixel between it and the next.
@@ -74,6 +73,5 @@ private:
     // Source rows scaled across, two at a time: row r in slot r % 2.
     std::vector<std::uint32_t> across_[2];
     int held_[2] = {-1, -1};
-    static constexpr int unknown_index = -2;
-    std::vector<int> row_index_;   // each source row's, this picture
+    OneIndexRows one_index_;   // this picture's
 };

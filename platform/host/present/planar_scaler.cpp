@@ -177,29 +177,18 @@ bool PlanarScaler::plan(const std::vector<ScaleTap>& across, const std::vector<S
         }
     }
     down_ = down;
-    int rows = 1;
-    for (const ScaleTap& t : down_) rows = std::max({rows, t.first + 1, t.second + 1});
-    row_index_.assign(static_cast<std::size_t>(rows), unknown_index);
     row_stride_ = padded;
     for (std::vector<std::uint8_t>& row : rows_) row.assign(3 * row_stride_, 0);
     held_[0] = held_[1] = -1;
     return true;
 }
 
-int PlanarScaler::row_index(int source_row, const std::uint8_t* pixels) {
-    int& index = row_index_[static_cast<std::size_t>(source_row)];
-    if (index == unknown_index)
-        index = scaler_row_index(
-            pixels + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_), source_width_);
-    return index;
-}
-
-const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pixels) {
+const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pixels, OneIndexRows& one_index) {
     const int slot = source_row & 1;
     std::uint8_t* out = rows_[slot].data();
     if (held_[slot] == source_row) return out;
     held_[slot] = source_row;
-    const int index = row_index(source_row, pixels);
+    const int index = one_index.of(source_row);
     if (index >= 0) {   // its colour throughout, each plane one level
         for (int p = 0; p < 3; ++p) std::memset(out + p * row_stride_, tables_[p][index], row_stride_);
         return out;
@@ -213,8 +202,8 @@ const std::uint8_t* PlanarScaler::across(int source_row, const std::uint8_t* pix
     return out;
 }
 
-void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest,
-                        int pitch) {
+void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest, int pitch,
+                        OneIndexRows& one_index) {
     int p = 0;
     for (int byte = 0; byte < 4; ++byte)
         if (byte != alpha_byte) plane_byte_[p++] = byte;
@@ -222,19 +211,18 @@ void PlanarScaler::draw(const std::uint8_t* pixels, const std::uint32_t* colour,
         for (int i = 0; i < 256; ++i)
             tables_[p][i] = static_cast<std::uint8_t>((colour[i] >> (8 * plane_byte_[p])) ^ 0x80);
     held_[0] = held_[1] = -1;
-    std::fill(row_index_.begin(), row_index_.end(), unknown_index);
     std::uint8_t* row = static_cast<std::uint8_t*>(dest);
     for (const ScaleTap& t : down_) {
-        const int index = row_index(t.first, pixels);
-        if (index >= 0 && (t.weight == 0 || row_index(t.second, pixels) == index)) {
+        const int index = one_index.between(t);
+        if (index >= 0) {
 #ifdef HOVERPAD_PLANAR
             fill_row(colour[index], reinterpret_cast<std::uint32_t*>(row), width_);
 #endif
             row += pitch;
             continue;
         }
-        const std::uint8_t* a = across(t.first, pixels);
-        const std::uint8_t* b = t.weight ? across(t.second, pixels) : a;
+        const std::uint8_t* a = across(t.first, pixels, one_index);
+        const std::uint8_t* b = t.weight ? across(t.second, pixels, one_index) : a;
 #ifdef HOVERPAD_PLANAR
         down_row(a, b, row_stride_, t.weight, plane_byte_, alpha_byte, reinterpret_cast<std::uint32_t*>(row), width_);
 #else

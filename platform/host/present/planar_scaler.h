@@ -20,12 +20,14 @@ public:
     // draw them: 64 output pixels reach across more than 128 source pixels
     // (a picture shrunk by more than two).
     bool plan(const std::vector<ScaleTap>& across, const std::vector<ScaleTap>& down, int source_width);
-    // colour: the 256 entries' pixels, their byte alpha_byte 0xFF.
-    void draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest, int pitch);
+    // colour: the 256 entries' pixels, their byte alpha_byte 0xFF;
+    // one_index: the picture's rows of one index, planned for the same taps
+    // down and started on pixels.
+    void draw(const std::uint8_t* pixels, const std::uint32_t* colour, int alpha_byte, void* dest, int pitch,
+              OneIndexRows& one_index);
 
 private:
-    const std::uint8_t* across(int source_row, const std::uint8_t* pixels);
-    int row_index(int source_row, const std::uint8_t* pixels);   // scaler_row_index, once a picture
+    const std::uint8_t* across(int source_row, const std::uint8_t* pixels, OneIndexRows& one_index);
 
     int source_width_ = 0, width_ = 0, blocks_ = 0;
     std::size_t row_stride_ = 0;
@@ -35,8 +37,6 @@ private:
     std::vector<std::uint8_t> weights_;   // 256 - w and w, in blend64's order
     std::vector<std::uint8_t> rows_[2];   // rows across, three planes each: row r in slot r % 2
     int held_[2] = {-1, -1};
-    static constexpr int unknown_index = -2;
-    std::vector<int> row_index_;   // each source row's, this picture
     std::uint8_t tables_[3][256] = {};   // each level less 128
     int plane_byte_[3] = {0, 1, 2};   // the byte of a pixel each plane holds
 };

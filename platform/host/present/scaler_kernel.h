@@ -6,8 +6,10 @@
 // into the next. The window takes the fastest the processor has, or the one
 // HOVERPAD_SCALER_KERNEL names.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 enum class ScalerKernel { automatic, reference, sse2, avx2, avx512 };
 constexpr ScalerKernel scaler_kernels[] = {ScalerKernel::automatic, ScalerKernel::reference, ScalerKernel::sse2,
@@ -64,12 +66,46 @@ inline std::uint32_t scaler_mix(std::uint32_t a, std::uint32_t b, std::uint32_t 
     std::uint32_t odd = ((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
     return (even & 0x00FF00FFu) | (odd & 0xFF00FF00u);
 }
-// The index every pixel of a row holds, or -1 where they differ. A row of
-// one index (the sky, the ground) comes out as that index's colour whatever
-// the taps and weights: a blend of a colour with itself is that colour.
-inline int scaler_row_index(const std::uint8_t* row, int n) {
-    return n > 0 && std::memcmp(row, row + 1, static_cast<std::size_t>(n - 1)) == 0 ? row[0] : -1;
-}
+
+// The source rows of a picture that hold one index throughout (the sky, the
+// ground). Such a row comes out as that index's colour whatever the taps and
+// weights, a blend of a colour with itself being that colour, and so does an
+// output row between two such rows of the same index. Each row is looked at
+// once a picture, when first asked for.
+class OneIndexRows {
+public:
+    // The rows the taps down name, of width pixels each.
+    void plan(const std::vector<ScaleTap>& down, int width) {
+        int rows = 1;
+        for (const ScaleTap& t : down) rows = std::max({rows, t.first + 1, t.second + 1});
+        index_.assign(static_cast<std::size_t>(rows), unknown);
+        width_ = width;
+    }
+    void start(const std::uint8_t* pixels) {
+        pixels_ = pixels;
+        std::fill(index_.begin(), index_.end(), unknown);
+    }
+    // The index row r holds throughout, or -1 where its pixels differ.
+    int of(int r) {
+        int& index = index_[static_cast<std::size_t>(r)];
+        if (index == unknown) {
+            const std::uint8_t* row = pixels_ + static_cast<std::size_t>(r) * static_cast<std::size_t>(width_);
+            index = width_ > 0 && std::memcmp(row, row + 1, static_cast<std::size_t>(width_ - 1)) == 0 ? row[0] : -1;
+        }
+        return index;
+    }
+    // The index output row t is throughout, or -1.
+    int between(const ScaleTap& t) {
+        const int a = of(t.first);
+        return a >= 0 && (t.weight == 0 || of(t.second) == a) ? a : -1;
+    }
+
+private:
+    static constexpr int unknown = -2;
+    const std::uint8_t* pixels_ = nullptr;
+    int width_ = 0;
+    std::vector<int> index_;
+};
 inline void scaler_mix_rows(const std::uint32_t* a, const std::uint32_t* b, int w, std::uint32_t* out, int from,
                             int n) {
     for (int i = from; i < n; ++i) out[i] = scaler_mix(a[i], b[i], static_cast<std::uint32_t>(w));
