@@ -35,12 +35,14 @@ bool wide_sprite_place(const SpriteTarget& view, const Texture* sprite, const Ca
     return true;
 }
 
-void draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x, double y,
-                      double drop, double scale) {
+bool draw_wide_sprite(const SpriteTarget& view, const Texture* sprite, const Camera* camera, double x, double y,
+                      double drop, double scale, SpritePlace* drawn) {
     SpritePlace place;
-    if (!wide_sprite_place(view, sprite, camera, x, y, drop, scale, &place)) return;
+    if (!wide_sprite_place(view, sprite, camera, x, y, drop, scale, &place)) return false;
     draw_sprite_at(SpritePicture{view.pixels, view.width, view.height, view.depth_row, view.every_other}, sprite,
                    place);
+    if (drawn) *drawn = place;
+    return true;
 }
 
 namespace {
@@ -146,12 +148,11 @@ void draw_wide_view(WideView* view, const Game* game, const Player& player) {
     }
 
     std::int16_t k = hoverpad_frame(player.turn_rate);
-    const Texture* sprite = &game->sprite_frames[k];
     SpriteTarget target{view->pixels.data(), view->width, view->height, n, view->side, view->depth_row.data(), false};
     SpritePlace place;
-    if (!wide_sprite_place(target, sprite, &camera, player.x, player.y, hoverpad_drop * n, hoverpad_scale * n, &place))
+    if (!draw_wide_sprite(target, &game->sprite_frames[k], &camera, player.x, player.y, hoverpad_drop * n,
+                          hoverpad_scale * n, &place))
         return;
-    draw_sprite_at(SpritePicture{target.pixels, target.width, target.height, target.depth_row, false}, sprite, place);
     // Where it may have drawn is sky or ground no longer.
     const int x0 = std::max(0, place.x0), x1 = std::min(view->width, place.x0 + place.w);
     const int y0 = std::clamp(place.y0, 0, view->height), y1 = std::clamp(place.y0 + place.hh, 0, view->height);

@@ -47,9 +47,11 @@ struct SpriteTarget {
 
 // The game's billboard (draw_scaled_texmap) at plan point (x, y) seen from
 // the camera, with the target's centre column, horizon and column scale,
-// hidden where the depth row is nearer, clipped to the picture.
-void draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x, double y,
-                      double drop, double scale);
+// hidden where the depth row is nearer, clipped to the picture. Where it
+// drew (the billboard's place, before clipping) goes in *drawn when given;
+// false where it draws nothing.
+bool draw_wide_sprite(const SpriteTarget& target, const Texture* sprite, const Camera* camera, double x, double y,
+                      double drop, double scale, SpritePlace* drawn = nullptr);
 
 // Where that billboard falls in the target (draw_sprite_at draws it there);
 // false where it draws nothing.

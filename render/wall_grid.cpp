@@ -131,9 +131,9 @@ double cells_met(const WallGrid* g, const std::vector<int>& gridded, double s) {
 
 // The grid's cells: a power of two about one and a half times the median
 // wall (the margin fixtures' walls are sized for it), or larger to keep the
-// count of cells within bounds; then smaller, while the walls fill the cells by more than coarse_fill on average and
-// the cells they go in stay within 64 a wall (long walls, or many walls,
-// in a small plan).
+// count of cells within bounds; then smaller, while the walls fill the
+// cells by more than coarse_fill on average and the cells they go in stay
+// within 64 a wall (long walls, or many walls, in a small plan).
 void lay_out(WallGrid* g, const std::vector<int>& gridded) {
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     std::vector<double> sizes;

@@ -72,8 +72,8 @@ struct WallGrid {
     std::vector<WallGroup> groups;
     std::vector<int> cell_group_start, cell_groups;   // the groups in each cell, as its walls (none without groups)
     std::vector<int> everywhere;   // the walls tested on every ray
-    std::vector<int>
-        fine_at;   // per cell: -1 few walls, -2 dense and not yet split, -3 few with groups, else its entry in fine
+    // Per cell: -1 few walls, -2 dense and not yet split, -3 few walls and groups, else its entry in fine.
+    std::vector<int> fine_at;
     std::vector<FineCells> fine;   // the dense cells split so far
     std::vector<int> fine_built;   // which cells those are
     long fine_held = 0;   // the entries they hold
