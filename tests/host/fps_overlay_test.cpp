@@ -36,4 +36,18 @@ TEST(FpsOverlay, GlyphsInTheCornerAtAnySize) {
     EXPECT_EQ(tiny[2 * 16 + 2], 0);
 }
 
+// The text goes over a copy: the hook's picture stays as it was, and the
+// copy is no longer the drawing its serial names (a host would take it for
+// the picture it showed last and leave the new text out).
+TEST(FpsOverlay, TextOverACopyIsADrawingOfItsOwn) {
+    std::vector<std::uint8_t> pixels(320 * 200, 7), copy;
+    const Picture drawn{pixels.data(), 320, 200, nullptr, 41};
+    const Picture with_text = with_corner_text(drawn, "60 FPS", copy);
+    EXPECT_EQ(with_text.serial, 0u);
+    EXPECT_EQ(with_text.pixels, copy.data());
+    EXPECT_EQ(with_text.width, 320);
+    EXPECT_NE(copy, pixels);
+    EXPECT_EQ(std::vector<std::uint8_t>(320 * 200, 7), pixels);
+}
+
 }   // namespace

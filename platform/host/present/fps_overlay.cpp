@@ -19,3 +19,12 @@ void draw_corner_text(std::uint8_t* pixels, int width, int height, const std::st
         for (int x = left; x < left + box_w && x < width; ++x) pixels[static_cast<long>(y) * width + x] = 0;
     draw_hud_text(pixels, width, height, corner_margin + 1, corner_margin + 1, unit, text);
 }
+
+Picture with_corner_text(const Picture& picture, const std::string& text, std::vector<std::uint8_t>& copy) {
+    copy.assign(picture.pixels, picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
+    draw_corner_text(copy.data(), picture.width, picture.height, text);
+    Picture drawn = picture;
+    drawn.pixels = copy.data();
+    drawn.serial = 0;
+    return drawn;
+}

@@ -9,6 +9,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/host/present/picture.h"
 
 constexpr int corner_margin = 2, corner_box_height = 7;
 
@@ -17,3 +20,7 @@ std::string fps_text(double shown, double game);
 
 // Draws text over width x height palette indices, clipped to them.
 void draw_corner_text(std::uint8_t* pixels, int width, int height, const std::string& text);
+
+// The picture with text drawn over a copy of it, held in copy: a drawing of
+// its own, so without the serial of the one it was copied from.
+Picture with_corner_text(const Picture& picture, const std::string& text, std::vector<std::uint8_t>& copy);

@@ -84,12 +84,7 @@ void SdlPresenter::present() {
     if (!path_) return;
     const Screen screen = shown();
     Picture picture = this->picture();
-    if (!corner_text_.empty() && screen.mode == 0x13) {
-        with_text_.assign(picture.pixels, picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
-        draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
-        picture.pixels = with_text_.data();
-        picture.serial = 0;   // not the hook's drawing: this one has the text
-    }
+    if (!corner_text_.empty() && screen.mode == 0x13) picture = with_corner_text(picture, corner_text_, with_text_);
     if (path_->present(screen, picture)) return;
     // The window's image took a format the scaler does not draw: SDL's
     // software renderer draws from now on.

@@ -257,13 +257,7 @@ private:
         double between = smooth_ ? pacing_between_.between(now) : 1.0;
         Picture picture = hooks_.compose(shown, between, display_shape(size[0], size[1], square_pixels));
         if (show_fps_ && fresh) count_shown(now);
-        if (show_fps_ && shown.mode == 0x13) {
-            with_text_.assign(picture.pixels,
-                              picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
-            draw_corner_text(with_text_.data(), picture.width, picture.height, corner_text_);
-            picture.pixels = with_text_.data();
-            picture.serial = 0;   // not the hook's drawing: this one has the text
-        }
+        if (show_fps_ && shown.mode == 0x13) picture = with_corner_text(picture, corner_text_, with_text_);
         picture_width_ = picture.width;
         picture_height_ = picture.height;
         if (shown_.same(shown, picture, nullptr, size[0], size[1])) return;
