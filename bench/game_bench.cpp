@@ -100,18 +100,16 @@ void search(benchmark::State& state, const std::string& track, RayKernel kernel,
                     : nearest_in_batch_with(kernel, batch, cx, cy, dx[c], dy[c], nearest_above, nearest_start).wall);
     state.SetItemsProcessed(state.iterations() * 320 * num_walls);
     if (kernel != RayKernel::grid) return;
-    // What the grid's walk costs a ray: cells visited, walls and groups' boxes tested.
-    double cells = 0, tested = 0, boxes = 0;
+    // What the grid's walk costs a ray: cells visited, walls tested.
+    double cells = 0, tested = 0;
     for (int c = 0; c < 320; ++c) {
         nearest_wall_searched(&game, cx, cy, dx[c], dy[c], nearest_above, nearest_start);
         cells += last_grid_walk().cells;
         tested += last_grid_walk().walls;
-        boxes += last_grid_walk().boxes;
     }
     choose_ray_kernel(RayKernel::automatic);
     state.counters["cells_a_ray"] = cells / 320;
     state.counters["walls_a_ray"] = tested / 320;
-    state.counters["boxes_a_ray"] = boxes / 320;
 }
 
 void pcx_mode2(benchmark::State& state) {

@@ -13,10 +13,8 @@ namespace {
 // from ray_search/ring_2000/by_side, 862 ns a ray for about 1,000 lanes a
 // side; SSE2 and portable in the ratio of their instructions a ray-wall
 // test, 19.1 and 17.1 to 12.9). The grid's from ray_search/ring_2000/grid:
-// 163 ns for 10.5 cells and 8.9 walls; a group's box about a cell (from
-// ray_search/dense_ring_32767/grid: 316 ns for 19.2 cells, 19.6 boxes and
-// 9.8 walls).
-constexpr double grid_ray = 30.0, grid_cell = 5.0, grid_wall = 8.0, grid_box = 5.0;
+// 163 ns for 10.5 cells and 8.9 walls.
+constexpr double grid_ray = 30.0, grid_cell = 5.0, grid_wall = 8.0;
 constexpr double batch_ray = 15.0;
 
 double lane_cost() {
@@ -52,8 +50,7 @@ SearchCost view_search_cost(WallGrid* grid, const WallBatch* batch) {
             cost.batch += batch_cost;
             GridHit hit = nearest_in_grid(grid, x, y, d.dx, d.dy, 1.1, 1000000.0);
             GridWalk walk = last_grid_walk();
-            cost.grid += grid_ray + grid_cell * walk.cells + grid_wall * walk.walls + grid_box * walk.boxes +
-                         (hit.exact ? 0.0 : batch_cost);
+            cost.grid += grid_ray + grid_cell * walk.cells + grid_wall * walk.walls + (hit.exact ? 0.0 : batch_cost);
             ++rays;
         }
     }

@@ -28,15 +28,8 @@ constexpr long fine_budget = 1L << 24;
 // masks of the cells holding walls (where most hold walls the masks pass
 // over little, and their branches cost time: 19% on 1,000-unit walls).
 constexpr int fine_masked_most = 64;
-// Runs of walls that touch end to end, each at most group_piece of a cell
-// long, go in the cells as groups of group_least to group_most walls whose
-// box is at most group_span of a cell a side (a ring of short pieces: a
-// ray tests a few boxes, not every piece of a cell).
-constexpr double group_piece = 1.0 / 16, group_span = 1.0 / 8;
-constexpr int group_least = 4, group_most = 16;
-// fine_at: a cell of few walls, a dense cell not yet split, a cell of few
-// walls and groups (the walk of the others does not look for groups).
-constexpr int sparse = -1, dense = -2, grouped = -3;
+// fine_at: a cell of few walls, a dense cell not yet split.
+constexpr int sparse = -1, dense = -2;
 
 GridWalk walk_cost;
 
@@ -166,51 +159,6 @@ void lay_out(WallGrid* g, const std::vector<int>& gridded) {
                          std::fabs(g->bottom + g->rows * side)});
 }
 
-bool touches(const Wall& a, const Wall& b) {
-    auto same = [](double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; };
-    return same(a.x2, a.y2, b.x1, b.y1) || same(a.x1, a.y1, b.x1, b.y1) || same(a.x2, a.y2, b.x2, b.y2) ||
-           same(a.x1, a.y1, b.x2, b.y2);
-}
-
-// The groups of the walls in_cells (in wall order), greedily from the
-// first of each run; the walls left out of groups go in loose.
-void group_walls(WallGrid* g, const std::vector<int>& in_cells, std::vector<int>* loose) {
-    const double piece = g->cell * group_piece, span = g->cell * group_span;
-    auto short_wall = [&](const Wall& w) { return std::max(std::fabs(w.x2 - w.x1), std::fabs(w.y2 - w.y1)) <= piece; };
-    for (std::size_t i = 0; i < in_cells.size();) {
-        const int first = in_cells[i];
-        const Wall& w = g->walls[first];
-        double x0 = std::min(w.x1, w.x2), x1 = std::max(w.x1, w.x2), y0 = std::min(w.y1, w.y2),
-               y1 = std::max(w.y1, w.y2);
-        std::size_t end = i + 1;
-        if (short_wall(w))
-            for (; end < in_cells.size() && end - i < group_most; ++end) {
-                const int j = in_cells[end];
-                const Wall& n = g->walls[j];
-                if (j != in_cells[end - 1] + 1 || !short_wall(n) || !touches(g->walls[j - 1], n)) break;
-                const double nx0 = std::min({x0, n.x1, n.x2}), nx1 = std::max({x1, n.x1, n.x2});
-                const double ny0 = std::min({y0, n.y1, n.y2}), ny1 = std::max({y1, n.y1, n.y2});
-                if (nx1 - nx0 > span || ny1 - ny0 > span) break;
-                x0 = nx0, x1 = nx1, y0 = ny0, y1 = ny1;
-            }
-        if (static_cast<int>(end - i) >= group_least) {
-            const double m = g->margin;
-            g->groups.push_back(WallGroup{x0 - m, x1 + m, y0 - m, y1 + m, first, in_cells[end - 1] + 1});
-        } else {
-            end = i + 1;
-            loose->push_back(first);
-        }
-        i = end;
-    }
-}
-
-// A cell's walls and groups.
-int entries_in(const WallGrid* g, std::size_t k) {
-    int n = g->cell_start[k + 1] - g->cell_start[k];
-    if (!g->cell_group_start.empty()) n += g->cell_group_start[k + 1] - g->cell_group_start[k];
-    return n;
-}
-
 Lattice coarse_lattice(const WallGrid* g) { return Lattice{g->left, g->bottom, g->cell, g->columns, g->rows}; }
 Lattice fine_lattice(const FineCells& f) { return Lattice{f.left, f.bottom, f.cell, f.side, f.side}; }
 
@@ -227,22 +175,17 @@ int fine_side(int walls) {
 FineCells fine_cells_of(const WallGrid* g, int k) {
     FineCells f;
     const int begin = g->cell_start[k], end = g->cell_start[k + 1];
-    f.side = fine_side(entries_in(g, k));
+    f.side = fine_side(end - begin);
     f.cell = g->cell / f.side;
     f.margin = f.cell * margin_in_cells;
     f.left = g->left + (k % g->columns) * g->cell;
     f.bottom = g->bottom + (k / g->columns) * g->cell;
     std::vector<int> in_cells;
-    auto place = [&](int j) {
+    for (int i = begin; i < end; ++i) {
+        int j = g->cell_walls[i];
         if (place_of(g->walls[j], f.margin) == Place::cells) in_cells.push_back(j);
         else f.always.push_back(j);
-    };
-    for (int i = begin; i < end; ++i) place(g->cell_walls[i]);
-    if (!g->cell_group_start.empty())
-        for (int i = g->cell_group_start[k]; i < g->cell_group_start[k + 1]; ++i) {
-            const WallGroup& group = g->groups[static_cast<std::size_t>(g->cell_groups[i])];
-            for (int j = group.first; j < group.last; ++j) place(j);
-        }
+    }
     const Lattice l = fine_lattice(f);
     const double x_hi = f.left + g->cell, y_hi = f.bottom + g->cell;
     auto cells_of = [&](int j, auto visit) {
@@ -340,6 +283,7 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
     if (count < 0) count = 0;
     g->walls = walls;
     g->count = count;
+    g->seen.assign(static_cast<std::size_t>(count), 0);
 
     std::vector<int> gridded;
     for (int j = 0; j < count; ++j)
@@ -352,38 +296,17 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
         if (p == Place::everywhere) g->everywhere.push_back(j);
         if (p == Place::cells) in_cells.push_back(j);
     }
-    std::vector<int> loose;
-    if (!gridded.empty()) group_walls(g, in_cells, &loose);
-    g->seen.assign(static_cast<std::size_t>(count), 0);
     const Lattice l = coarse_lattice(g);
     auto cells_of = [&](int j, auto visit) {
         cells_of_wall(l, g->margin, walls[j], -INFINITY, INFINITY, -INFINITY, INFINITY, visit);
     };
     const std::size_t cells = static_cast<std::size_t>(g->columns) * static_cast<std::size_t>(g->rows);
-    fill_cells(cells, loose, cells_of, &g->cell_start, &g->cell_walls);
-    if (!g->groups.empty()) {
-        // A group goes in every cell its box (widened already) overlaps.
-        const double per = 1.0 / g->cell;
-        auto cells_of_group = [&](int gi, auto visit) {
-            const WallGroup& b = g->groups[static_cast<std::size_t>(gi)];
-            const int c0 = cell_of(b.x_lo, l.left, per, l.columns), c1 = cell_of(b.x_hi, l.left, per, l.columns);
-            const int r0 = cell_of(b.y_lo, l.bottom, per, l.rows), r1 = cell_of(b.y_hi, l.bottom, per, l.rows);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c) visit(r * l.columns + c);
-        };
-        std::vector<int> ids(g->groups.size());
-        std::iota(ids.begin(), ids.end(), 0);
-        fill_cells(cells, ids, cells_of_group, &g->cell_group_start, &g->cell_groups);
-    }
+    fill_cells(cells, in_cells, cells_of, &g->cell_start, &g->cell_walls);
     g->fine_at.assign(cells, sparse);
     g->finest_margin = g->margin;
     for (std::size_t k = 0; k < cells; ++k) {
-        const int n = entries_in(g, k);
-        if (n <= dense_from) {
-            if (!g->cell_group_start.empty() && g->cell_group_start[k + 1] != g->cell_group_start[k])
-                g->fine_at[k] = grouped;
-            continue;
-        }
+        int n = g->cell_start[k + 1] - g->cell_start[k];
+        if (n <= dense_from) continue;
         g->fine_at[k] = dense;
         g->finest_margin = std::min(g->finest_margin, g->cell / fine_side(n) * margin_in_cells);
     }
@@ -391,7 +314,7 @@ void build_wall_grid(WallGrid* g, const Wall* walls, int count) {
 }
 
 GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, double above, double start) {
-    walk_cost = GridWalk{0, 0, 0};
+    walk_cost = GridWalk{0, 0};
     const GridHit elsewhere{false, start, -1, {0.0, 0.0}};
     if (!(is_finite(x) && is_finite(y) && is_finite(start))) return elsewhere;
     // No product of the in-front test underflows to 0 for a crossing the
@@ -431,9 +354,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const int* const cell_start = g->cell_start.data();
     const int* const cell_walls = g->cell_walls.data();
     const int* const fine_at = g->fine_at.data();
-    const int* const group_start = g->cell_group_start.data();
-    const int* const cell_groups = g->cell_groups.data();
-    int cells_walked = 0, walls_tested = 0, boxes_tested = 0;
+    int cells_walked = 0, walls_tested = 0;
     auto test = [&](int j) __attribute__((always_inline)) {
         if (seen[j] == ray) return;
         seen[j] = ray;
@@ -457,22 +378,6 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
     const double side = g->cell, per = 1.0 / side, v_high = v_low + nv * side;
     const double q = band ? 0.0 : dv / du, stretch = std::sqrt(1.0 + q * q);
     const int step = du > 0 ? 1 : -1;
-
-    // A group's walls, tested when the ray's line as the walk computes it
-    // crosses the group's box (widened by the margin: a crossing with one
-    // of its walls lies within the margin of the line and of the box). A
-    // group met again in another cell is boxed again: cheaper than a stamp,
-    // and its walls are stamped.
-    const WallGroup* const groups = g->groups.data();
-    auto open_group = [&](int gi) __attribute__((always_inline)) {
-        ++boxes_tested;
-        const WallGroup& b = groups[gi];
-        const double bu_lo = along_x ? b.x_lo : b.y_lo, bu_hi = along_x ? b.x_hi : b.y_hi;
-        const double bv_lo = along_x ? b.y_lo : b.x_lo, bv_hi = along_x ? b.y_hi : b.x_hi;
-        const double va = v0 + (bu_lo - u0) * q, vb = v0 + (bu_hi - u0) * q;
-        if (std::max(va, vb) < bv_lo || std::min(va, vb) > bv_hi) return;
-        for (int j = b.first; j < b.last; ++j) test(j);
-    };
 
     // The walk within a dense cell k, over its fine cells, the same way,
     // for the ray's stretch of the column from u_a: it stops once its next
@@ -570,12 +475,6 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
         for (int r = r0; r <= r1; ++r) {
             const int k = cu * u_stride + r * v_stride;
             if (fine_at[k] != sparse) {
-                if (fine_at[k] == grouped) {
-                    ++cells_walked;
-                    for (int i = cell_start[k], end = cell_start[k + 1]; i < end; ++i) test(cell_walls[i]);
-                    for (int i = group_start[k], end = group_start[k + 1]; i < end; ++i) open_group(cell_groups[i]);
-                    continue;
-                }
                 walk_fine(k, r, u_a);
                 continue;
             }
@@ -583,7 +482,7 @@ GridHit nearest_in_grid(WallGrid* g, double x, double y, double dx, double dy, d
             for (int i = cell_start[k], end = cell_start[k + 1]; i < end; ++i) test(cell_walls[i]);
         }
     }
-    walk_cost = GridWalk{cells_walked, walls_tested, boxes_tested};
+    walk_cost = GridWalk{cells_walked, walls_tested};
     return GridHit{true, best.d, best.wall, best.hit};
 }
 

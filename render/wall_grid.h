@@ -18,11 +18,6 @@
 //     origin, and one just past the last cell walked (a second margin round
 //     the ray or at its stop would hide the first from every test;
 //     tests/render/margin_cases.inc holds walls and rays that need it);
-//   - a run of short walls that touch end to end goes in the cells as one
-//     entry, a group with the walls' bounding box widened by the margin: a
-//     ray opens it (tests its walls) when its computed line crosses that
-//     box, which the line of a ray meeting any of its walls must, as the
-//     margin covers the rounding of both lines and of the crossing;
 //   - walls whose slope is the ray's own dy / dx, which check_intersect
 //     meets at their nearer end point even behind the origin, are found by
 //     an exact lookup of the slope over all walls.
@@ -51,13 +46,6 @@ struct FineCells {
     std::uint64_t columns_x = 0, columns_y = 0;
 };
 
-// Walls first to last - 1 (consecutive, short, end to end) as one entry of
-// the cells: their bounding box widened by the grid's margin.
-struct WallGroup {
-    double x_lo, x_hi, y_lo, y_hi;
-    int first, last;
-};
-
 struct WallGrid {
     const Wall* walls = nullptr;   // the walls indexed, not copied
     int count = 0;
@@ -69,11 +57,8 @@ struct WallGrid {
     int columns = 0, rows = 0;
     std::vector<int> cell_start;   // cell (c, r) holds cell_walls[start[k]] to [start[k + 1]], k = r * columns + c
     std::vector<int> cell_walls;
-    std::vector<WallGroup> groups;
-    std::vector<int> cell_group_start, cell_groups;   // the groups in each cell, as its walls (none without groups)
     std::vector<int> everywhere;   // the walls tested on every ray
-    // Per cell: -1 few walls, -2 dense and not yet split, -3 few walls and groups, else its entry in fine.
-    std::vector<int> fine_at;
+    std::vector<int> fine_at;   // per cell: -1 few walls, -2 dense and not yet split, else its entry in fine
     std::vector<FineCells> fine;   // the dense cells split so far
     std::vector<int> fine_built;   // which cells those are
     long fine_held = 0;   // the entries they hold
@@ -100,9 +85,8 @@ struct GridHit {
 };
 GridHit nearest_in_grid(WallGrid* grid, double x, double y, double dx, double dy, double above, double start);
 
-// What the last search cost: cells visited, walls tested and groups' boxes
-// tested (for benchmarks and the estimate).
+// What the last search cost: cells visited and walls tested (for benchmarks).
 struct GridWalk {
-    int cells, walls, boxes;
+    int cells, walls;
 };
 GridWalk last_grid_walk();

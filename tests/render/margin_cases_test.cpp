@@ -1,7 +1,6 @@
-// The walls and rays of tests/render/margin_cases.inc, margin_cases_fine.inc
-// and margin_cases_group.inc, where rounding carries a crossing across a cell
-// border (of the grid's cells, or of the fine cells of a cell it splits, or
-// the box of a group of short walls),
+// The walls and rays of tests/render/margin_cases.inc and
+// margin_cases_fine.inc, where rounding carries a crossing across a cell
+// border (of the grid's cells, or of the fine cells of a cell it splits),
 // and walls a walk never reaches
 // (on the ray's own line behind it, which check_intersect meets at their
 // nearer end): through the wall grid and by every batch kernel, for the
@@ -48,17 +47,6 @@ struct FineMarginCase {
 
 const FineMarginCase fine_margin_cases[] = {
 #include "margin_cases_fine.inc"
-};
-
-struct GroupMarginCase {
-    struct {
-        double x, y;
-    } run[5];   // four walls end to end
-    CaseRay ray;
-};
-
-const GroupMarginCase group_margin_cases[] = {
-#include "margin_cases_group.inc"
 };
 
 std::uint64_t bits(double v) {
@@ -131,39 +119,6 @@ TEST(MarginCases, SteepWallsInADenseCell) {
     for (const FineMarginCase& c : steep_in_a_dense_cell) {
         const double corner[2] = {c.cell.x, c.cell.y};
         same_as_the_loop(MarginCase{c.wall, c.ray}, corner);
-    }
-}
-
-TEST(MarginCases, BoxOfAGroupOfShortWalls) {
-    for (const GroupMarginCase& c : group_margin_cases) {
-        std::vector<Wall> walls;
-        for (int i = 0; i < 4; ++i)
-            walls.push_back(loaded_wall(c.run[i].x, c.run[i].y, c.run[i + 1].x, c.run[i + 1].y));
-        add_group_fillers(&walls);
-        const int n = static_cast<int>(walls.size());
-        WallGrid grid;
-        build_wall_grid(&grid, walls.data(), n);
-        ASSERT_EQ(grid.cell, 1.0);
-        ASSERT_EQ(grid.groups.size(), 1u) << "the run is not kept as a group";
-        WallBatch batch;
-        refresh_wall_batch(&batch, walls.data(), n);
-        const double x = c.ray.x, y = c.ray.y, dx = c.ray.dx, dy = c.ray.dy;
-        for (auto [above, start] : {std::pair{1.1, 1000000.0}, std::pair{-1.0, 100000.0}}) {
-            SCOPED_TRACE(testing::Message() << "run from (" << c.run[0].x << ", " << c.run[0].y << "), ray from (" << x
-                                            << ", " << y << "), above " << above);
-            RayHit want = nearest_wall_by_wall(walls.data(), n, x, y, dx, dy, above, start);
-            EXPECT_EQ(want.wall, 3) << "the case no longer meets the run's last wall";
-            GridHit got = nearest_in_grid(&grid, x, y, dx, dy, above, start);
-            ASSERT_TRUE(got.exact) << "the grid leaves the case to the batch";
-            EXPECT_EQ(got.wall, want.wall) << "grid";
-            EXPECT_EQ(bits(got.nearest), bits(want.nearest)) << "grid";
-            for (RayKernel k : ray_kernels) {
-                if (!ray_kernel_available(k)) continue;
-                BatchHit b = nearest_in_batch_with(k, &batch, x, y, dx, dy, above, start);
-                EXPECT_EQ(b.wall, want.wall) << ray_kernel_name(k);
-                EXPECT_EQ(bits(b.nearest), bits(want.nearest)) << ray_kernel_name(k);
-            }
-        }
     }
 }
 

@@ -39,8 +39,7 @@ TEST(SearchCost, TheGridWhereItPays) {
 }
 
 // The estimate as first written: the walls split by side for each camera,
-// every ray's direction worked out again (a group's box weighed as a
-// cell). The estimate must give its
+// every ray's direction worked out again. The estimate must give its
 // figures bit for bit (auto's choice, and the grid's dense cells split by
 // its rays, follow from them).
 SearchCost plain_search_cost(WallGrid* grid, const WallBatch* batch, double lane) {
@@ -60,8 +59,7 @@ SearchCost plain_search_cost(WallGrid* grid, const WallBatch* batch, double lane
                 cost.batch += batch_cost;
                 GridHit hit = nearest_in_grid(grid, x, y, dx, dy, 1.1, 1000000.0);
                 GridWalk walk = last_grid_walk();
-                cost.grid +=
-                    30.0 + 5.0 * walk.cells + 8.0 * walk.walls + 5.0 * walk.boxes + (hit.exact ? 0.0 : batch_cost);
+                cost.grid += 30.0 + 5.0 * walk.cells + 8.0 * walk.walls + (hit.exact ? 0.0 : batch_cost);
                 ++rays;
             }
     }

@@ -13,12 +13,7 @@
 // corner of its fine cells (of side 1/4): the cases for the fine cells'
 // own margin, printed with the dense cell's corner, for
 // tests/render/margin_cases_fine.inc.
-// With group, the wall is the last of a run of four short walls (each at
-// most 0.06 long, end to end, going one way in x and in y), which the grid
-// keeps as one group, and the border point is their far end, the corner of
-// the group's box: the cases for the box's margin, printed as the five
-// points of the run, for tests/render/margin_cases_group.inc.
-// usage: find_margin_cases [CASES] [SEED] [fine | group]
+// usage: find_margin_cases [CASES] [SEED] [fine]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +39,6 @@ int main(int argc, char** argv) {
         return v;
     };
     const bool fine = argc > 3 && std::strcmp(argv[3], "fine") == 0;
-    const bool group = argc > 3 && std::strcmp(argv[3], "group") == 0;
     WallGrid grid;
     std::vector<Wall> walls;
     long found = 0, exact = 0;
@@ -69,28 +63,9 @@ int main(int argc, char** argv) {
         Wall w =
             loaded_wall(nudge(bx - f * ux), nudge(by - f * uy), nudge(bx + (1 - f) * ux), nudge(by + (1 - f) * uy));
         walls.assign(1, w);
-        double run[5][2];   // the group's points, the last the border point
-        const bool inside = group && below(2);   // the corner inside a cell, off its borders
-        if (inside) bx += uniform(0.2, 0.8), by += uniform(0.2, 0.8);
-        if (group) {
-            const double sx = below(2) ? 1 : -1, sy = below(2) ? 1 : -1;
-            run[4][0] = nudge(bx), run[4][1] = nudge(by);
-            for (int i = 3; i >= 0; --i) {
-                double piece = uniform(0.02, 0.06), b = uniform(0, 1.5707963267948966);
-                run[i][0] = run[i + 1][0] - sx * piece * cr_cos(b);
-                run[i][1] = run[i + 1][1] - sy * piece * cr_sin(b);
-            }
-            walls.clear();
-            for (int i = 0; i < 4; ++i)
-                walls.push_back(loaded_wall(run[i][0], run[i][1], run[i + 1][0], run[i + 1][1]));
-            w = walls[3];
-            ux = run[4][0] - run[3][0], uy = run[4][1] - run[3][1];
-            len = std::max(std::fabs(ux), std::fabs(uy));
-            add_group_fillers(&walls);
-        }
         if (fine) add_margin_fillers(&walls, cx, cy);
         build_wall_grid(&grid, walls.data(), static_cast<int>(walls.size()));
-        if (grid.cell != 1.0 || (group && grid.groups.size() != 1)) continue;
+        if (grid.cell != 1.0) continue;
         // The ray: at the border point from up to 20 away, or nearly along
         // the wall's line from beyond its end.
         double ox, oy, dx, dy;
@@ -119,14 +94,6 @@ int main(int argc, char** argv) {
             RayHit want = nearest_wall_by_wall(walls.data(), n, ox, oy, dx, dy, above, start);
             if (got.wall == want.wall && got.nearest == want.nearest) continue;
             ++found;
-            if (group) {
-                std::printf("    {{");
-                for (int i = 0; i < 5; ++i) std::printf("%s{%a, %a}", i ? ", " : "", run[i][0], run[i][1]);
-                std::printf("}, {%a, %a, %a, %a}},   // %s, %s: grid wall %d, loop wall %d\n", ox, oy, dx, dy,
-                            inside ? "inside a cell" : "on a border", above > 0 ? "view" : "probe", got.wall,
-                            want.wall);
-                continue;
-            }
             std::printf("    {{%a, %a, %a, %a}, {%a, %a, %a, %a}", w.x1, w.y1, w.x2, w.y2, ox, oy, dx, dy);
             if (fine) std::printf(", {%g, %g}", cx, cy);
             std::printf("},   // %s: grid wall %d, loop wall %d\n", above > 0 ? "view" : "probe", got.wall, want.wall);

@@ -2,9 +2,6 @@
 // the wall grid to split it into fine cells of side 1/4: 40 level walls 0.4
 // long in its right half, away from the margin cases' walls and rays in its
 // left half.
-// add_group_fillers: 12 level walls 0.5 long far below the origin, so that
-// the grid's cells are of side 1 round a few short walls (a group's) that
-// a margin case puts near the origin.
 #pragma once
 #include <vector>
 
@@ -14,12 +11,5 @@ inline void add_margin_fillers(std::vector<Wall>* walls, double cx, double cy) {
     for (int i = 0; i < 40; ++i) {
         double y = cy + 0.05 + 0.0225 * i;
         walls->push_back(Wall{cx + 0.55, y, cx + 0.95, y, 0.0, y, nullptr});
-    }
-}
-
-inline void add_group_fillers(std::vector<Wall>* walls) {
-    for (int i = 0; i < 12; ++i) {
-        double y = -50.0 - i;
-        walls->push_back(Wall{0.0, y, 0.5, y, 0.0, y, nullptr});
     }
 }
