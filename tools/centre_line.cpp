@@ -83,9 +83,12 @@ void bend(Turtle& t, std::int64_t turn, std::int64_t r, int tex_l, int tex_r) {
 
 // A decimal of at most three places with an optional sign, in thousandths,
 // within a million units either way.
+// A point's coordinate, within most_reach units of the start: beyond that a
+// straight on to it is so long that --check finds its frames costly.
+constexpr std::int64_t most_reach = 100000;
 bool signed_thousandths(const std::string& w, std::int64_t& v) {
     bool minus = !w.empty() && w[0] == '-';
-    if (!thousandths(minus ? w.substr(1) : w, v) || v > 1000000 * U) return false;
+    if (!thousandths(minus ? w.substr(1) : w, v) || v > most_reach * U) return false;
     if (minus) v = -v;
     return true;
 }
@@ -372,8 +375,10 @@ bool read_centre_line(const std::string& text, const std::string& name, CentreLi
             if (!radius) return fault("the bends' radius comes before the points: radius 12");
             if (what == "to" ? w.size() != 3 || !signed_thousandths(w[1], x) || !signed_thousandths(w[2], y)
                              : w.size() != 1)
-                return fault(what == "to" ? "'to' takes the point the way goes on to, x and y: to 30 -12.5"
-                                          : "'close' takes nothing: close");
+                return fault(
+                    what == "to"
+                        ? "'to' takes the point the way goes on to, x and y, each -100000 to 100000: to 30 -12.5"
+                        : "'close' takes nothing: close");
             pieces_from(out.pieces.size());
             std::vector<CentrePiece> made;
             std::string why;
